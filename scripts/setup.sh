@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the demo need, from Debian's packages.
+# Non-interactive and idempotent: packages already present are left as they are.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # Qt 6 Widgets (uic and moc come with the dev tools), libzip
+  qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
+  # tests
+  googletest libgtest-dev libgmock-dev fonts-dejavu-core
+  # Firebird 3: client, headers, gbak and the server used by the tests and the demo
+  firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
+  # Info-ZIP, used by the tests to list archives and by the benchmark as the yardstick
+  zip unzip
+  # the platform layer's Windows implementation: cross compiler and Wine to run its tests
+  g++-mingw-w64-x86-64 wine64 wine locales
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  # The server's install asks for the SYSDBA password; answer it before the question comes.
+  echo "firebird3.0-server shared/firebird/sysdba_password/first_install password budzikowy" | $SUDO debconf-set-selections
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+  # Wine without its recommends (fonts, X, media) is all the tests need; the rest takes recommends
+  # because Firebird's embedded engine comes only as a recommendation of firebird3.0-utils.
+  wine_pkgs=() other_pkgs=()
+  for p in "${missing[@]}"; do
+    case "$p" in wine|wine64|g++-mingw-w64-x86-64) wine_pkgs+=("$p") ;; *) other_pkgs+=("$p") ;; esac
+  done
+  ((${#other_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q "${other_pkgs[@]}"
+  ((${#wine_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wine_pkgs[@]}"
+fi
+
+# The Polish locale, so Wine runs with the ANSI 1250 and OEM 852 code pages.
+if ! locale -a 2>/dev/null | grep -qi '^pl_PL.utf-\?8$'; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i pl_PL -f UTF-8 pl_PL.UTF-8 || echo "setup: could not generate pl_PL.UTF-8" >&2
+fi
+echo "setup: all packages present"

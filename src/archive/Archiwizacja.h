@@ -1,0 +1,105 @@
+// The archive job: for every listed served program a copy folder under the job stamp with the
+// database backup, the two ZIP archives and the job's log.
+#pragma once
+
+#include "archive/ListaProgramow.h"
+#include "archive/PisarzZip.h"
+#include "archive/UruchamiaczPolecen.h"
+#include "core/Dziennik.h"
+#include "core/Formaty.h"
+#include "core/Komunikaty.h"
+#include "core/Zegar.h"
+
+#include <QString>
+#include <functional>
+
+namespace zapasnik {
+
+// What the job reads from the window (or the settings record) at the moment it starts.
+struct WejscieArchiwizacji
+{
+    QString archiwum;       // EArchiwum
+    QString haslo;          // eAktualneHasloAdmina (empty: the default password)
+    bool baza = true;       // ChBaza
+    bool raporty = true;    // ChRaport
+    bool pliki = true;      // ChPliki
+    bool usuwacKopie = true; // CHCzyUsuwacKopie
+    int ileDni = 7;         // SEJakStareUsuwac
+};
+
+// The progress labels and the state of the "Archiwizuj teraz" command, as the job sees them.
+class WidokZadania
+{
+public:
+    virtual ~WidokZadania() = default;
+    virtual void pokazPostep(const QString& tekst) = 0; // both labels, visible, painted at once
+    virtual void ukryjPostep() = 0;
+    virtual void ustawArchiwizujDostepne(bool dostepne) = 0;
+    virtual bool archiwizujDostepne() const = 0;
+};
+
+// How one job went, for callers that report it (the command line's exit code). The log's text does
+// not depend on it.
+struct WynikArchiwizacji
+{
+    bool uruchomiono = false;  // false: refused (empty list) or ended by an error before the job
+    bool bezBledow = true;     // every gbak ended with 0 within its limit, every archive and log written
+    QStringList bledy;         // what failed, one line each
+};
+
+// The program-wide state that the archive job and the restore share.
+struct StanZadan
+{
+    QString KatalogKopii; // the copy folder of the last program archived in this run; empty before
+};
+
+class Archiwizacja
+{
+public:
+    struct Zaleznosci
+    {
+        const Zegar& zegar;
+        UruchamiaczPolecen& uruchamiacz;
+        PisarzZip& zip;
+        Komunikaty& komunikaty;
+        Dziennik& dziennik;
+        WidokZadania& widok;
+        StanZadan& stan;
+        const Formaty& formaty;
+        QString katalogNarzedzia; // the folder of the tool's executable (gbak is in its gbak subfolder)
+    };
+
+    // The inputs and the list are read through these at the moment of use.
+    using ZrodloWejscia = std::function<WejscieArchiwizacji()>;
+
+    Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista);
+
+    // Steps of the command that belong to other subsystems.
+    void ustawSprawdzaniePolaczen(std::function<void()> czyJestPolaczenieZbaza) { m_sprawdz = std::move(czyJestPolaczenieZbaza); }
+    void ustawZapisUstawien(std::function<void()> zapiszDoIni) { m_zapisz = std::move(zapiszDoIni); }
+    // The connection parameters the command sets before its check (User_Name, Password).
+    void ustawParametryPolaczenia(std::function<void(const QString& uzytkownik, const QString& haslo)> f) { m_parametry = std::move(f); }
+
+    // "Archiwizuj teraz": connection check, the empty-list refusal, the settings save, the job.
+    WynikArchiwizacji aArchiwizujExecute();
+    // The job itself.
+    WynikArchiwizacji WykonajArchiwizacje();
+
+    // The job stamp of a moment: 2024.03.05_07.30.00.
+    static QString StempelZadania(const QDateTime& chwila);
+    // The backup file's name without ".GDK": BAZA less its last four characters, or the kind code.
+    static QString NazwaKopii(const QString& baza, const QString& kod);
+    // The gbak command line of one program's backup.
+    QString LiniaGbak(const QString& haslo, const QString& serwer, const QString& katalogBazy,
+                      const QString& baza, const QString& katalogKopii, const QString& nazwaKopii) const;
+
+private:
+    Zaleznosci m_z;
+    ZrodloWejscia m_wejscie;
+    const ListaProgramow& m_lista;
+    std::function<void()> m_sprawdz;
+    std::function<void()> m_zapisz;
+    std::function<void(const QString&, const QString&)> m_parametry;
+};
+
+} // namespace zapasnik

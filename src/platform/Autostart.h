@@ -1,0 +1,17 @@
+// The per-user "start with the system" entry: the Run value of the registry on Windows,
+// an XDG autostart desktop entry on Linux. Plain C++ (no Qt).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zapasnik::platforma {
+
+// Creates the entry `nazwa`, or overwrites it, so that `sciezkaProgramu` starts at log-on.
+// Throws std::runtime_error("Failed to set data for '<nazwa>'") when it cannot be written.
+void DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu);
+
+// Deletes the entry `nazwa`; a missing entry, or one that cannot be deleted, is no error.
+void UsunWpisAutostartu(const std::string& nazwa);
+
+} // namespace zapasnik::platforma

@@ -1,0 +1,48 @@
+// The settings record: one field per key of the tool's settings file.
+#pragma once
+
+#include <QString>
+#include <QTime>
+#include <array>
+
+namespace zapasnik {
+
+// The archive folder put in force on the first start and by "Ustawienia domyślne".
+QString DomyslneArchiwum();
+
+struct Ustawienia
+{
+    // [Harmonogram]
+    bool Pn = true, Wt = true, Sr = true, Cz = true, Pt = true, So = false, Ni = false;
+    std::array<bool, 4> CBKopia{true, true, true, true};
+    std::array<QTime, 4> EKopia{QTime(7, 30), QTime(10, 0), QTime(13, 30), QTime(15, 0)};
+    // [Opcje]
+    bool Baza = true, Raporty = true, Pliki = true, AutoStart = false, PokazujWiadomosci = true;
+    // [Lokalizacja]
+    QString SYSDBA;                        // the administrator's password, plain
+    QString Archiwum = DomyslneArchiwum();
+    bool Czy_Usuwac = true;
+    int Ile_Dni_Usuwac = 7;
+    bool Minimalizuj = false;
+
+    // The weekday flag of ISO weekday `dzien` (1 = Monday ... 7 = Sunday).
+    bool dzienTygodnia(int dzien) const;
+
+    bool operator==(const Ustawienia&) const = default;
+};
+
+// Puts the defaults into the fields; the password is left as it is.
+void UstawDomyslne(Ustawienia& u);
+
+inline constexpr int NAJMNIEJ_DNI = 7;
+inline constexpr int NAJWIECEJ_DNI = 400;
+inline const QString DOMYSLNE_HASLO = QStringLiteral("budzikowy");
+inline const QString UZYTKOWNIK_ADMINISTRATORA = QStringLiteral("SYSDBA");
+
+// The password in force: the field's text, or the default password when it is empty.
+inline QString HasloWUzyciu(const QString& pole)
+{
+    return pole.isEmpty() ? DOMYSLNE_HASLO : pole;
+}
+
+} // namespace zapasnik

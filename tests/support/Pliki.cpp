@@ -1,0 +1,54 @@
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <fcntl.h>
+
+namespace zapasnik::testy {
+
+void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc)
+{
+    QDir().mkpath(QFileInfo(sciezka).absolutePath());
+    QFile f(sciezka);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(zawartosc) != zawartosc.size())
+        throw std::runtime_error("cannot write " + sciezka.toStdString());
+}
+
+QByteArray CzytajPlik(const QString& sciezka)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + sciezka.toStdString());
+    return f.readAll();
+}
+
+void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
+{
+    const qint64 ms = czas.toMSecsSinceEpoch();
+    timespec czasy[2];
+    czasy[0].tv_sec = czasy[1].tv_sec = time_t(ms / 1000);
+    czasy[0].tv_nsec = czasy[1].tv_nsec = long(ms % 1000) * 1000000L;
+    if (utimensat(AT_FDCWD, QFile::encodeName(sciezka).constData(), czasy, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("cannot set the time of " + sciezka.toStdString());
+}
+
+QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const QString& serwer,
+                             const QString& katalogBazy, const QString& baza)
+{
+    const QString sciezka = katalog + QStringLiteral("/konfig.ini");
+    QByteArray tekst = "[PROGRAM]\r\nNAZWA=" + nazwa.toUtf8() + "\r\n[LOKALIZACJA]\r\nSERWER=" + serwer.toUtf8() +
+                       "\r\nKATALOGBAZY=" + katalogBazy.toUtf8() + "\r\nBAZA=" + baza.toUtf8() + "\r\n";
+    ZapiszPlik(sciezka, tekst);
+    return sciezka;
+}
+
+KatalogDlaSerwera::KatalogDlaSerwera()
+{
+    // The server runs as the firebird user: it must be able to enter the folder and write in it.
+    chmod(QFile::encodeName(m_katalog.path()).constData(), 0777);
+}
+
+} // namespace zapasnik::testy

@@ -1,0 +1,31 @@
+// Small file helpers for tests.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zapasnik::testy {
+
+void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc); // parent folders created
+QByteArray CzytajPlik(const QString& sciezka);
+void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas); // files and folders, links not followed
+
+// Writes a served program's konfig.ini in `katalog` and returns its path.
+QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const QString& serwer = {},
+                             const QString& katalogBazy = {}, const QString& baza = {});
+
+// A temporary folder that the Firebird server (running as its own user) may read and write.
+class KatalogDlaSerwera
+{
+public:
+    KatalogDlaSerwera();
+    QString sciezka() const { return m_katalog.path(); }
+    bool isValid() const { return m_katalog.isValid(); }
+
+private:
+    QTemporaryDir m_katalog;
+};
+
+} // namespace zapasnik::testy
