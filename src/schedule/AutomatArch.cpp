@@ -1,0 +1,23 @@
+#include "schedule/AutomatArch.h"
+
+#include "archive/ListaProgramow.h"
+
+namespace zapasnik {
+
+bool aAutomatArchExecute(bool trybAutomatyczny, bool listaPusta, Komunikaty& komunikaty,
+                         const KrokiAutomatArch& kroki)
+{
+    if (listaPusta) {
+        komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja, TYTUL_APLIKACJI);
+        return trybAutomatyczny;
+    }
+    const bool wlaczany = !trybAutomatyczny;
+    kroki.ustawNapis(NapisAutomatArch(wlaczany));
+    kroki.ustawDostepnoscBlokady(!wlaczany);
+    kroki.ZapiszDoINI();
+    if (!wlaczany)
+        kroki.StanKomponentow();
+    return wlaczany;
+}
+
+} // namespace zapasnik

@@ -1,0 +1,41 @@
+// The command that switches automatic archiving on and off (aAutomatArch), without a window.
+#pragma once
+
+#include "core/Komunikaty.h"
+
+#include <QString>
+#include <functional>
+
+namespace zapasnik {
+
+// aAutomatArch's caption: the first while automatic mode is on, the second while it is off.
+inline const QString NAPIS_ZATRZYMAJ_AUTOMAT = QStringLiteral("Zatrzymaj automatyczną archiwizację");
+inline const QString NAPIS_URUCHOM_AUTOMAT = QStringLiteral("Uruchom automatyczną archiwizację");
+
+inline const QString& NapisAutomatArch(bool tryb)
+{
+    return tryb ? NAPIS_ZATRZYMAJ_AUTOMAT : NAPIS_URUCHOM_AUTOMAT;
+}
+
+// Automatic mode as told by aAutomatArch's caption: on exactly while it reads "Zatrzymaj ...".
+inline bool TrybZNapisu(const QString& napis)
+{
+    return napis == NAPIS_ZATRZYMAJ_AUTOMAT;
+}
+
+// What the command does to the window, called in this order.
+struct KrokiAutomatArch
+{
+    std::function<void(const QString&)> ustawNapis;   // aAutomatArch's caption; the mode changes here
+    std::function<void(bool)> ustawDostepnoscBlokady; // the lock set: false disables, true enables
+    std::function<void()> ZapiszDoINI;                // saves the settings, "Automat" from the new mode
+    std::function<void()> StanKomponentow;            // only when switching off
+};
+
+// aAutomatArchExecute. An empty program list is refused in both directions with the information message
+// and nothing changes. Otherwise the mode is switched: the caption, the lock set, the save and, when
+// switching off, the enabling rule. Returns the mode after the command.
+bool aAutomatArchExecute(bool trybAutomatyczny, bool listaPusta, Komunikaty& komunikaty,
+                         const KrokiAutomatArch& kroki);
+
+} // namespace zapasnik
