@@ -18,13 +18,13 @@ namespace zapasnik {
 // What the job reads from the window (or the settings record) at the moment it starts.
 struct WejscieArchiwizacji
 {
-    QString archiwum;       // EArchiwum
-    QString haslo;          // eAktualneHasloAdmina (empty: the default password)
-    bool baza = true;       // ChBaza
-    bool raporty = true;    // ChRaport
-    bool pliki = true;      // ChPliki
+    QString archiwum;        // EArchiwum
+    QString haslo;           // eAktualneHasloAdmina (empty: the default password)
+    bool baza = true;        // ChBaza
+    bool raporty = true;     // ChRaport
+    bool pliki = true;       // ChPliki
     bool usuwacKopie = true; // CHCzyUsuwacKopie
-    int ileDni = 7;         // SEJakStareUsuwac
+    int ileDni = 7;          // SEJakStareUsuwac
 };
 
 // The progress labels and the state of the "Archiwizuj teraz" command, as the job sees them.
@@ -42,9 +42,9 @@ public:
 // not depend on it.
 struct WynikArchiwizacji
 {
-    bool uruchomiono = false;  // false: refused (empty list) or ended by an error before the job
-    bool bezBledow = true;     // every gbak ended with 0 within its limit, every archive and log written
-    QStringList bledy;         // what failed, one line each
+    bool uruchomiono = false; // false: refused (empty list) or ended by an error before the job
+    bool bezBledow = true;    // every gbak ended with 0 within its limit, every archive and log written
+    QStringList bledy;        // what failed, one line each
 };
 
 // The program-wide state that the archive job and the restore share.
@@ -75,10 +75,16 @@ public:
     Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista);
 
     // Steps of the command that belong to other subsystems.
-    void ustawSprawdzaniePolaczen(std::function<void()> czyJestPolaczenieZbaza) { m_sprawdz = std::move(czyJestPolaczenieZbaza); }
+    void ustawSprawdzaniePolaczen(std::function<void()> czyJestPolaczenieZbaza)
+    {
+        m_sprawdz = std::move(czyJestPolaczenieZbaza);
+    }
     void ustawZapisUstawien(std::function<void()> zapiszDoIni) { m_zapisz = std::move(zapiszDoIni); }
     // The connection parameters the command sets before its check (User_Name, Password).
-    void ustawParametryPolaczenia(std::function<void(const QString& uzytkownik, const QString& haslo)> f) { m_parametry = std::move(f); }
+    void ustawParametryPolaczenia(std::function<void(const QString& uzytkownik, const QString& haslo)> f)
+    {
+        m_parametry = std::move(f);
+    }
 
     // "Archiwizuj teraz": connection check, the empty-list refusal, the settings save, the job.
     WynikArchiwizacji aArchiwizujExecute();

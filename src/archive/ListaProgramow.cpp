@@ -43,7 +43,8 @@ QString NazwaWyswietlana(const QString& plik)
     return kod.isEmpty() ? plik : kod;
 }
 
-bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& wybranyPlik, Komunikaty& komunikaty)
+bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& wybranyPlik,
+                          Komunikaty& komunikaty)
 {
     if (!wybranyPlik)
         return false;
@@ -57,7 +58,8 @@ bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& w
         komunikaty.pokaz(KOMUNIKAT_ZLY_PLIK, IkonaKomunikatu::Blad);
         return false;
     }
-    lista.dodaj(NazwaRodzaju(NazwaProgramu(*wybranyPlik)).value_or(QString()), QFileInfo(*wybranyPlik).absoluteFilePath());
+    lista.dodaj(NazwaRodzaju(NazwaProgramu(*wybranyPlik)).value_or(QString()),
+                QFileInfo(*wybranyPlik).absoluteFilePath());
     return true;
 }
 

@@ -11,7 +11,8 @@
 
 namespace zapasnik {
 
-inline const QString KOMUNIKAT_ZLY_PLIK = QStringLiteral("Wybrany plik nie jest poprawnym plikiem konfiguracyjnym.");
+inline const QString KOMUNIKAT_ZLY_PLIK =
+    QStringLiteral("Wybrany plik nie jest poprawnym plikiem konfiguracyjnym.");
 inline const QString KOMUNIKAT_BRAK_WYBORU = QStringLiteral("Nie wskazano pozycji do usunięcia.");
 inline const QString PYTANIE_USUNAC = QStringLiteral("Czy na pewno usunąć wskazaną pozycję?");
 inline const QString KOMUNIKAT_PUSTA_LISTA = QStringLiteral("Lista programów do archiwizacji jest pusta.");
@@ -46,7 +47,8 @@ QString NazwaWyswietlana(const QString& plik);
 
 // The add command after the file dialog: `wybranyPlik` is none when the user cancelled.
 // Returns true when the program was added; a rejected file gets the error message.
-bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& wybranyPlik, Komunikaty& komunikaty);
+bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& wybranyPlik,
+                          Komunikaty& komunikaty);
 
 // The remove command: `wybrany` is the selected index, -1 when none.
 // Returns true when an entry was removed.

@@ -10,10 +10,15 @@ namespace zapasnik {
 const QList<RodzajProgramu>& TabelaRodzajow()
 {
     static const QList<RodzajProgramu> tabela = {
-        {QStringLiteral("LI"), QStringLiteral("Lipa"), QLatin1Char('A'),
+        {QStringLiteral("LI"),
+         QStringLiteral("Lipa"),
+         QLatin1Char('A'),
          {QStringLiteral("Platnik") + SEP() + QStringLiteral("*.*"),
-          QStringLiteral("Slowniki_SIO") + SEP() + QStringLiteral("*.*"), QStringLiteral("XML") + SEP() + QStringLiteral("*.*")}},
-        {QStringLiteral("DA"), QStringLiteral("Dąb"), QLatin1Char('A'),
+          QStringLiteral("Slowniki_SIO") + SEP() + QStringLiteral("*.*"),
+          QStringLiteral("XML") + SEP() + QStringLiteral("*.*")}},
+        {QStringLiteral("DA"),
+         QStringLiteral("Dąb"),
+         QLatin1Char('A'),
          {QStringLiteral("dokumentacja") + SEP() + QStringLiteral("*.*"),
           QStringLiteral("sprawozdania") + SEP() + QStringLiteral("*.*")}},
         {QStringLiteral("BU"), QStringLiteral("Buk"), QLatin1Char('A'), {}},

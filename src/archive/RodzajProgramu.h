@@ -10,10 +10,10 @@ namespace zapasnik {
 
 struct RodzajProgramu
 {
-    QString kod;                    // two upper-case ASCII letters
-    QString nazwa;                  // display name
-    QChar grupa;                    // 'A' or 'B'
-    QStringList dodatkoweKatalogi;  // extra program-file specifications, relative to the program's folder
+    QString kod;                   // two upper-case ASCII letters
+    QString nazwa;                 // display name
+    QChar grupa;                   // 'A' or 'B'
+    QStringList dodatkoweKatalogi; // extra program-file specifications, relative to the program's folder
 };
 
 // The fixed table of the eight kinds, in table order.

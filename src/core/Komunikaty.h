@@ -22,7 +22,8 @@ class Komunikaty
 public:
     virtual ~Komunikaty() = default;
     // A modal message with an OK button.
-    virtual void pokaz(const QString& tekst, IkonaKomunikatu ikona, const QString& tytul = TYTUL_APLIKACJI) = 0;
+    virtual void pokaz(const QString& tekst, IkonaKomunikatu ikona,
+                       const QString& tytul = TYTUL_APLIKACJI) = 0;
     // A Yes/No question with the question icon; true on Yes.
     virtual bool zapytaj(const QString& tekst, const QString& tytul = TYTUL_APLIKACJI) = 0;
 };

@@ -16,14 +16,22 @@ QString DomyslneArchiwum()
 bool Ustawienia::dzienTygodnia(int dzien) const
 {
     switch (dzien) {
-    case 1: return Pn;
-    case 2: return Wt;
-    case 3: return Sr;
-    case 4: return Cz;
-    case 5: return Pt;
-    case 6: return So;
-    case 7: return Ni;
-    default: return false;
+    case 1:
+        return Pn;
+    case 2:
+        return Wt;
+    case 3:
+        return Sr;
+    case 4:
+        return Cz;
+    case 5:
+        return Pt;
+    case 6:
+        return So;
+    case 7:
+        return Ni;
+    default:
+        return false;
     }
 }
 

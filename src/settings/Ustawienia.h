@@ -19,7 +19,7 @@ struct Ustawienia
     // [Opcje]
     bool Baza = true, Raporty = true, Pliki = true, AutoStart = false, PokazujWiadomosci = true;
     // [Lokalizacja]
-    QString SYSDBA;                        // the administrator's password, plain
+    QString SYSDBA; // the administrator's password, plain
     QString Archiwum = DomyslneArchiwum();
     bool Czy_Usuwac = true;
     int Ile_Dni_Usuwac = 7;
