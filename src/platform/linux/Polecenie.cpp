@@ -1,0 +1,340 @@
+// The console command runner on Linux: posix_spawn, both output streams on one pipe, a wait on
+// poll() in 100 ms cycles with the caller's message pump called once per cycle.
+#include "platform/Polecenie.h"
+
+#include "platform/TekstKonsoli.h"
+#include "platform/linux/LiniaPolecenia.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace zapasnik::platforma {
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds CYKL{100};
+constexpr std::size_t ROZMIAR_BUFORA = 256 * 1024;
+constexpr int ROZMIAR_RURY = 1024 * 1024;
+
+struct ProgramDoUruchomienia
+{
+    std::string sciezka;                // the file to execute
+    std::vector<std::string> argumenty; // argv, the name as written first
+};
+
+bool CzyWykonywalny(const std::string& sciezka)
+{
+    struct stat st
+    {
+    };
+    return ::stat(sciezka.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 &&
+           ::access(sciezka.c_str(), X_OK) == 0;
+}
+
+// A name with a slash is taken as it stands (relative to the current folder when not absolute);
+// a bare name is looked for in the folders of PATH.
+std::optional<std::string> ZnajdzPlikProgramu(const std::string& nazwa)
+{
+    if (nazwa.empty())
+        return std::nullopt;
+    if (nazwa.find('/') != std::string::npos) {
+        if (CzyWykonywalny(nazwa))
+            return nazwa;
+        return std::nullopt;
+    }
+    const char* zmienna = std::getenv("PATH");
+    const std::string sciezki = zmienna ? zmienna : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t poczatek = 0;
+    for (;;) {
+        const std::size_t koniec = sciezki.find(':', poczatek);
+        // An empty entry of PATH stands for the current folder.
+        const std::size_t dlugosc = (koniec == std::string::npos ? sciezki.size() : koniec) - poczatek;
+        std::string kandydat = dlugosc == 0 ? std::string(".") : sciezki.substr(poczatek, dlugosc);
+        kandydat += '/';
+        kandydat += nazwa;
+        if (CzyWykonywalny(kandydat))
+            return kandydat;
+        if (koniec == std::string::npos)
+            break;
+        poczatek = koniec + 1;
+    }
+    return std::nullopt;
+}
+
+// The program as CreateProcessW finds it when no application name is given: a quoted name is the
+// program; an unquoted line is tried at every blank, the shortest part first ("/opt/my tools/x -b"
+// tries "/opt/my", then "/opt/my tools/x", ...). The arguments are what follows the program's name.
+std::optional<ProgramDoUruchomienia> ZnajdzProgram(const std::string& linia)
+{
+    const NazwaProgramuWLinii nazwa = PierwszyTokenLinii(linia);
+    if (nazwa.tekst.empty())
+        return std::nullopt;
+    auto program = [&](const std::string& sciezka, const std::string& jakNapisano, std::size_t koniec) {
+        ProgramDoUruchomienia p;
+        p.sciezka = sciezka;
+        p.argumenty.push_back(jakNapisano);
+        for (std::string& a : RozbijArgumenty(std::string_view(linia).substr(koniec)))
+            p.argumenty.push_back(std::move(a));
+        return p;
+    };
+    if (nazwa.wCudzyslowie) {
+        if (const auto sciezka = ZnajdzPlikProgramu(nazwa.tekst))
+            return program(*sciezka, nazwa.tekst, nazwa.koniec);
+        return std::nullopt;
+    }
+    std::size_t poczatek = linia.find_first_not_of(" \t");
+    // Parts reaching into a quoted argument are no names of a file.
+    const std::size_t granica = std::min(linia.find('"', poczatek), linia.size());
+    std::size_t i = poczatek;
+    while (i < granica) {
+        std::size_t koniec = linia.find_first_of(" \t", i);
+        if (koniec == std::string::npos || koniec > granica)
+            koniec = granica;
+        if (koniec == linia.size() || linia[koniec] != '"') {
+            const std::string kandydat = linia.substr(poczatek, koniec - poczatek);
+            if (const auto sciezka = ZnajdzPlikProgramu(kandydat))
+                return program(*sciezka, kandydat, koniec);
+        }
+        i = linia.find_first_not_of(" \t", koniec);
+        if (i == std::string::npos)
+            break;
+    }
+    return std::nullopt;
+}
+
+int OtworzPidfd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+#else
+    (void)pid;
+#endif
+    return -1;
+}
+
+void Zamknij(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Reads what is waiting in the non-blocking pipe. Reading stops at the end of the data waiting now,
+// at the end of the pipe (the descriptor is then closed and set to -1), or after `najwiecej` bytes, so
+// that a child that writes without pause cannot hold the caller in here.
+void CzytajDostepne(int& rura, std::string* bajty, std::vector<char>& bufor, std::size_t najwiecej)
+{
+    std::size_t przeczytano = 0;
+    while (rura >= 0 && przeczytano < najwiecej) {
+        const ssize_t n = ::read(rura, bufor.data(), std::min(bufor.size(), najwiecej - przeczytano));
+        if (n > 0) {
+            if (bajty)
+                bajty->append(bufor.data(), std::size_t(n));
+            przeczytano += std::size_t(n);
+        } else if (n == 0) {
+            Zamknij(rura);
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                Zamknij(rura);
+            return;
+        }
+    }
+}
+
+std::size_t IleCzeka(int rura)
+{
+    int ile = 0;
+    if (rura < 0 || ::ioctl(rura, FIONREAD, &ile) != 0 || ile < 0)
+        return 0;
+    return std::size_t(ile);
+}
+
+int KodWyjscia(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status); // as the shell reports a child ended by a signal
+    return -1;
+}
+
+// A child that outlived the limit keeps running on its own. Its output is still read (and thrown
+// away), so that it is not ended by SIGPIPE as soon as it writes, and it is reaped when it ends, so
+// that no zombie is left behind.
+void OddajDoTla(pid_t pid, int rura, int pidfd)
+{
+    try {
+        std::thread([pid, rura, pidfd]() mutable {
+            std::vector<char> bufor(64 * 1024);
+            for (;;) {
+                int status = 0;
+                const pid_t r = ::waitpid(pid, &status, WNOHANG);
+                if (r == pid || (r < 0 && errno != EINTR))
+                    break;
+                pollfd fds[2];
+                nfds_t n = 0;
+                if (rura >= 0)
+                    fds[n++] = {rura, POLLIN, 0};
+                if (pidfd >= 0)
+                    fds[n++] = {pidfd, POLLIN, 0};
+                ::poll(fds, n, pidfd >= 0 ? -1 : int(CYKL.count()));
+                CzytajDostepne(rura, nullptr, bufor, bufor.size() * 16);
+            }
+            Zamknij(rura);
+            Zamknij(pidfd);
+        }).detach();
+    } catch (...) {
+        // No thread to spare: the pipe is closed and the child is left as it is.
+        Zamknij(rura);
+        Zamknij(pidfd);
+    }
+}
+
+pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad)
+{
+    posix_spawn_file_actions_t akcje;
+    posix_spawnattr_t atrybuty;
+    ::posix_spawn_file_actions_init(&akcje);
+    ::posix_spawnattr_init(&atrybuty);
+
+    ::posix_spawn_file_actions_addopen(&akcje, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (koniecDoZapisu >= 0) {
+        ::posix_spawn_file_actions_adddup2(&akcje, koniecDoZapisu, STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&akcje, koniecDoZapisu, STDERR_FILENO);
+    }
+    // Nothing of this process but the three standard streams reaches the child, also descriptors
+    // opened elsewhere without O_CLOEXEC.
+    ::posix_spawn_file_actions_addclosefrom_np(&akcje, STDERR_FILENO + 1);
+
+    // The child starts with the default handling of every signal and nothing blocked, whatever this
+    // process has set for itself (a GUI process often ignores SIGPIPE).
+    sigset_t zadne, wszystkie;
+    sigemptyset(&zadne);
+    sigfillset(&wszystkie);
+    ::posix_spawnattr_setsigmask(&atrybuty, &zadne);
+    ::posix_spawnattr_setsigdefault(&atrybuty, &wszystkie);
+    ::posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& a : program.argumenty)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), environ);
+    ::posix_spawnattr_destroy(&atrybuty);
+    ::posix_spawn_file_actions_destroy(&akcje);
+    return blad == 0 ? pid : -1;
+}
+
+} // namespace
+
+int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno, std::uint16_t limitSekund,
+                     std::string* wyjscie, const OpcjePolecenia& opcje)
+{
+    (void)pokazOkno; // no console windows here
+    if (wyjscie)
+        wyjscie->clear();
+    const auto limit = opcje.sekunda * (limitSekund == 0 ? 65535 : int(limitSekund));
+
+    const std::optional<ProgramDoUruchomienia> program = ZnajdzProgram(liniaPolecenia);
+    if (!program)
+        return -1;
+
+    int rura[2] = {-1, -1};
+    if (wyjscie && ::pipe2(rura, O_CLOEXEC) != 0)
+        rura[0] = rura[1] = -1; // no capture: the command runs all the same
+    int blad = 0;
+    const pid_t pid = Uruchom(*program, rura[1], blad);
+    Zamknij(rura[1]);
+    int odczyt = rura[0];
+    if (pid < 0) {
+        Zamknij(odczyt);
+        return -1;
+    }
+    if (odczyt >= 0) {
+        ::fcntl(odczyt, F_SETFL, ::fcntl(odczyt, F_GETFL) | O_NONBLOCK);
+        ::fcntl(odczyt, F_SETPIPE_SZ, ROZMIAR_RURY); // fewer wake-ups for a chatty child; may be refused
+    }
+    int pidfd = OtworzPidfd(pid);
+
+    // The whole output is converted at the end, so a character split between two reads stays whole.
+    // Zero bytes are kept as they come.
+    std::string bajty;
+    std::vector<char> bufor(odczyt >= 0 ? ROZMIAR_BUFORA : 0);
+    const auto termin = Zegar::now() + limit;
+    int status = 0;
+    bool zakonczony = false;
+    bool poTerminie = false;
+    for (;;) {
+        const auto koniecCyklu = std::min(Zegar::now() + CYKL, termin);
+        for (;;) {
+            pid_t r = ::waitpid(pid, &status, WNOHANG);
+            while (r < 0 && errno == EINTR)
+                r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid || r < 0) {
+                zakonczony = true;
+                if (r < 0)
+                    status = -1;
+                break;
+            }
+            const auto teraz = Zegar::now();
+            if (teraz >= koniecCyklu)
+                break;
+            pollfd fds[2];
+            nfds_t n = 0;
+            if (odczyt >= 0)
+                fds[n++] = {odczyt, POLLIN, 0};
+            if (pidfd >= 0)
+                fds[n++] = {pidfd, POLLIN, 0};
+            const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(koniecCyklu - teraz);
+            ::poll(fds, n, int(std::max<std::int64_t>(reszta.count(), 1)));
+            CzytajDostepne(odczyt, &bajty, bufor, 8 * ROZMIAR_BUFORA);
+        }
+        if (!zakonczony && Zegar::now() >= termin)
+            poTerminie = true;
+        if (zakonczony || poTerminie) {
+            // What is in the pipe now: all the child wrote when it has ended. A grandchild that holds
+            // the pipe open is not waited for.
+            CzytajDostepne(odczyt, &bajty, bufor, IleCzeka(odczyt));
+        }
+        if (opcje.pompujKomunikaty)
+            opcje.pompujKomunikaty();
+        if (zakonczony || poTerminie)
+            break;
+    }
+
+    if (wyjscie)
+        *wyjscie = ZKonsoliNaUtf8(bajty);
+    if (!zakonczony) {
+        OddajDoTla(pid, odczyt, pidfd);
+        return KOD_NADAL_DZIALA;
+    }
+    Zamknij(odczyt);
+    Zamknij(pidfd);
+    return status == -1 ? -1 : KodWyjscia(status);
+}
+
+} // namespace zapasnik::platforma

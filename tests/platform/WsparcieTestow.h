@@ -1,0 +1,137 @@
+// Helpers of the platform tests: plain C++, the same on Linux and Windows.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace zapasnik::testy {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+inline constexpr const char* ROZSZERZENIE_PROGRAMU = ".exe";
+#else
+inline constexpr const char* ROZSZERZENIE_PROGRAMU = "";
+#endif
+
+// A path as UTF-8 text, as the platform layer takes it.
+inline std::string Utf8(const fs::path& sciezka)
+{
+    const std::u8string tekst = sciezka.u8string();
+    return std::string(tekst.begin(), tekst.end());
+}
+
+inline fs::path Sciezka(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The full path of a child program built next to the tests.
+inline fs::path SciezkaDziecka(const std::string& nazwa)
+{
+    return Sciezka(KATALOG_DZIECI) / (nazwa + ROZSZERZENIE_PROGRAMU);
+}
+
+// The start of a command line running a child program, its path quoted.
+inline std::string Dziecko(const std::string& nazwa)
+{
+    return "\"" + Utf8(SciezkaDziecka(nazwa)) + "\"";
+}
+
+// A fresh folder in the system's temporary folder, removed with everything in it at the end.
+class KatalogTymczasowy
+{
+public:
+    KatalogTymczasowy()
+    {
+        std::random_device los;
+        for (;;) {
+            m_sciezka = fs::temp_directory_path() / ("zapasnik-test-" + std::to_string(los()));
+            if (fs::create_directory(m_sciezka))
+                break;
+        }
+    }
+    ~KatalogTymczasowy()
+    {
+        std::error_code blad;
+        fs::permissions(m_sciezka, fs::perms::owner_all, fs::perm_options::add, blad);
+        fs::remove_all(m_sciezka, blad);
+    }
+    KatalogTymczasowy(const KatalogTymczasowy&) = delete;
+    KatalogTymczasowy& operator=(const KatalogTymczasowy&) = delete;
+
+    const fs::path& sciezka() const { return m_sciezka; }
+    fs::path operator/(const std::string& utf8) const { return m_sciezka / Sciezka(utf8); }
+
+private:
+    fs::path m_sciezka;
+};
+
+inline std::string CzytajBajty(const fs::path& plik)
+{
+    std::ifstream we(plik, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(we), std::istreambuf_iterator<char>());
+}
+
+inline void ZapiszBajty(const fs::path& plik, const std::string& bajty)
+{
+    std::ofstream wy(plik, std::ios::binary | std::ios::trunc);
+    wy << bajty;
+}
+
+// Waits (up to `najdluzej`) until `warunek` holds; true when it did.
+template <typename Warunek>
+bool CzekajNa(Warunek warunek, std::chrono::milliseconds najdluzej = std::chrono::seconds(20))
+{
+    const auto koniec = std::chrono::steady_clock::now() + najdluzej;
+    while (!warunek()) {
+        if (std::chrono::steady_clock::now() >= koniec)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Whether the process with the given id still runs, and ending it.
+inline bool CzyProcesDziala(long id)
+{
+#ifdef _WIN32
+    HANDLE proces = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
+    if (!proces)
+        return false;
+    DWORD kod = 0;
+    const bool dziala = GetExitCodeProcess(proces, &kod) && kod == STILL_ACTIVE;
+    CloseHandle(proces);
+    return dziala;
+#else
+    return ::kill(pid_t(id), 0) == 0 || errno == EPERM;
+#endif
+}
+
+inline void ZakonczProces(long id)
+{
+#ifdef _WIN32
+    if (HANDLE proces = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(id))) {
+        TerminateProcess(proces, 1);
+        CloseHandle(proces);
+    }
+#else
+    ::kill(pid_t(id), SIGKILL);
+#endif
+}
+
+} // namespace zapasnik::testy
