@@ -1,0 +1,188 @@
+// INI files with the private-profile semantics: the bytes a sequence of writes leaves, lookups without
+// regard to letter case, the value length limit, and failed writes that leave the old file whole.
+#include "platform/PlikIni.h"
+
+#include "WsparcieTestow.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace zapasnik::platforma {
+namespace {
+
+class PlikIniTest : public ::testing::Test
+{
+protected:
+    std::string Tresc() const { return testy::CzytajBajty(sciezka); }
+    void Ustaw(const std::string& bajty) const { testy::ZapiszBajty(sciezka, bajty); }
+
+    testy::KatalogTymczasowy katalog;
+    testy::fs::path sciezka = katalog / "konfig.ini";
+    std::string plik = testy::Utf8(sciezka);
+};
+
+TEST_F(PlikIniTest, ZapisyIUsunietaSekcjaDajaTeBajty)
+{
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Harmonogram", "Pn", "T"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Harmonogram", "Wt", "T"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "Baza", "T"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM0", "a.ini"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM1", "b.ini"));
+    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=T\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\n[LISTA]\r\nPROGRAM0=a.ini\r\n"
+                       "PROGRAM1=b.ini\r\n");
+
+    // An existing key keeps its spelling and place; a new one goes at the end of its section.
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "HARMONOGRAM", "pn", "N"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "opcje", "Pliki", "T"));
+    EXPECT_TRUE(UsunSekcjeIni(plik, "Lista"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Parametry", "Automat", "N"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM0", "c.ini"));
+    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
+                       "Automat=N\r\n[LISTA]\r\nPROGRAM0=c.ini\r\n");
+
+    EXPECT_TRUE(UsunSekcjeIni(plik, "LISTA"));
+    EXPECT_TRUE(UsunSekcjeIni(plik, "LISTA")); // nothing left to erase
+    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
+                       "Automat=N\r\n");
+}
+
+TEST_F(PlikIniTest, OdczytNieZwazaNaWielkoscLiterIPrzycinaOdstepy)
+{
+    Ustaw("[Lokalizacja]\r\n  Archiwum =  /kopie/Zapasnik  \r\nSYSDBA=\r\nCytat=\"  w cudzyslowie \"\r\n"
+          "[PROGRAM]\r\nNAZWA=Lipa\r\n");
+    EXPECT_EQ(CzytajWartoscIni(plik, "lokalizacja", "ARCHIWUM"), "/kopie/Zapasnik");
+    EXPECT_EQ(CzytajWartoscIni(plik, "Lokalizacja", "SYSDBA", "domyslna"), "");
+    EXPECT_EQ(CzytajWartoscIni(plik, "Lokalizacja", "Cytat"), "  w cudzyslowie ");
+    EXPECT_EQ(CzytajWartoscIni(plik, "Program", "nazwa"), "Lipa");
+    EXPECT_EQ(CzytajWartoscIni(plik, "Program", "BAZA", "brak"), "brak");
+    EXPECT_EQ(CzytajWartoscIni(plik, "Brak", "NAZWA", "brak  "), "brak");
+    EXPECT_EQ(KluczeSekcjiIni(plik, "LOKALIZACJA"),
+              (std::vector<std::string>{"Archiwum", "SYSDBA", "Cytat"}));
+    EXPECT_TRUE(KluczeSekcjiIni(plik, "Brak").empty());
+}
+
+TEST_F(PlikIniTest, BrakujacyPlikDajeWartoscDomyslnaINiePowstaje)
+{
+    EXPECT_EQ(CzytajWartoscIni(plik, "Opcje", "Baza", "T"), "T");
+    EXPECT_TRUE(KluczeSekcjiIni(plik, "Opcje").empty());
+    EXPECT_TRUE(UsunSekcjeIni(plik, "Opcje"));
+    EXPECT_FALSE(testy::fs::exists(sciezka));
+}
+
+TEST_F(PlikIniTest, OdczytDajeNajwyzej2047Znakow)
+{
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "A", "dlugi", std::string(3000, 'x')));
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "dlugi"), std::string(NAJDLUZSZA_WARTOSC_INI, 'x'));
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "brak", std::string(3000, 'y')),
+              std::string(NAJDLUZSZA_WARTOSC_INI, 'y'));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "A", "krotki", std::string(NAJDLUZSZA_WARTOSC_INI, 'z')));
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "krotki"), std::string(NAJDLUZSZA_WARTOSC_INI, 'z'));
+}
+
+TEST_F(PlikIniTest, WartoscZeZnakiemKoncaWierszaJestOdrzucana)
+{
+    ASSERT_TRUE(ZapiszWartoscIni(plik, "A", "k", "1"));
+    const std::string przed = Tresc();
+    EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "k", "dwa\r\n[B]"));
+    EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "nowy", "x\ny"));
+    EXPECT_EQ(Tresc(), przed);
+}
+
+TEST_F(PlikIniTest, ZapisDoNieistniejacegoKataloguSieNieUdaje)
+{
+    const std::string wBrakujacym = testy::Utf8(katalog / "brak/konfig.ini");
+    EXPECT_FALSE(ZapiszWartoscIni(wBrakujacym, "A", "k", "1"));
+    EXPECT_EQ(CzytajWartoscIni(wBrakujacym, "A", "k", "d"), "d");
+}
+
+TEST_F(PlikIniTest, KatalogWMiejscuPlikuDajeFalszIWartoscDomyslna)
+{
+    testy::fs::create_directory(sciezka);
+    EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "k", "1"));
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "k", "d"), "d");
+    EXPECT_TRUE(testy::fs::is_directory(sciezka));
+}
+
+#ifndef _WIN32
+
+TEST_F(PlikIniTest, IstniejacyPlikZachowujeKonceWierszyIObceWiersze)
+{
+    Ustaw("; ustawienia\n[Opcje]\nInny = 5\nBaza=N\n; koniec opcji\n\n[Lokalizacja]\nArchiwum=/kopie");
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "BAZA", "T"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "Nowy", "1"));
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Lokalizacja", "Minimalizuj", "N"));
+    EXPECT_EQ(Tresc(), "; ustawienia\n[Opcje]\nInny = 5\nBaza=T\nNowy=1\n; koniec opcji\n\n[Lokalizacja]\n"
+                       "Archiwum=/kopie\nMinimalizuj=N\n");
+    EXPECT_TRUE(UsunSekcjeIni(plik, "opcje"));
+    EXPECT_EQ(Tresc(), "; ustawienia\n[Lokalizacja]\nArchiwum=/kopie\nMinimalizuj=N\n");
+}
+
+TEST_F(PlikIniTest, PolskieLiteryWNazwachIWartosciach)
+{
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Żółw", "Ścieżka",
+                                 std::string(1500, 'x') + std::string("ąęł") + std::string(1000, 'y')));
+    const std::string wartosc = CzytajWartoscIni(plik, "żÓŁW", "ŚCIEŻKA");
+    EXPECT_EQ(wartosc, std::string(1500, 'x') + "ąęł" + std::string(NAJDLUZSZA_WARTOSC_INI - 1503, 'y'));
+    EXPECT_EQ(Tresc().rfind("[Żółw]\r\nŚcieżka=xx", 0), 0u);
+}
+
+// Runs `dzialanie` as an ordinary user in a child process when this process is root, who writes
+// anywhere; true when `dzialanie` returned true.
+template <typename Dzialanie> bool JakoZwyklyUzytkownik(Dzialanie dzialanie)
+{
+    if (::geteuid() != 0)
+        return dzialanie();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(dzialanie() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "the child could not drop its rights";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_F(PlikIniTest, NiezapisywalnyKatalogDajeFalszIStaryPlikZostaje)
+{
+    Ustaw("[A]\r\nk=1\r\n");
+    testy::fs::permissions(katalog.sciezka(), testy::fs::perms::owner_all | testy::fs::perms::group_read |
+                                                  testy::fs::perms::group_exec |
+                                                  testy::fs::perms::others_read |
+                                                  testy::fs::perms::others_exec);
+    testy::fs::permissions(sciezka, testy::fs::perms::owner_read | testy::fs::perms::owner_write |
+                                        testy::fs::perms::group_read | testy::fs::perms::others_read);
+    EXPECT_FALSE(JakoZwyklyUzytkownik([&] { return ZapiszWartoscIni(plik, "A", "k", "2"); }));
+    EXPECT_FALSE(JakoZwyklyUzytkownik([&] { return UsunSekcjeIni(plik, "A"); }));
+    EXPECT_EQ(Tresc(), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(
+        std::distance(testy::fs::directory_iterator(katalog.sciezka()), testy::fs::directory_iterator()), 1)
+        << "a temporary file was left behind";
+}
+
+TEST_F(PlikIniTest, ZapisZachowujePrawaDostepuIPodazaZaDowiazaniem)
+{
+    Ustaw("[A]\r\nk=1\r\n");
+    ::chmod(plik.c_str(), 0640);
+    const auto dowiazanie = katalog / "dowiazanie.ini";
+    testy::fs::create_symlink(sciezka, dowiazanie);
+    EXPECT_TRUE(ZapiszWartoscIni(testy::Utf8(dowiazanie), "A", "k", "2"));
+    EXPECT_TRUE(testy::fs::is_symlink(dowiazanie));
+    EXPECT_EQ(Tresc(), "[A]\r\nk=2\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(plik.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+#endif
+
+} // namespace
+} // namespace zapasnik::platforma
