@@ -1,0 +1,147 @@
+// "zapasnik --przywroc": the restore without a window, with the runner double.
+#include "restore/Przywracanie.h"
+
+#include "core/Blad.h"
+#include "core/Sciezki.h"
+#include "doubles/UruchamiaczTestowy.h"
+#include "doubles/ZegarTestowy.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zapasnik::testy {
+namespace {
+
+enum class Przypadek
+{
+    Udany,
+    BrakKopii,
+    BazaToKopia,
+    BazaNiePowstala,
+    GbakNadalDziala,
+};
+
+struct Oczekiwanie
+{
+    Przypadek przypadek;
+    int kod;
+    bool logNaWyjsciu;
+    const char* komunikat; // expected on standard error, empty: nothing
+};
+
+class WierszPolecenTest : public ::testing::TestWithParam<Oczekiwanie>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        kopia = m_tmp.filePath(QStringLiteral("kopia.GDK"));
+        baza = m_tmp.filePath(QStringLiteral("baza.GDB"));
+        ZapiszPlik(kopia, "kopia");
+        uruchamiacz.wyjscieDziecka = QStringLiteral("gbak:opening file\r\ngbak:finishing");
+        uruchamiacz.przyUruchomieniu = [this](const QString&) {
+            if (tworzBaze)
+                ZapiszPlik(baza, "baza");
+        };
+    }
+
+    int uruchom()
+    {
+        QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
+        return PrzywrocZWierszaPolecen(kopia, baza, QStringLiteral("tajne"), QStringLiteral("/opt/Zapasnik"),
+                                       wyjscie, bledy, zaleznosci);
+    }
+
+    QTemporaryDir m_tmp;
+    QString kopia, baza;
+    bool tworzBaze = true;
+    UruchamiaczTestowy uruchamiacz;
+    ZegarTestowy zegar;
+    const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    QStringList zapisane;
+    ZaleznosciWierszaPolecen zaleznosci{
+        .uruchamiacz = uruchamiacz,
+        .zegar = zegar,
+        .formaty = formaty,
+        .zapiszDziennik = [this](const Dziennik&, const QString& plik) { zapisane << plik; }};
+    QString tekstWyjscia, tekstBledow;
+};
+
+TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
+{
+    switch (GetParam().przypadek) {
+    case Przypadek::Udany:
+        break;
+    case Przypadek::BrakKopii:
+        QFile::remove(kopia);
+        break;
+    case Przypadek::BazaToKopia:
+        baza = kopia;
+        break;
+    case Przypadek::BazaNiePowstala:
+        tworzBaze = false;
+        break;
+    case Przypadek::GbakNadalDziala:
+        uruchamiacz.kodWyjscia = 259;
+        break;
+    }
+
+    EXPECT_EQ(uruchom(), GetParam().kod);
+
+    EXPECT_EQ(tekstBledow, QString::fromUtf8(GetParam().komunikat));
+    if (GetParam().logNaWyjsciu) {
+        EXPECT_TRUE(
+            tekstWyjscia.startsWith(QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******\n"
+                                                   "Data rozpoczęcia: 05.03.2024\n")));
+        // gbak's output, its line breaks as the console's.
+        EXPECT_TRUE(tekstWyjscia.contains(QStringLiteral("\ngbak:opening file\ngbak:finishing\n")));
+        EXPECT_TRUE(tekstWyjscia.endsWith(
+            QStringLiteral("******* Zakończono zadanie przywracania danych *******\n")));
+        EXPECT_EQ(tekstWyjscia.count('\n'), 16);
+        EXPECT_FALSE(tekstWyjscia.contains('\r'));
+        // No archive job in this process: the restore log goes to the root of the drive.
+        EXPECT_EQ(zapisane, (QStringList{SEP() + QStringLiteral("log_przywracania.txt"),
+                                         QStringLiteral("log_ostatni.txt")}));
+    } else {
+        EXPECT_EQ(tekstWyjscia, QString());
+        EXPECT_TRUE(uruchamiacz.linie.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(kopia) || GetParam().przypadek == Przypadek::BrakKopii);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, WierszPolecenTest,
+    ::testing::Values(
+        Oczekiwanie{Przypadek::Udany, 0, true, ""},
+        Oczekiwanie{Przypadek::BrakKopii, 1, false, "Brak pliku kopii w podanej lokalizacji.\n"},
+        Oczekiwanie{
+            Przypadek::BazaToKopia, 1, false,
+            "Podany plik bazy jest plikiem kopii, z której mają zostać przywrócone dane.\nPrzywracanie nie "
+            "zostało rozpoczęte, aby nie utracić kopii. Podaj inną ścieżkę pliku bazy.\n"},
+        Oczekiwanie{
+            Przypadek::BazaNiePowstala, 1, true,
+            "Zapasnik nie mógł utworzyć pliku bazy danych.\nJedną z przyczyn może być brak zainstalowanej "
+            "pełnej wersji programu Firebird.\n"},
+        Oczekiwanie{
+            Przypadek::GbakNadalDziala, 1, true,
+            "Program gbak nie zakończył przywracania w wyznaczonym czasie i nadal pracuje.\nPlik bazy danych "
+            "może być jeszcze niekompletny: nie używaj go, dopóki program gbak nie zakończy pracy.\n"}));
+
+TEST_F(WierszPolecenTest, AFailedLogSaveGoesToStandardErrorAndTheDatabaseDecides)
+{
+    zaleznosci.zapiszDziennik = [](const Dziennik&, const QString& plik) {
+        if (plik.startsWith(SEP()))
+            throw BladZapasnika(
+                QStringLiteral("Nie można zapisać pliku \"%1\": Permission denied").arg(plik));
+    };
+
+    EXPECT_EQ(uruchom(), 0);
+    EXPECT_EQ(tekstBledow, QStringLiteral("Nie można zapisać pliku \"") + SEP() +
+                               QStringLiteral("log_przywracania.txt\": Permission denied\n"));
+}
+
+} // namespace
+} // namespace zapasnik::testy
