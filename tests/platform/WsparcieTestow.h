@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,6 +105,26 @@ bool CzekajNa(Warunek warunek, std::chrono::milliseconds najdluzej = std::chrono
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Sets an environment variable of this process (and so of the children it starts); an empty value
+// removes it.
+inline void UstawZmienna(const std::string& nazwa, const std::string& wartosc)
+{
+#ifdef _WIN32
+    _putenv_s(nazwa.c_str(), wartosc.c_str());
+#else
+    if (wartosc.empty())
+        ::unsetenv(nazwa.c_str());
+    else
+        ::setenv(nazwa.c_str(), wartosc.c_str(), 1);
+#endif
+}
+
+inline std::string Zmienna(const std::string& nazwa)
+{
+    const char* wartosc = std::getenv(nazwa.c_str());
+    return wartosc ? wartosc : "";
 }
 
 // Whether the process with the given id still runs, and ending it.

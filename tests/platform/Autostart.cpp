@@ -1,0 +1,103 @@
+// The start-at-log-on entry as an XDG autostart desktop entry (the registry's Run value on Windows has
+// tests of its own).
+#ifndef _WIN32
+
+#include "platform/Autostart.h"
+
+#include "WsparcieTestow.h"
+
+#include <gtest/gtest.h>
+
+namespace zapasnik::platforma {
+namespace {
+
+class WpisAutostartu : public ::testing::Test
+{
+protected:
+    WpisAutostartu() { testy::UstawZmienna("XDG_CONFIG_HOME", testy::Utf8(katalog / "konfiguracja")); }
+    ~WpisAutostartu() override
+    {
+        testy::UstawZmienna("XDG_CONFIG_HOME", staraKonfiguracja);
+        testy::UstawZmienna("HOME", staryDom);
+    }
+
+    std::string Wpis(const std::string& nazwa = "Zapasnik") const
+    {
+        return testy::CzytajBajty(katalog / ("konfiguracja/autostart/" + nazwa + ".desktop"));
+    }
+
+    static std::string Oczekiwany(const std::string& exec)
+    {
+        return "[Desktop Entry]\nType=Application\nName=Zapasnik\nExec=" + exec + "\nTerminal=false\n";
+    }
+
+    std::string staraKonfiguracja = testy::Zmienna("XDG_CONFIG_HOME");
+    std::string staryDom = testy::Zmienna("HOME");
+    testy::KatalogTymczasowy katalog;
+};
+
+TEST_F(WpisAutostartu, PowstajeJestNadpisywanyIUsuwany)
+{
+    DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
+    EXPECT_EQ(Wpis(), Oczekiwany("/opt/zapasnik/zapasnik"));
+    DodajWpisAutostartu("Zapasnik", "/usr/local/bin/zapasnik");
+    EXPECT_EQ(Wpis(), Oczekiwany("/usr/local/bin/zapasnik"));
+
+    UsunWpisAutostartu("Zapasnik");
+    EXPECT_FALSE(testy::fs::exists(katalog / "konfiguracja/autostart/Zapasnik.desktop"));
+    EXPECT_NO_THROW(UsunWpisAutostartu("Zapasnik"));
+    EXPECT_TRUE(testy::fs::is_empty(katalog / "konfiguracja/autostart"));
+}
+
+TEST_F(WpisAutostartu, BezXdgConfigHomeTrafiaDoKonfiguracjiWKataloguDomowym)
+{
+    testy::UstawZmienna("XDG_CONFIG_HOME", "");
+    testy::UstawZmienna("HOME", testy::Utf8(katalog / "dom"));
+    testy::fs::create_directory(katalog / "dom");
+    DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
+    EXPECT_EQ(testy::CzytajBajty(katalog / "dom/.config/autostart/Zapasnik.desktop"),
+              Oczekiwany("/opt/zapasnik/zapasnik"));
+}
+
+struct PrzypadekExec
+{
+    const char* sciezka;
+    const char* exec;
+};
+
+class ZapisExec : public WpisAutostartu, public ::testing::WithParamInterface<PrzypadekExec>
+{
+};
+
+TEST_P(ZapisExec, CytujeIZnakujeJakWymagaFormatWpisu)
+{
+    DodajWpisAutostartu("Zapasnik", GetParam().sciezka);
+    EXPECT_EQ(Wpis(), Oczekiwany(GetParam().exec));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ZapisExec,
+    ::testing::Values(PrzypadekExec{"/opt/Zapaśnik/zapasnik", "/opt/Zapaśnik/zapasnik"},
+                      PrzypadekExec{"/opt/Moje programy/zapasnik", "\"/opt/Moje programy/zapasnik\""},
+                      PrzypadekExec{"/opt/a\"b/c$d`e", "\"/opt/a\\\\\"b/c\\\\$d\\\\`e\""},
+                      PrzypadekExec{"/opt/a\\b", "\"/opt/a\\\\\\\\b\""},
+                      PrzypadekExec{"/opt/100%/zapasnik", "/opt/100%%/zapasnik"},
+                      PrzypadekExec{"/opt/it's (x)/z", "\"/opt/it's (x)/z\""}));
+
+TEST_F(WpisAutostartu, NiezapisywalnaKonfiguracjaDajeWyjatekZNazwaWpisu)
+{
+    // A file where the configuration folder should be: no one, root included, can create the entry.
+    testy::ZapiszBajty(katalog / "konfiguracja", "");
+    try {
+        DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Failed to set data for 'Zapasnik'");
+    }
+    EXPECT_NO_THROW(UsunWpisAutostartu("Zapasnik"));
+}
+
+} // namespace
+} // namespace zapasnik::platforma
+
+#endif
