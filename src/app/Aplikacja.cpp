@@ -1,14 +1,88 @@
 #include "app/Aplikacja.h"
 
+#include "app/StrazInstancji.h"
+#include "app/ZrzutyEkranu.h"
+#include "core/Komunikaty.h"
+#include "ui/Glowne.h"
+#include "ui/Ikony.h"
+#include "ui/KomunikatyOkienkowe.h"
+#include "ui/KomunikatyStrumieniowe.h"
+#include "ui/Pulpit.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
 
 namespace zapasnik {
 
+void UstawFormatyProcesu()
+{
+    // The decimal separator "," for the whole process; dates are written dd.MM.yyyy by Formaty, and
+    // the long time format stays as the system gives it.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+}
+
 int UruchomAplikacje(int& argc, char** argv)
 {
+    UstawFormatyProcesu();
     QApplication aplikacja(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zapasnik"));
-    return 0;
+    QApplication::setApplicationName(TYTUL_APLIKACJI);
+    QApplication::setApplicationDisplayName(TYTUL_APLIKACJI);
+    // The tool lives in the tray: closing the last visible window does not end it; closing the main
+    // window does (TFGlowne::koniecAplikacji).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts (Yes, No, the file dialogs) in Polish.
+    QTranslator tlumaczenieQt;
+    if (tlumaczenieQt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&tlumaczenieQt);
+
+    ui::ZaladujZasoby();
+    QApplication::setWindowIcon(ui::IkonaTraya());
+
+    std::unique_ptr<KomunikatyOkienkowe> okienkowe;
+    std::unique_ptr<KomunikatyStrumieniowe> strumieniowe;
+    Komunikaty* komunikaty = nullptr;
+    if (KomunikatyStrumieniowe::Wybrane()) {
+        strumieniowe = std::make_unique<KomunikatyStrumieniowe>();
+        komunikaty = strumieniowe.get();
+    } else {
+        okienkowe = std::make_unique<KomunikatyOkienkowe>();
+        komunikaty = okienkowe.get();
+    }
+
+    const QString folderZrzutow = FolderZrzutow();
+
+    // A second instance says so and ends: it sends nothing, reads no settings and starts no job.
+    StrazInstancji straz;
+    if (folderZrzutow.isEmpty() && !straz.zajmij()) {
+        komunikaty->pokaz(TEKST_DRUGA_INSTANCJA, IkonaKomunikatu::Brak, TYTUL_APLIKACJI);
+        return 0;
+    }
+
+    TFGlowne::Zaleznosci zaleznosci;
+    zaleznosci.katalogNarzedzia = QCoreApplication::applicationDirPath();
+    zaleznosci.sciezkaProgramu = QCoreApplication::applicationFilePath();
+    zaleznosci.komunikaty = komunikaty;
+    zaleznosci.timer = folderZrzutow.isEmpty();
+    TFGlowne okno(zaleznosci);
+    if (okienkowe)
+        okienkowe->ustawRodzica(&okno);
+
+    QObject::connect(&straz, &StrazInstancji::przywolanie, &okno, [&okno] { okno.aOtworzExecute(); });
+    QObject::connect(&okno, &TFGlowne::koniecAplikacji, &aplikacja, [] { QCoreApplication::exit(0); });
+
+    okno.FormCreate();
+    ui::WysrodkujNaEkranie(&okno);
+    okno.show();
+
+    if (!folderZrzutow.isEmpty())
+        return ZrobZrzuty(okno, folderZrzutow);
+
+    return QApplication::exec();
 }
 
 } // namespace zapasnik

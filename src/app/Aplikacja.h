@@ -8,4 +8,7 @@ namespace zapasnik {
 // `argc` and `argv` go to QApplication, which keeps the reference to `argc`.
 int UruchomAplikacje(int& argc, char** argv);
 
+// The process-wide number and date formats (the decimal separator ","), fixed before anything else.
+void UstawFormatyProcesu();
+
 } // namespace zapasnik

@@ -1,0 +1,75 @@
+#include "app/StrazInstancji.h"
+
+#include <QCryptographicHash>
+#include <QLocalSocket>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace zapasnik {
+
+namespace {
+
+QString Uzytkownik()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERDOMAIN") + QLatin1Char('\\') + qEnvironmentVariable("USERNAME");
+#endif
+}
+
+} // namespace
+
+StrazInstancji::StrazInstancji(const QString& identyfikator, QObject* rodzic)
+    : QObject(rodzic), m_identyfikator(identyfikator), m_blokada(identyfikator.toStdString())
+{
+    connect(&m_serwer, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* polaczenie = m_serwer.nextPendingConnection()) {
+            connect(polaczenie, &QLocalSocket::disconnected, polaczenie, &QObject::deleteLater);
+            polaczenie->disconnectFromServer();
+            Q_EMIT przywolanie();
+        }
+    });
+}
+
+QString StrazInstancji::NazwaKanalu(const QString& identyfikator)
+{
+    const QByteArray skrot =
+        QCryptographicHash::hash((identyfikator + QLatin1Char('|') + Uzytkownik()).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
+    return QStringLiteral("Zapasnik-") + QString::fromLatin1(skrot);
+}
+
+bool StrazInstancji::zajmij()
+{
+    // The test for a running instance comes first, the lock second; a lock taken by another process
+    // between the two counts as a running instance as well.
+    if (m_blokada.czyInnaInstancjaDziala())
+        return false;
+    if (!m_blokada.utworz() && m_blokada.czyInnaInstancjaDziala())
+        return false;
+    // Holding the lock, a channel of this name can only be a leftover of a process that died.
+    const QString nazwa = NazwaKanalu(m_identyfikator);
+    QLocalServer::removeServer(nazwa);
+    m_serwer.setSocketOptions(QLocalServer::UserAccessOption);
+    m_serwer.listen(nazwa);
+    return true;
+}
+
+bool StrazInstancji::Przywolaj(const QString& identyfikator, int limitMs)
+{
+    QLocalSocket gniazdo;
+    gniazdo.connectToServer(NazwaKanalu(identyfikator));
+    if (!gniazdo.waitForConnected(limitMs))
+        return false;
+    gniazdo.write("1");
+    gniazdo.waitForBytesWritten(limitMs);
+    gniazdo.disconnectFromServer();
+    return true;
+}
+
+} // namespace zapasnik

@@ -1,0 +1,85 @@
+#include "app/ZrzutyEkranu.h"
+
+#include "ui/Glowne.h"
+#include "ui/USzczegoly.h"
+#include "ui/Uabout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QTabWidget>
+#include <cstdio>
+
+namespace zapasnik {
+
+namespace {
+
+void Odswiez()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+bool Zapisz(QWidget& okno, const QString& folder, const QString& nazwa)
+{
+    Odswiez();
+    const QString plik = QDir(folder).filePath(nazwa);
+    const bool zapisano = okno.grab().save(plik, "PNG");
+    std::fprintf(stderr, "%s: %s\n", zapisano ? "zapisano" : "NIE zapisano", qPrintable(plik));
+    return zapisano;
+}
+
+} // namespace
+
+QString FolderZrzutow()
+{
+    return qEnvironmentVariable(ZMIENNA_ZRZUTOW);
+}
+
+int ZrobZrzuty(TFGlowne& okno, const QString& folder)
+{
+    QDir().mkpath(folder);
+    bool wszystkie = true;
+    QTabWidget* zakladki = okno.findChild<QTabWidget*>(QStringLiteral("PCZakladki"));
+
+    zakladki->setCurrentIndex(0);
+    wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_archiwizacja.png"));
+    zakladki->setCurrentIndex(1);
+    wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_przywracanie.png"));
+    if (!okno.lista().pusta())
+        okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"))->trigger();
+    zakladki->setCurrentIndex(2);
+    wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_logi.png"));
+    zakladki->setCurrentIndex(0);
+
+    {
+        ui::TFAbout oProgramie(&okno);
+        oProgramie.show();
+        wszystkie &= Zapisz(oProgramie, folder, QStringLiteral("o_programie.png"));
+        oProgramie.hide();
+    }
+
+    if (!okno.lista().pusta()) {
+        ui::TFSzczegoly szczegoly(&okno);
+        szczegoly.ustawDostawceDanych([&okno] {
+            return ui::DaneSzczegolow{
+                okno.lista().KONFIG(),
+                okno.findChild<QLineEdit*>(QStringLiteral("eAktualneHasloAdmina"))->text()};
+        });
+        szczegoly.show();
+        wszystkie &= Zapisz(szczegoly, folder, QStringLiteral("szczegoly.png"));
+        szczegoly.hide();
+    }
+
+    QMenu* menu = okno.PMTray();
+    menu->popup(okno.geometry().center());
+    wszystkie &= Zapisz(*menu, folder, QStringLiteral("menu_traya.png"));
+    menu->hide();
+
+    return wszystkie ? 0 : 1;
+}
+
+} // namespace zapasnik

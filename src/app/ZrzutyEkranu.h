@@ -1,0 +1,23 @@
+// Pictures of the windows for the documentation: with ZAPASNIK_ZRZUTY=<folder> the tool starts as
+// usual (without the single-instance guard and the timer), saves pictures of its windows into the
+// folder and ends. Used by scripts/screenshots.sh.
+#pragma once
+
+#include <QString>
+
+namespace zapasnik {
+
+class TFGlowne;
+
+inline constexpr const char* ZMIENNA_ZRZUTOW = "ZAPASNIK_ZRZUTY";
+
+// The folder named by ZAPASNIK_ZRZUTY, empty when the variable is not set.
+QString FolderZrzutow();
+
+// Saves glowne_archiwizacja.png, glowne_przywracanie.png, glowne_logi.png, o_programie.png,
+// szczegoly.png (only with a non-empty program list) and menu_traya.png into `folder`. With a
+// non-empty program list an archive job runs before the picture of the "Logi" tab, so that it shows
+// a log. Returns 0 when every picture was saved, 1 otherwise.
+int ZrobZrzuty(TFGlowne& okno, const QString& folder);
+
+} // namespace zapasnik

@@ -1,0 +1,735 @@
+#include "ui/Glowne.h"
+
+#include "connection/KlientFbclient.h"
+#include "core/Blad.h"
+#include "schedule/AutomatArch.h"
+#include "ui/Ikony.h"
+#include "ui/KomunikatyOkienkowe.h"
+#include "ui/Pomoc.h"
+#include "ui/USzczegoly.h"
+#include "ui/Uabout.h"
+#include "ui_Glowne.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+namespace zapasnik {
+
+namespace {
+
+// The ellipsis of the edits with a browse button.
+QIcon IkonaWielokropka(const QColor& kolor)
+{
+    QPixmap obraz(16, 16);
+    obraz.fill(Qt::transparent);
+    QPainter p(&obraz);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kolor);
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(3 + i * 4, 11, 2, 2);
+    return QIcon(obraz);
+}
+
+void PrzetworzZdarzenia()
+{
+    QCoreApplication::processEvents();
+}
+
+QString BezKoncowegoSeparatora(QString katalog)
+{
+    while (katalog.size() > 1 && (katalog.endsWith(QLatin1Char('/')) || katalog.endsWith(QDir::separator())))
+        katalog.chop(1);
+    return katalog;
+}
+
+} // namespace
+
+TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
+    : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
+      m_formaty(Formaty::systemowe()), m_plik(PlikUstawien::wKatalogu(m_z.katalogNarzedzia))
+{
+    ui::ZaladujZasoby();
+    m_ui->setupUi(this);
+
+    // Fixed size, no maximise button; the client area is the form's 760 x 446.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(760, 446);
+    menuBar()->setFixedHeight(27);
+    setWindowIcon(ui::IkonaTraya());
+
+    // The seams.
+    if (m_z.komunikaty) {
+        m_komunikaty = m_z.komunikaty;
+    } else {
+        m_wlasneKomunikaty = std::make_unique<KomunikatyOkienkowe>(this);
+        m_komunikaty = m_wlasneKomunikaty.get();
+    }
+    if (m_z.dialogi) {
+        m_dialogi = m_z.dialogi;
+    } else {
+        m_wlasneDialogi = std::make_unique<DialogiOkienkowe>();
+        m_dialogi = m_wlasneDialogi.get();
+    }
+    if (m_z.zegar) {
+        m_zegar = m_z.zegar;
+    } else {
+        m_wlasnyZegar = std::make_unique<ZegarSystemowy>();
+        m_zegar = m_wlasnyZegar.get();
+    }
+    if (m_z.uruchamiacz) {
+        m_uruchamiacz = m_z.uruchamiacz;
+    } else {
+        // gbak runs while the window's events go on (the runner pumps them every wait cycle).
+        platforma::OpcjePolecenia opcje;
+        opcje.pompujKomunikaty = PrzetworzZdarzenia;
+        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(opcje);
+        m_uruchamiacz = m_wlasnyUruchamiacz.get();
+    }
+    KlientFirebird* klient = m_z.klientFirebird;
+    if (!klient) {
+        m_wlasnyKlient = std::make_unique<KlientFbclient>();
+        klient = m_wlasnyKlient.get();
+    }
+
+    // The logic of the core, bound to the controls.
+    m_zip = std::make_unique<ZipLibzip>(PrzetworzZdarzenia);
+    m_sprawdzanie = std::make_unique<SprawdzaniePolaczen>(*klient);
+    m_archiwizacja = std::make_unique<Archiwizacja>(
+        Archiwizacja::Zaleznosci{*m_zegar, *m_uruchamiacz, *m_zip, *m_komunikaty, m_dziennik, *this, m_stan,
+                                 m_formaty, m_z.katalogNarzedzia},
+        [this] { return wejscieArchiwizacji(); }, m_lista);
+    m_archiwizacja->ustawParametryPolaczenia([this](const QString& uzytkownik, const QString& haslo) {
+        m_sprawdzanie->ustawUzytkownika(uzytkownik);
+        m_sprawdzanie->ustawPoleHasla(haslo);
+    });
+    m_archiwizacja->ustawSprawdzaniePolaczen([this] {
+        const WarunkiTestuPolaczen warunki{m_ui->eAktualneHasloAdmina->text(), trybAutomatyczny(),
+                                           m_ui->ChPokazujWiadomosci->isChecked()};
+        CzyJestPolaczenieZbaza(m_lista.KONFIG(), warunki, *m_sprawdzanie, *m_komunikaty, PrzetworzZdarzenia);
+    });
+    m_archiwizacja->ustawZapisUstawien([this] { ZapiszDoINI(); });
+    m_przywracanie = std::make_unique<Przywracanie>(
+        Przywracanie::Zaleznosci{*m_zegar, *m_uruchamiacz, *m_komunikaty, m_dziennik, *this, m_stan,
+                                 m_formaty, m_z.katalogNarzedzia},
+        [this] { return wejsciePrzywracania(); });
+    m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
+
+    // The log memo shows the log as it is written.
+    m_dziennik.obserwuj(
+        [this](const QString& wpis) {
+            m_ui->MLog->appendPlainText(KomunikatyOkienkowe::TekstDoWyswietlenia(wpis));
+        },
+        [this] { m_ui->MLog->clear(); });
+    m_lista.obserwuj([this] { odswiezListe(); });
+
+    polaczAkcje();
+    przygotujPrzyciskiWyboru();
+
+    // The tray icon with its menu, shown for as long as the window exists.
+    m_pmTray = new QMenu(this);
+    m_pmTray->setObjectName(QStringLiteral("PMTray"));
+    m_pmTray->addAction(m_ui->aOtworz);
+    m_pmTray->addAction(m_ui->aArchiwizuj);
+    m_pmTray->addAction(m_ui->aAutomatArch);
+    m_pmTray->addSeparator();
+    m_pmTray->addAction(m_ui->aZamknij);
+    m_tray = new QSystemTrayIcon(ui::IkonaTraya(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setContextMenu(m_pmTray);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason powod) {
+        if (powod == QSystemTrayIcon::DoubleClick)
+            m_ui->aOtworz->trigger();
+    });
+    if (trayDostepny())
+        m_tray->show();
+
+    // Timer1 runs for the whole life of the window.
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(OKRES_TIMERA_MS);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    if (m_z.timer)
+        m_timer1.start();
+}
+
+TFGlowne::~TFGlowne()
+{
+    // The logic holds references to the log and the list: it goes first.
+    m_harmonogram.reset();
+    m_przywracanie.reset();
+    m_archiwizacja.reset();
+    m_dziennik.obserwuj({}, {});
+    m_lista.obserwuj({});
+}
+
+void TFGlowne::polaczAkcje()
+{
+    Ui::TFGlowne& u = *m_ui;
+    const std::pair<QAction*, int> ikony[] = {
+        {u.aDomyslne, 2}, {u.aZapiszDoPliku, 3}, {u.aAutomatArch, 4}, {u.aArchiwizuj, 1},
+        {u.aZamknij, 5},  {u.aDodajDoListy, 7},  {u.aUsunZListy, 6},  {u.aPrzywrocBaze, 1},
+        {u.aPomoc, 8},    {u.aOProgramie, 9},    {u.aPrzegladaj, 10}, {u.aOtworz, 0},
+    };
+    for (const auto& [akcja, numer] : ikony) {
+        akcja->setIcon(ui::IkonaAkcji(numer));
+        akcja->setIconVisibleInMenu(true);
+        // Shortcuts work wherever the focus is in the window.
+        addAction(akcja);
+    }
+
+    const std::pair<QAction*, void (TFGlowne::*)()> handlery[] = {
+        {u.aDomyslne, &TFGlowne::aDomyslneExecute},
+        {u.aZapiszDoPliku, &TFGlowne::aZapiszDoPlikuExecute},
+        {u.aAutomatArch, &TFGlowne::aAutomatArchExecute},
+        {u.aArchiwizuj, &TFGlowne::aArchiwizujExecute},
+        {u.aZamknij, &TFGlowne::aZamknijExecute},
+        {u.aDodajDoListy, &TFGlowne::aDodajDoListyExecute},
+        {u.aUsunZListy, &TFGlowne::aUsunZListyExecute},
+        {u.aPrzywrocBaze, &TFGlowne::aPrzywrocBazeExecute},
+        {u.aPomoc, &TFGlowne::aPomocExecute},
+        {u.aOProgramie, &TFGlowne::aOProgramieExecute},
+        {u.aPrzegladaj, &TFGlowne::aPrzegladajExecute},
+        {u.aOtworz, &TFGlowne::aOtworzExecute},
+    };
+    for (const auto& [akcja, handler] : handlery)
+        connect(akcja, &QAction::triggered, this,
+                [this, h = handler] { wykonaj([this, h] { (this->*h)(); }); });
+
+    // The buttons show their action's caption and icon and follow its enabled state.
+    u.BDodajDoListy->setDefaultAction(u.aDodajDoListy);
+    u.BUsunZListy->setDefaultAction(u.aUsunZListy);
+    u.cxButton3->setDefaultAction(u.aPrzegladaj);
+    u.BArchiwizuj->setDefaultAction(u.aArchiwizuj);
+    u.BAutomatArch->setDefaultAction(u.aAutomatArch);
+    u.BDomyslne->setDefaultAction(u.aDomyslne);
+    u.BZapiszDoPliku->setDefaultAction(u.aZapiszDoPliku);
+    u.cxButton2->setDefaultAction(u.aPrzywrocBaze);
+    u.BZamknij->setDefaultAction(u.aZamknij);
+
+    // ChKopia1Click: the four slot check boxes and the retention check box.
+    for (QCheckBox* pole : {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4, u.CHCzyUsuwacKopie})
+        connect(pole, &QCheckBox::toggled, this, [this] { ChKopia1Click(); });
+}
+
+void TFGlowne::przygotujPrzyciskiWyboru()
+{
+    const QIcon wielokropek = IkonaWielokropka(palette().color(QPalette::Text));
+    const std::tuple<QLineEdit*, const char*, void (TFGlowne::*)()> przyciski[] = {
+        {m_ui->EArchiwum, "EArchiwumPrzycisk", &TFGlowne::EArchiwumPropertiesButtonClick},
+        {m_ui->FEKopia, "FEKopiaPrzycisk", &TFGlowne::FEKopiaPropertiesButtonClick},
+        {m_ui->FEBaza, "FEBazaPrzycisk", &TFGlowne::FEBazaPropertiesButtonClick},
+    };
+    for (const auto& [pole, nazwa, handler] : przyciski) {
+        QAction* przycisk = pole->addAction(wielokropek, QLineEdit::TrailingPosition);
+        przycisk->setObjectName(QString::fromLatin1(nazwa));
+        przycisk->setToolTip(QStringLiteral("Przeglądaj"));
+        connect(przycisk, &QAction::triggered, this,
+                [this, h = handler] { wykonaj([this, h] { (this->*h)(); }); });
+    }
+}
+
+void TFGlowne::wykonaj(const std::function<void()>& krok)
+{
+    try {
+        krok();
+    } catch (const BladZapasnika& blad) {
+        BladOgolny(blad.tekst());
+    } catch (const std::exception& blad) {
+        BladOgolny(QString::fromLocal8Bit(blad.what()));
+    }
+}
+
+void TFGlowne::BladOgolny(const QString& tekst)
+{
+    m_komunikaty->pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
+}
+
+bool TFGlowne::trayDostepny() const
+{
+    return m_z.trayDostepny.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+// ---- Start-up
+
+void TFGlowne::FormCreate()
+{
+    wykonaj([this] {
+        m_ui->LKomunikat1->hide();
+        m_ui->LKomunikat2->hide();
+        m_ui->PCZakladki->setCurrentIndex(0);
+        OdczytajINI();
+        StanKomponentow();
+        const bool automat = AutomatWlaczony(m_plik.CzytajAutomat());
+        m_ui->aAutomatArch->setText(NapisAutomatArch(automat));
+        // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
+        UstawDostepnoscBlokady(!automat, false);
+        if (!automat)
+            StanKomponentow();
+        m_czyZamykasz = false;
+    });
+}
+
+// ---- Settings
+
+Ustawienia TFGlowne::UstawieniaZKontrolek() const
+{
+    const Ui::TFGlowne& u = *m_ui;
+    Ustawienia s;
+    s.Pn = u.CHPn->isChecked();
+    s.Wt = u.CHWt->isChecked();
+    s.Sr = u.CHSr->isChecked();
+    s.Cz = u.CHCz->isChecked();
+    s.Pt = u.CHPt->isChecked();
+    s.So = u.CHSo->isChecked();
+    s.Ni = u.CHNi->isChecked();
+    const QCheckBox* kopie[] = {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4};
+    const QTimeEdit* godziny[] = {u.DTPKopia1, u.DTPKopia2, u.DTPKopia3, u.DTPKopia4};
+    for (int k = 0; k < LICZBA_KOPII; ++k) {
+        s.CBKopia[k] = kopie[k]->isChecked();
+        s.EKopia[k] = godziny[k]->time();
+    }
+    s.Baza = u.ChBaza->isChecked();
+    s.Raporty = u.ChRaport->isChecked();
+    s.Pliki = u.ChPliki->isChecked();
+    s.AutoStart = u.ChAutoStart->isChecked();
+    s.PokazujWiadomosci = u.ChPokazujWiadomosci->isChecked();
+    s.SYSDBA = u.eAktualneHasloAdmina->text();
+    s.Archiwum = u.EArchiwum->text();
+    s.Czy_Usuwac = u.CHCzyUsuwacKopie->isChecked();
+    s.Ile_Dni_Usuwac = u.SEJakStareUsuwac->value();
+    s.Minimalizuj = u.ChCzyMinimalizuj->isChecked();
+    return s;
+}
+
+void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
+{
+    Ui::TFGlowne& u = *m_ui;
+    u.CHPn->setChecked(s.Pn);
+    u.CHWt->setChecked(s.Wt);
+    u.CHSr->setChecked(s.Sr);
+    u.CHCz->setChecked(s.Cz);
+    u.CHPt->setChecked(s.Pt);
+    u.CHSo->setChecked(s.So);
+    u.CHNi->setChecked(s.Ni);
+    QCheckBox* kopie[] = {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4};
+    QTimeEdit* godziny[] = {u.DTPKopia1, u.DTPKopia2, u.DTPKopia3, u.DTPKopia4};
+    for (int k = 0; k < LICZBA_KOPII; ++k) {
+        kopie[k]->setChecked(s.CBKopia[k]);
+        godziny[k]->setTime(s.EKopia[k].isValid() ? s.EKopia[k] : QTime(0, 0));
+    }
+    u.ChBaza->setChecked(s.Baza);
+    u.ChRaport->setChecked(s.Raporty);
+    u.ChPliki->setChecked(s.Pliki);
+    u.ChAutoStart->setChecked(s.AutoStart);
+    u.ChPokazujWiadomosci->setChecked(s.PokazujWiadomosci);
+    u.eAktualneHasloAdmina->setText(s.SYSDBA);
+    u.EArchiwum->setText(s.Archiwum);
+    u.CHCzyUsuwacKopie->setChecked(s.Czy_Usuwac);
+    u.SEJakStareUsuwac->setValue(s.Ile_Dni_Usuwac);
+    u.ChCzyMinimalizuj->setChecked(s.Minimalizuj);
+}
+
+void TFGlowne::OdczytajINI()
+{
+    Ustawienia ustawienia = UstawieniaZKontrolek();
+    SciezkiPrzywracania sciezki;
+    m_plik.OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), m_komunikaty);
+    UstawieniaDoKontrolek(ustawienia);
+    m_ui->FEKopia->setText(sciezki.FEKopia);
+    m_ui->FEBaza->setText(sciezki.FEBaza);
+}
+
+void TFGlowne::ZapiszDoINI()
+{
+    m_plik.ZapiszDoINI(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
+}
+
+void TFGlowne::aDomyslneExecute()
+{
+    Ustawienia ustawienia = UstawieniaZKontrolek();
+    zapasnik::aDomyslneExecute(ustawienia, *m_komunikaty, [this, &ustawienia] {
+        UstawieniaDoKontrolek(ustawienia);
+        ZapiszDoINI();
+    });
+}
+
+void TFGlowne::aZapiszDoPlikuExecute()
+{
+    zapasnik::aZapiszDoPlikuExecute(m_ui->ChAutoStart->isChecked(), m_z.sciezkaProgramu,
+                                    [this] { ZapiszDoINI(); });
+}
+
+// ---- Automatic archiving
+
+bool TFGlowne::trybAutomatyczny() const
+{
+    return TrybZNapisu(m_ui->aAutomatArch->text());
+}
+
+void TFGlowne::UstawDostepnoscBlokady(bool dostepne, bool zZapisem)
+{
+    Ui::TFGlowne& u = *m_ui;
+    QWidget* kontrolki[] = {u.CHPn,
+                            u.CHWt,
+                            u.CHSr,
+                            u.CHCz,
+                            u.CHPt,
+                            u.CHSo,
+                            u.CHNi,
+                            u.CHKopia1,
+                            u.CHKopia2,
+                            u.CHKopia3,
+                            u.CHKopia4,
+                            u.DTPKopia1,
+                            u.DTPKopia2,
+                            u.DTPKopia3,
+                            u.DTPKopia4,
+                            u.ChBaza,
+                            u.ChRaport,
+                            u.ChPliki,
+                            u.EArchiwum,
+                            u.Label8,
+                            u.CHCzyUsuwacKopie,
+                            u.SEJakStareUsuwac,
+                            u.ChCzyMinimalizuj,
+                            u.ChAutoStart,
+                            u.ChPokazujWiadomosci,
+                            u.LBListaProgramow};
+    for (QWidget* kontrolka : kontrolki)
+        kontrolka->setEnabled(dostepne);
+    // The folder's browse button goes with its field.
+    if (QAction* przycisk = u.EArchiwum->findChild<QAction*>(QStringLiteral("EArchiwumPrzycisk")))
+        przycisk->setEnabled(dostepne);
+    u.aDomyslne->setEnabled(dostepne);
+    u.aDodajDoListy->setEnabled(dostepne);
+    u.aUsunZListy->setEnabled(dostepne);
+    if (zZapisem)
+        u.aZapiszDoPliku->setEnabled(dostepne);
+}
+
+void TFGlowne::StanKomponentow()
+{
+    Ui::TFGlowne& u = *m_ui;
+    u.DTPKopia1->setEnabled(u.CHKopia1->isChecked());
+    u.DTPKopia2->setEnabled(u.CHKopia2->isChecked());
+    u.DTPKopia3->setEnabled(u.CHKopia3->isChecked());
+    u.DTPKopia4->setEnabled(u.CHKopia4->isChecked());
+    u.SEJakStareUsuwac->setEnabled(u.CHCzyUsuwacKopie->isChecked());
+}
+
+void TFGlowne::aAutomatArchExecute()
+{
+    KrokiAutomatArch kroki;
+    kroki.ustawNapis = [this](const QString& napis) { m_ui->aAutomatArch->setText(napis); };
+    kroki.ustawDostepnoscBlokady = [this](bool dostepne) { UstawDostepnoscBlokady(dostepne, true); };
+    kroki.ZapiszDoINI = [this] { ZapiszDoINI(); };
+    kroki.StanKomponentow = [this] { StanKomponentow(); };
+    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), *m_komunikaty, kroki);
+}
+
+void TFGlowne::Timer1Timer()
+{
+    wykonaj([this] { m_harmonogram->Timer1Timer(); });
+}
+
+bool TFGlowne::dzienTygodnia(int dzien) const
+{
+    const QCheckBox* dni[] = {m_ui->CHPn, m_ui->CHWt, m_ui->CHSr, m_ui->CHCz,
+                              m_ui->CHPt, m_ui->CHSo, m_ui->CHNi};
+    return dzien >= 1 && dzien <= 7 && dni[dzien - 1]->isChecked();
+}
+
+bool TFGlowne::kopiaWlaczona(int kopia) const
+{
+    const QCheckBox* kopie[] = {m_ui->CHKopia1, m_ui->CHKopia2, m_ui->CHKopia3, m_ui->CHKopia4};
+    return kopia >= 1 && kopia <= LICZBA_KOPII && kopie[kopia - 1]->isChecked();
+}
+
+QTime TFGlowne::godzinaKopii(int kopia) const
+{
+    const QTimeEdit* godziny[] = {m_ui->DTPKopia1, m_ui->DTPKopia2, m_ui->DTPKopia3, m_ui->DTPKopia4};
+    return kopia >= 1 && kopia <= LICZBA_KOPII ? godziny[kopia - 1]->time() : QTime();
+}
+
+bool TFGlowne::minimalizujPrzyStarcie() const
+{
+    return m_ui->ChCzyMinimalizuj->isChecked();
+}
+
+void TFGlowne::wykonajArchiwizuj()
+{
+    m_ui->aArchiwizuj->trigger();
+}
+
+void TFGlowne::ukryjDoTraya()
+{
+    // Without a tray there would be no way back to a hidden window: it is minimised instead.
+    if (trayDostepny())
+        hide();
+    else
+        showMinimized();
+}
+
+void TFGlowne::pokazCzasTiku(const QTime& czas)
+{
+    m_ui->DTPTimer->setTime(czas);
+}
+
+// ---- The archive job and the restore
+
+WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
+{
+    const Ui::TFGlowne& u = *m_ui;
+    WejscieArchiwizacji w;
+    w.archiwum = u.EArchiwum->text();
+    w.haslo = u.eAktualneHasloAdmina->text();
+    w.baza = u.ChBaza->isChecked();
+    w.raporty = u.ChRaport->isChecked();
+    w.pliki = u.ChPliki->isChecked();
+    w.usuwacKopie = u.CHCzyUsuwacKopie->isChecked();
+    w.ileDni = u.SEJakStareUsuwac->value();
+    return w;
+}
+
+WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
+{
+    return {m_ui->FEKopia->text(), m_ui->FEBaza->text(), m_ui->eAktualneHasloAdmina->text()};
+}
+
+void TFGlowne::aArchiwizujExecute()
+{
+    m_archiwizacja->aArchiwizujExecute();
+}
+
+void TFGlowne::aPrzywrocBazeExecute()
+{
+    m_przywracanie->aPrzywrocBazeExecute();
+}
+
+void TFGlowne::pokazPostep(const QString& tekst)
+{
+    m_ui->LKomunikat1->setText(tekst);
+    m_ui->LKomunikat2->setText(tekst);
+    m_ui->LKomunikat2->show();
+    m_ui->LKomunikat1->show();
+    m_ui->LKomunikat1->raise();
+    m_ui->Panel1->repaint();
+    PrzetworzZdarzenia();
+}
+
+void TFGlowne::ukryjPostep()
+{
+    m_ui->LKomunikat1->hide();
+    m_ui->LKomunikat2->hide();
+}
+
+void TFGlowne::ustawArchiwizujDostepne(bool dostepne)
+{
+    m_ui->aArchiwizuj->setEnabled(dostepne);
+}
+
+bool TFGlowne::archiwizujDostepne() const
+{
+    return m_ui->aArchiwizuj->isEnabled();
+}
+
+void TFGlowne::pokazZakladkeLogi()
+{
+    m_ui->PCZakladki->setCurrentIndex(2);
+}
+
+void TFGlowne::ustawPrzywrocDostepne(bool dostepne)
+{
+    m_ui->aPrzywrocBaze->setEnabled(dostepne);
+}
+
+// ---- The list of served programs
+
+void TFGlowne::odswiezListe()
+{
+    QListWidget* lista = m_ui->LBListaProgramow;
+    const int wybrany = wybranyProgram();
+    const int bylo = lista->count();
+    lista->clear();
+    lista->addItems(m_lista.nazwy());
+    // Adding keeps the selection; removing clears it.
+    if (wybrany >= 0 && lista->count() > bylo && wybrany < lista->count())
+        lista->setCurrentRow(wybrany);
+}
+
+int TFGlowne::wybranyProgram() const
+{
+    const QList<QListWidgetItem*> wybrane = m_ui->LBListaProgramow->selectedItems();
+    return wybrane.isEmpty() ? -1 : m_ui->LBListaProgramow->row(wybrane.constFirst());
+}
+
+QString TFGlowne::katalogStartowyOD(const QString& katalog) const
+{
+    return katalog.isEmpty() ? m_katalogOD : katalog;
+}
+
+std::optional<QString> TFGlowne::wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec)
+{
+    const std::optional<QString> plik =
+        m_dialogi->wybierzPlik(this, filtr, katalogStartowyOD(katalog), musiIstniec);
+    if (plik)
+        m_katalogOD = QFileInfo(*plik).absolutePath();
+    return plik;
+}
+
+void TFGlowne::aDodajDoListyExecute()
+{
+    zapasnik::aDodajDoListyExecute(m_lista, wybierzPlikOD(FILTR_KONFIG_OKNA, QString(), true), *m_komunikaty);
+}
+
+void TFGlowne::aUsunZListyExecute()
+{
+    zapasnik::aUsunZListyExecute(m_lista, wybranyProgram(), *m_komunikaty);
+}
+
+// ---- Browse buttons
+
+void TFGlowne::EArchiwumPropertiesButtonClick()
+{
+    const QString tekst = m_ui->EArchiwum->text();
+    QString start = m_katalogSB.isEmpty() ? QDir::rootPath() : m_katalogSB;
+    if (!tekst.isEmpty() && QFileInfo(tekst).isDir())
+        start = tekst;
+    const std::optional<QString> folder = m_dialogi->wybierzFolder(this, TYTUL_WYBORU_FOLDERU, start);
+    if (!folder)
+        return;
+    m_katalogSB = *folder;
+    m_ui->EArchiwum->setText(
+        QDir::toNativeSeparators(BezKoncowegoSeparatora(QFileInfo(*folder).absoluteFilePath())));
+}
+
+void TFGlowne::FEKopiaPropertiesButtonClick()
+{
+    const auto plik =
+        wybierzPlikOD(FILTR_KOPII, Przywracanie::KatalogStartowyDialogu(m_ui->EArchiwum->text()), false);
+    if (plik)
+        m_ui->FEKopia->setText(QDir::toNativeSeparators(*plik));
+}
+
+void TFGlowne::FEBazaPropertiesButtonClick()
+{
+    const auto plik =
+        wybierzPlikOD(FILTR_BAZY, Przywracanie::KatalogStartowyDialogu(m_ui->EArchiwum->text()), false);
+    if (plik)
+        m_ui->FEBaza->setText(QDir::toNativeSeparators(*plik));
+}
+
+// ---- Details, About, help
+
+void TFGlowne::aPrzegladajExecute()
+{
+    if (m_lista.pusta()) {
+        m_komunikaty->pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
+        return;
+    }
+    ui::TFSzczegoly okno(this);
+    okno.setObjectName(QStringLiteral("FSzczegoly"));
+    okno.ustawSprawdzanie(m_sprawdzanie.get());
+    okno.ustawDostawceDanych([this] {
+        return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
+    });
+    okno.ustawBladOgolny([this](const QString& tekst) { BladOgolny(tekst); });
+    okno.exec();
+}
+
+void TFGlowne::aOProgramieExecute()
+{
+    ui::TFAbout::Pokaz(this, [this](ui::TFAbout& okno) {
+        if (m_z.otworzAdres)
+            okno.ustawOtwieranieAdresu(m_z.otworzAdres);
+    });
+}
+
+void TFGlowne::aPomocExecute()
+{
+    if (!ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia))
+        m_komunikaty->pokaz(
+            ui::KomunikatBrakuPomocy(ui::StronaPomocy(ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia)),
+            IkonaKomunikatu::Blad);
+}
+
+// ---- Showing, hiding and closing
+
+void TFGlowne::aOtworzExecute()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFGlowne::changeEvent(QEvent* zdarzenie)
+{
+    QMainWindow::changeEvent(zdarzenie);
+    // The minimise button hides the window: only the tray icon stays.
+    if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        trayDostepny()) {
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+}
+
+void TFGlowne::aZamknijExecute()
+{
+    m_czyZamykasz = true;
+    close();
+}
+
+void TFGlowne::closeEvent(QCloseEvent* zdarzenie)
+{
+    if (m_zamknieto) {
+        zdarzenie->accept();
+        return;
+    }
+    // The title-bar close button and Alt+F4 come from the window system: they run "Zamknij program".
+    if (zdarzenie->spontaneous()) {
+        zdarzenie->ignore();
+        m_ui->aZamknij->trigger();
+        return;
+    }
+    bool mozna = true;
+    FormCloseQuery(mozna);
+    if (!mozna) {
+        zdarzenie->ignore();
+        return;
+    }
+    FormClose();
+    m_zamknieto = true;
+    zdarzenie->accept();
+    Q_EMIT koniecAplikacji();
+}
+
+void TFGlowne::FormCloseQuery(bool& mozna)
+{
+    if (!m_czyZamykasz)
+        return;
+    if (m_komunikaty->zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
+        // A settings file that cannot be written is reported; the user's decision to end stands.
+        wykonaj([this] { ZapiszDoINI(); });
+        m_zamknij = true;
+    } else {
+        m_zamknij = false;
+    }
+    mozna = m_zamknij;
+}
+
+void TFGlowne::FormClose()
+{
+    // The start-with-the-system entry, then the save; a failure of one does not skip the other.
+    wykonaj([this] { UzgodnijAutostart(m_ui->ChAutoStart->isChecked(), m_z.sciezkaProgramu); });
+    wykonaj([this] { ZapiszDoINI(); });
+}
+
+} // namespace zapasnik

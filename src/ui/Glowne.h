@@ -1,0 +1,207 @@
+// The main window FGlowne: its controls are the tool's working state. The settings file is loaded into
+// them and saved from them, and the jobs read their inputs from them at the moment of use. The window
+// only binds its controls to the logic of the core (archive job, restore, schedule, settings, list).
+#pragma once
+
+#include "archive/Archiwizacja.h"
+#include "archive/ListaProgramow.h"
+#include "archive/UruchamiaczPolecen.h"
+#include "archive/ZipLibzip.h"
+#include "connection/KlientFirebird.h"
+#include "connection/SprawdzaniePolaczen.h"
+#include "core/Dziennik.h"
+#include "core/Formaty.h"
+#include "core/Komunikaty.h"
+#include "core/Zegar.h"
+#include "restore/Przywracanie.h"
+#include "schedule/Harmonogram.h"
+#include "settings/PlikUstawien.h"
+#include "settings/Ustawienia.h"
+#include "ui/GlowneDialogi.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace Ui {
+class TFGlowne;
+}
+
+namespace zapasnik {
+
+class KomunikatyOkienkowe;
+
+inline const QString PYTANIE_KONIEC = QStringLiteral(
+    "Po zamknięciu programu zostanie wyłączona automatyczna\rarchiwizacja. Czy na pewno chcesz "
+    "zakończyć pracę programu?");
+inline const QString TYTUL_KONIEC = QStringLiteral("Koniec ?");
+inline const QString TYTUL_WYBORU_FOLDERU = QStringLiteral("Wybierz folder");
+inline const QString FILTR_KONFIG_OKNA = QStringLiteral("Pliki konfig.ini (konfig.ini)");
+inline const QString FILTR_KOPII = QStringLiteral("pliki *.GDK (*.GDK)");
+inline const QString FILTR_BAZY = QStringLiteral("pliki *.GDB (*.GDB)");
+inline const QString TEKST_W_TOKU = QStringLiteral("Archiwizacja w toku ...");
+
+class TFGlowne : public QMainWindow, public WidokZadania, public WidokPrzywracania, public WidokHarmonogramu
+{
+    Q_OBJECT
+
+public:
+    // What the window works with. Every pointer left empty gets the real thing.
+    struct Zaleznosci
+    {
+        QString katalogNarzedzia;                  // konfig.ini and the gbak subfolder live here
+        QString sciezkaProgramu;                   // the executable, for the start-with-the-system entry
+        Komunikaty* komunikaty = nullptr;          // message boxes (QMessageBox)
+        DialogiPlikow* dialogi = nullptr;          // file and folder dialogs (QFileDialog)
+        const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
+        UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (pumping the window's events)
+        KlientFirebird* klientFirebird = nullptr;  // the connection check's client (fbclient)
+        std::function<void(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
+        bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
+        std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
+    };
+
+    explicit TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic = nullptr);
+    ~TFGlowne() override;
+
+    // FormCreate after the single-instance guard: labels hidden, the first tab, the settings loaded,
+    // the enabling rule, and the automatic-archiving state saved at the last run ("Automat").
+    // An error on the way goes to the general error report and the remaining steps are skipped.
+    void FormCreate();
+
+    // Action handlers (every action runs through the general error report, see wykonaj).
+    void aDomyslneExecute();
+    void aZapiszDoPlikuExecute();
+    void aAutomatArchExecute();
+    void aArchiwizujExecute();
+    void aZamknijExecute();
+    void aDodajDoListyExecute();
+    void aUsunZListyExecute();
+    void aPrzywrocBazeExecute();
+    void aPomocExecute();
+    void aOProgramieExecute();
+    void aPrzegladajExecute();
+    void aOtworzExecute();
+    void EArchiwumPropertiesButtonClick();
+    void FEKopiaPropertiesButtonClick();
+    void FEBazaPropertiesButtonClick();
+
+    // The enabling rule: each DTPKopia enabled while its CHKopia is ticked, the day count while
+    // CHCzyUsuwacKopie is ticked. ChKopia1Click is the check boxes' click handler.
+    void StanKomponentow();
+    void ChKopia1Click() { StanKomponentow(); }
+    // One tick of Timer1.
+    void Timer1Timer();
+
+    // The settings between the controls and the record.
+    Ustawienia UstawieniaZKontrolek() const;
+    void UstawieniaDoKontrolek(const Ustawienia& ustawienia);
+    void OdczytajINI();
+    void ZapiszDoINI();
+
+    // The lock set of automatic archiving; `zZapisem` includes aZapiszDoPliku ("Zapisz ustawienia"),
+    // which the start-up path leaves enabled.
+    void UstawDostepnoscBlokady(bool dostepne, bool zZapisem = true);
+
+    // Runs `krok`; an error that no step caught goes to the general error report.
+    void wykonaj(const std::function<void()>& krok);
+    // The application's general error report: an error box captioned with the application title.
+    void BladOgolny(const QString& tekst);
+
+    bool trybAutomatyczny() const override; // aAutomatArch's caption says "Zatrzymaj ..."
+    bool CzyZamykasz() const { return m_czyZamykasz; }
+    bool ZAMKNIJ() const { return m_zamknij; }
+    bool trayDostepny() const;
+
+    ListaProgramow& lista() { return m_lista; } // KONFIG with the names shown in LBListaProgramow
+    Dziennik& dziennik() { return m_dziennik; }
+    StanZadan& stanZadan() { return m_stan; }
+    Harmonogram& harmonogram() { return *m_harmonogram; }
+    const PlikUstawien& plikUstawien() const { return m_plik; }
+    Komunikaty& komunikaty() { return *m_komunikaty; }
+    QTimer& Timer1() { return m_timer1; }
+    QSystemTrayIcon* TrayIcon1() const { return m_tray; }
+    QMenu* PMTray() const { return m_pmTray; }
+    const Ui::TFGlowne& ui() const { return *m_ui; }
+
+    // WidokZadania, WidokPrzywracania: the progress labels, the commands' states, the "Logi" tab.
+    void pokazPostep(const QString& tekst) override;
+    void ukryjPostep() override;
+    void ustawArchiwizujDostepne(bool dostepne) override;
+    bool archiwizujDostepne() const override;
+    void pokazZakladkeLogi() override;
+    void ustawPrzywrocDostepne(bool dostepne) override;
+
+    // WidokHarmonogramu: the schedule's controls.
+    bool dzienTygodnia(int dzien) const override;
+    bool kopiaWlaczona(int kopia) const override;
+    QTime godzinaKopii(int kopia) const override;
+    bool minimalizujPrzyStarcie() const override;
+    void wykonajArchiwizuj() override;
+    void ukryjDoTraya() override;
+    void pokazCzasTiku(const QTime& czas) override;
+
+Q_SIGNALS:
+    // The close went ahead (FormClose has run): the application ends.
+    void koniecAplikacji();
+
+protected:
+    void closeEvent(QCloseEvent* zdarzenie) override;
+    void changeEvent(QEvent* zdarzenie) override;
+
+private:
+    void FormCloseQuery(bool& mozna);
+    void FormClose();
+    void polaczAkcje();
+    void przygotujPrzyciskiWyboru();
+    void odswiezListe();
+    int wybranyProgram() const;
+    WejscieArchiwizacji wejscieArchiwizacji() const;
+    WejsciePrzywracania wejsciePrzywracania() const;
+    std::optional<QString> wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec);
+    QString katalogStartowyOD(const QString& katalog) const;
+
+    Zaleznosci m_z;
+    std::unique_ptr<Ui::TFGlowne> m_ui;
+
+    // The real seams, made when the caller gave none.
+    std::unique_ptr<KomunikatyOkienkowe> m_wlasneKomunikaty;
+    std::unique_ptr<DialogiPlikow> m_wlasneDialogi;
+    std::unique_ptr<Zegar> m_wlasnyZegar;
+    std::unique_ptr<UruchamiaczPolecen> m_wlasnyUruchamiacz;
+    std::unique_ptr<KlientFirebird> m_wlasnyKlient;
+
+    Komunikaty* m_komunikaty = nullptr;
+    DialogiPlikow* m_dialogi = nullptr;
+    const Zegar* m_zegar = nullptr;
+    UruchamiaczPolecen* m_uruchamiacz = nullptr;
+
+    Formaty m_formaty;
+    ListaProgramow m_lista;
+    Dziennik m_dziennik;
+    StanZadan m_stan;
+    PlikUstawien m_plik;
+    std::unique_ptr<ZipLibzip> m_zip;
+    std::unique_ptr<SprawdzaniePolaczen> m_sprawdzanie;
+    std::unique_ptr<Archiwizacja> m_archiwizacja;
+    std::unique_ptr<Przywracanie> m_przywracanie;
+    std::unique_ptr<Harmonogram> m_harmonogram;
+
+    QTimer m_timer1;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_pmTray = nullptr;
+
+    QString m_katalogSB; // where the folder dialog stood after its last use
+    QString m_katalogOD; // where the file dialog stood after its last use
+
+    bool m_czyZamykasz = false; // CzyZamykasz
+    bool m_zamknij = false;     // ZAMKNIJ
+    bool m_zamknieto = false;   // the close went ahead
+};
+
+} // namespace zapasnik
