@@ -1,0 +1,35 @@
+// A ZIP writer that records what it was asked to archive and answers as the test says.
+#pragma once
+
+#include "archive/PisarzZip.h"
+
+#include <QList>
+#include <stdexcept>
+
+namespace zapasnik::testy {
+
+struct ZlecenieZip
+{
+    QString archiwum;
+    QString katalogBazowy;
+    QStringList specyfikacje;
+};
+
+class PisarzZipTestowy final : public PisarzZip
+{
+public:
+    WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
+                             const QStringList& specyfikacje) override
+    {
+        zlecenia.append({archiwum, katalogBazowy, specyfikacje});
+        if (rzucBlad)
+            throw std::runtime_error("zip");
+        return wynik;
+    }
+
+    QList<ZlecenieZip> zlecenia;
+    WynikZip wynik;
+    bool rzucBlad = false;
+};
+
+} // namespace zapasnik::testy
