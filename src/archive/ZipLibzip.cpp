@@ -1,0 +1,422 @@
+#include "archive/ZipLibzip.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <exception>
+#include <memory>
+#include <zip.h>
+
+namespace zapasnik {
+
+namespace {
+
+// Data in these formats is compressed already: deflating it again costs time and gains nothing.
+const QSet<QString>& RozszerzeniaBezKompresji()
+{
+    static const QSet<QString> zbior{
+        QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("z"),    QStringLiteral("zip"),
+        QStringLiteral("zoo"), QStringLiteral("arc"), QStringLiteral("lzh"),  QStringLiteral("arj"),
+        QStringLiteral("taz"), QStringLiteral("tgz"), QStringLiteral("lha"),  QStringLiteral("rar"),
+        QStringLiteral("ace"), QStringLiteral("cab"), QStringLiteral("gz"),   QStringLiteral("gzip"),
+        QStringLiteral("jar"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("7zp"),
+        QStringLiteral("mp3"), QStringLiteral("wmv"), QStringLiteral("wma"),  QStringLiteral("dvr-ms"),
+        QStringLiteral("avi"),
+    };
+    return zbior;
+}
+
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity WIELKOSC_LITER_SCIEZEK = Qt::CaseInsensitive;
+constexpr zip_flags_t SZUKANIE_NAZW = ZIP_FL_NOCASE;
+#else
+constexpr Qt::CaseSensitivity WIELKOSC_LITER_SCIEZEK = Qt::CaseSensitive;
+constexpr zip_flags_t SZUKANIE_NAZW = 0;
+#endif
+
+// libzip takes UTF-8 paths on Windows and the file system's own bytes elsewhere.
+QByteArray SciezkaDlaLibzip(const QString& sciezka)
+{
+#ifdef _WIN32
+    return QDir::toNativeSeparators(sciezka).toUtf8();
+#else
+    return QFile::encodeName(sciezka);
+#endif
+}
+
+QString Natywna(const QString& sciezka)
+{
+    return QDir::toNativeSeparators(sciezka);
+}
+
+// A key under which two spellings of one path compare equal.
+QString KluczSciezki(const QString& sciezka)
+{
+    return WIELKOSC_LITER_SCIEZEK == Qt::CaseInsensitive ? sciezka.toCaseFolded() : sciezka;
+}
+
+bool CzySeparator(QChar znak)
+{
+#ifdef _WIN32
+    return znak == QLatin1Char('\\') || znak == QLatin1Char('/');
+#else
+    return znak == QLatin1Char('/');
+#endif
+}
+
+QString Bezwzgledna(const QString& katalog)
+{
+    return QDir::cleanPath(QDir(katalog).absolutePath());
+}
+
+QString TekstBleduLibzip(int kod)
+{
+    zip_error_t blad;
+    zip_error_init_with_code(&blad, kod);
+    const QString tekst = QString::fromLocal8Bit(zip_error_strerror(&blad));
+    zip_error_fini(&blad);
+    return tekst;
+}
+
+QString TekstNieczytelnego(const QString& sciezka)
+{
+    return QStringLiteral("Pominięto plik, którego nie można odczytać: ") + Natywna(sciezka);
+}
+
+// "*" any run, "?" one character; both strings case-folded already.
+bool PasujeGlob(QStringView nazwa, QStringView wzorzec)
+{
+    qsizetype n = 0, w = 0;
+    qsizetype gwiazdka = -1, powrot = 0;
+    while (n < nazwa.size()) {
+        if (w < wzorzec.size() && (wzorzec[w] == QLatin1Char('?') || wzorzec[w] == nazwa[n])) {
+            ++n;
+            ++w;
+        } else if (w < wzorzec.size() && wzorzec[w] == QLatin1Char('*')) {
+            gwiazdka = w++;
+            powrot = n;
+        } else if (gwiazdka >= 0) {
+            w = gwiazdka + 1;
+            n = ++powrot;
+        } else {
+            return false;
+        }
+    }
+    while (w < wzorzec.size() && wzorzec[w] == QLatin1Char('*'))
+        ++w;
+    return w == wzorzec.size();
+}
+
+// Calls the caller's pump, at most once per interval. An exception out of the pump is kept until
+// control is back in our own code: it must not cross libzip's C frames.
+class Pompa
+{
+public:
+    Pompa(const std::function<void()>& pompa, std::chrono::milliseconds odstep)
+        : m_pompa(pompa), m_odstep(odstep)
+    {
+        m_zegar.start();
+    }
+
+    void pompuj() noexcept
+    {
+        if (!m_pompa || m_blad || m_zegar.elapsed() < m_odstep.count())
+            return;
+        try {
+            m_pompa();
+        } catch (...) {
+            m_blad = std::current_exception();
+        }
+        m_zegar.restart();
+    }
+
+    bool przerwano() const { return bool(m_blad); }
+    void rzucJesliPrzerwano() const
+    {
+        if (m_blad)
+            std::rethrow_exception(m_blad);
+    }
+
+private:
+    const std::function<void()>& m_pompa;
+    std::chrono::milliseconds m_odstep;
+    QElapsedTimer m_zegar;
+    std::exception_ptr m_blad;
+};
+
+struct PlikDoArchiwum
+{
+    QString sciezka;
+    QString nazwa; // the entry name, "/" between folders
+};
+
+// Gathers the files of the specifications, checking that each can be read.
+class Zbieracz
+{
+public:
+    Zbieracz(const QString& katalogBazowy, const QString& archiwum, Pompa& pompa)
+        : m_bazowy(Bezwzgledna(katalogBazowy)),
+          m_kluczArchiwum(KluczSciezki(QFileInfo(archiwum).absoluteFilePath())), m_pompa(pompa)
+    {
+    }
+
+    void przejdzKatalog(const QString& katalog, const QStringList& wzorce)
+    {
+        const QString poczatek = Bezwzgledna(katalog);
+        // A folder outside the base folder keeps its entry names below itself.
+        QString korzen = m_bazowy.absolutePath();
+        const QString wzgledna = m_bazowy.relativeFilePath(poczatek);
+        if (wzgledna == QLatin1String("..") || wzgledna.startsWith(QLatin1String("../")) ||
+            QDir::isAbsolutePath(wzgledna))
+            korzen = poczatek;
+        if (QFileInfo(poczatek).isDir())
+            przejdz(QDir(korzen), poczatek, wzorce);
+    }
+
+    QList<PlikDoArchiwum> pliki;
+    QStringList problemy;
+
+private:
+    static bool pasuje(const QString& nazwa, const QStringList& wzorce)
+    {
+        for (const QString& wzorzec : wzorce) {
+            if (ZipLibzip::PasujeDoWzorca(nazwa, wzorzec))
+                return true;
+        }
+        return false;
+    }
+
+    void przejdz(const QDir& korzen, const QString& katalog, const QStringList& wzorce)
+    {
+        // Without QDir::Hidden: hidden files and folders are left out (a leading dot here, the hidden
+        // attribute on Windows). QDir::System lists dangling links, which are then reported.
+        const QFileInfoList wpisy = QDir(katalog).entryInfoList(
+            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+        for (const QFileInfo& wpis : wpisy) {
+            m_pompa.pompuj();
+            m_pompa.rzucJesliPrzerwano();
+            if (wpis.isShortcut()) { // a Windows shortcut is a small file of its own
+                if (pasuje(wpis.fileName(), wzorce))
+                    dodaj(korzen, wpis.absoluteFilePath());
+                continue;
+            }
+            if (wpis.isSymbolicLink() || wpis.isJunction()) {
+                // Folders behind links are never entered (no loops, nothing from outside the tree);
+                // a link to a file gives the file's content under the link's name.
+                if (wpis.isDir() || !pasuje(wpis.fileName(), wzorce))
+                    continue;
+                if (wpis.isFile())
+                    dodaj(korzen, wpis.absoluteFilePath());
+                else if (!wpis.exists())
+                    dodajProblem(korzen, wpis.absoluteFilePath());
+                continue;
+            }
+            if (wpis.isDir()) {
+                przejdz(korzen, wpis.absoluteFilePath(), wzorce);
+                continue;
+            }
+            // FIFOs, sockets and devices hold no data to keep.
+            if (wpis.isFile() && pasuje(wpis.fileName(), wzorce))
+                dodaj(korzen, wpis.absoluteFilePath());
+        }
+    }
+
+    // False when a file of this entry name is taken already.
+    bool zajmijNazwe(const QString& nazwa)
+    {
+        const QString klucz = KluczSciezki(nazwa);
+        if (m_nazwy.contains(klucz))
+            return false;
+        m_nazwy.insert(klucz);
+        return true;
+    }
+
+    void dodajProblem(const QDir& korzen, const QString& sciezka)
+    {
+        if (zajmijNazwe(korzen.relativeFilePath(sciezka)))
+            problemy.append(TekstNieczytelnego(sciezka));
+    }
+
+    void dodaj(const QDir& korzen, const QString& sciezka)
+    {
+        if (KluczSciezki(sciezka) == m_kluczArchiwum) // the archive never takes itself in
+            return;
+        const QString nazwa = korzen.relativeFilePath(sciezka);
+        if (!zajmijNazwe(nazwa))
+            return;
+        // libzip opens the files only while it writes, and one file it cannot open there fails the
+        // whole archive: an unreadable file is left out now.
+        QFile plik(sciezka);
+        if (!plik.open(QIODevice::ReadOnly)) {
+            problemy.append(TekstNieczytelnego(sciezka));
+            return;
+        }
+        pliki.append({sciezka, nazwa});
+    }
+
+    QDir m_bazowy;
+    QString m_kluczArchiwum;
+    Pompa& m_pompa;
+    QSet<QString> m_nazwy;
+};
+
+struct ZwalniaczZip
+{
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+
+} // namespace
+
+ZipLibzip::ZipLibzip(std::function<void()> pompa, int poziomKompresji)
+    : m_pompa(std::move(pompa)), m_poziom(qBound(1, poziomKompresji, 9))
+{
+}
+
+bool ZipLibzip::PasujeDoWzorca(const QString& nazwa, const QString& wzorzec)
+{
+    if (wzorzec == QLatin1String("*") || wzorzec == QLatin1String("*.*"))
+        return true;
+    const QString n = nazwa.toCaseFolded();
+    const QString w = wzorzec.toCaseFolded();
+    if (w.endsWith(QLatin1String(".*")) && PasujeGlob(n, QStringView(w).chopped(2)))
+        return true;
+    return PasujeGlob(n, w);
+}
+
+bool ZipLibzip::CzyBezKompresji(const QString& nazwaPliku)
+{
+    const qsizetype kropka = nazwaPliku.lastIndexOf(QLatin1Char('.'));
+    if (kropka < 0)
+        return false;
+    return RozszerzeniaBezKompresji().contains(nazwaPliku.mid(kropka + 1).toLower());
+}
+
+WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
+                                    const QStringList& specyfikacje)
+{
+    WynikZip wynik;
+    Pompa pompa(m_pompa, m_odstepPompy);
+
+    // Each specification is a folder and a wildcard; specifications of one folder are walked together.
+    QStringList katalogi;
+    QList<QStringList> wzorce;
+    for (const QString& specyfikacja : specyfikacje) {
+        qsizetype separator = specyfikacja.size() - 1;
+        while (separator >= 0 && !CzySeparator(specyfikacja[separator]))
+            --separator;
+        QString katalog = separator < 0 ? katalogBazowy : specyfikacja.left(separator);
+        if (separator == 0)
+            katalog = specyfikacja.left(1); // the root
+        QString wzorzec = specyfikacja.mid(separator + 1);
+        if (wzorzec.isEmpty())
+            wzorzec = QStringLiteral("*");
+        const QString klucz = KluczSciezki(Bezwzgledna(katalog));
+        qsizetype i = 0;
+        while (i < katalogi.size() && KluczSciezki(Bezwzgledna(katalogi[i])) != klucz)
+            ++i;
+        if (i == katalogi.size()) {
+            katalogi.append(katalog);
+            wzorce.append(QStringList());
+        }
+        wzorce[i].append(wzorzec);
+    }
+
+    Zbieracz zbieracz(katalogBazowy, archiwum, pompa);
+    for (qsizetype i = 0; i < katalogi.size(); ++i)
+        zbieracz.przejdzKatalog(katalogi[i], wzorce[i]);
+    wynik.problemy = zbieracz.problemy;
+
+    // Nothing to add: an existing archive stays as it is, a missing one is not made.
+    if (zbieracz.pliki.isEmpty())
+        return wynik;
+
+    const QString katalogArchiwum = QFileInfo(archiwum).absolutePath();
+    if (!QDir().mkpath(katalogArchiwum)) {
+        wynik.zapisano = false;
+        wynik.problemy.append(QStringLiteral("Nie można utworzyć katalogu archiwum: ") +
+                              Natywna(katalogArchiwum));
+        return wynik;
+    }
+
+    int kodBledu = 0;
+    // Without ZIP_TRUNCATE: an existing archive is added to. A file that is not a ZIP archive is
+    // refused here and left alone.
+    std::unique_ptr<zip_t, ZwalniaczZip> za(
+        zip_open(SciezkaDlaLibzip(archiwum).constData(), ZIP_CREATE, &kodBledu));
+    if (!za) {
+        wynik.zapisano = false;
+        wynik.problemy.append(QStringLiteral("Nie można otworzyć archiwum ") + Natywna(archiwum) +
+                              QStringLiteral(": ") + TekstBleduLibzip(kodBledu));
+        return wynik;
+    }
+
+    for (const PlikDoArchiwum& plik : std::as_const(zbieracz.pliki)) {
+        pompa.pompuj();
+        pompa.rzucJesliPrzerwano();
+        zip_error_t blad;
+        zip_error_init(&blad);
+        // The file is read from disk in small blocks while the archive is written, never held whole.
+        zip_source_t* zrodlo =
+            zip_source_file_create(SciezkaDlaLibzip(plik.sciezka).constData(), 0, 0, &blad);
+        zip_error_fini(&blad);
+        if (!zrodlo) {
+            wynik.problemy.append(TekstNieczytelnego(plik.sciezka));
+            continue;
+        }
+        const QByteArray nazwa = plik.nazwa.toUtf8();
+        zip_int64_t indeks = zip_name_locate(za.get(), nazwa.constData(), SZUKANIE_NAZW);
+        if (indeks >= 0) {
+            if (zip_file_replace(za.get(), zip_uint64_t(indeks), zrodlo, 0) < 0) {
+                indeks = -1;
+            } else if (nazwa != zip_get_name(za.get(), zip_uint64_t(indeks), 0)) {
+                zip_file_rename(za.get(), zip_uint64_t(indeks), nazwa.constData(), ZIP_FL_ENC_UTF_8);
+            }
+        } else {
+            indeks = zip_file_add(za.get(), nazwa.constData(), zrodlo, ZIP_FL_ENC_UTF_8);
+        }
+        if (indeks < 0) {
+            zip_source_free(zrodlo);
+            wynik.problemy.append(QStringLiteral("Nie można dodać pliku do archiwum: ") +
+                                  Natywna(plik.sciezka) + QStringLiteral(" (") +
+                                  QString::fromLocal8Bit(zip_strerror(za.get())) + QStringLiteral(")"));
+            continue;
+        }
+        const bool bezKompresji = CzyBezKompresji(plik.nazwa);
+        // libzip's own default level is 9; the level is set for every entry.
+        zip_set_file_compression(za.get(), zip_uint64_t(indeks), bezKompresji ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 bezKompresji ? 0 : zip_uint32_t(m_poziom));
+    }
+
+    // libzip does all the reading and compressing inside zip_close: its progress reports (one about
+    // every 8 KiB of data) drive the pump, and its cancel question stops the work once the pump threw.
+    zip_register_progress_callback_with_state(
+        za.get(), 0.0, [](zip_t*, double, void* stan) { static_cast<Pompa*>(stan)->pompuj(); }, nullptr,
+        &pompa);
+    zip_register_cancel_callback_with_state(
+        za.get(),
+        [](zip_t*, void* stan) {
+            auto* p = static_cast<Pompa*>(stan);
+            p->pompuj();
+            return p->przerwano() ? 1 : 0;
+        },
+        nullptr, &pompa);
+
+    // libzip writes into a temporary file beside the archive and renames it at the end: when this
+    // fails, the archive that was there before is still whole.
+    if (zip_close(za.get()) != 0) {
+        const QString tekst = QString::fromLocal8Bit(zip_strerror(za.get()));
+        za.reset();
+        pompa.rzucJesliPrzerwano();
+        wynik.zapisano = false;
+        wynik.problemy.append(QStringLiteral("Nie zapisano archiwum ") + Natywna(archiwum) +
+                              QStringLiteral(": ") + tekst);
+        return wynik;
+    }
+    za.release();
+    return wynik;
+}
+
+} // namespace zapasnik

@@ -1,0 +1,41 @@
+// The job's ZIP writer, built on libzip.
+#pragma once
+
+#include "archive/PisarzZip.h"
+
+#include <chrono>
+#include <functional>
+
+namespace zapasnik {
+
+class ZipLibzip final : public PisarzZip
+{
+public:
+    // `pompa` is called regularly while files are gathered and while the archive is written, so that
+    // the window stays responsive; it may throw, which ends the call with the old archive kept.
+    // `poziomKompresji` is the deflate level of the compressed entries (1 to 9).
+    explicit ZipLibzip(std::function<void()> pompa = {}, int poziomKompresji = 6);
+
+    WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
+                             const QStringList& specyfikacje) override;
+
+    // The least time between two calls of the pump (50 ms: the window hears from us about every
+    // 100 ms of work at the latest). Zero calls it at every step of libzip's progress.
+    void ustawOdstepPompy(std::chrono::milliseconds odstep) { m_odstepPompy = odstep; }
+
+    // Windows wildcard matching of a file name, without regard to case: "*" any run, "?" one
+    // character; "*.*" takes every name, and a pattern ending in ".*" takes names without an
+    // extension too ("raport.*" takes "raport").
+    static bool PasujeDoWzorca(const QString& nazwa, const QString& wzorzec);
+
+    // True for the names whose extension marks data that is already compressed (jpg, zip, mp3, ...):
+    // such files are stored as they are.
+    static bool CzyBezKompresji(const QString& nazwaPliku);
+
+private:
+    std::function<void()> m_pompa;
+    int m_poziom;
+    std::chrono::milliseconds m_odstepPompy{50};
+};
+
+} // namespace zapasnik
