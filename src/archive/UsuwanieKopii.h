@@ -14,7 +14,8 @@ namespace zapasnik {
 bool CzyNazwaStempla(const QString& nazwa);
 
 // Deletes the stamp folders (and stamp-named files) of `archiwum` whose last change is older than
-// `ileDni` days before now, logging one line per deleted folder. Never follows a symbolic link.
+// `ileDni` days before now, logging one line per deleted folder. Never follows a symbolic link: an old
+// stamp-named link is removed as a link, without a log line, and what it points to stays.
 void UsunStareKopie(const QString& archiwum, int ileDni, const Zegar& zegar, Dziennik& dziennik,
                     const Formaty& formaty);
 
