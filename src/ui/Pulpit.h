@@ -1,0 +1,20 @@
+// What the windows ask of the desktop: opening a link, minimising the whole application, centring.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zapasnik::ui {
+
+// Opens a link text (a web address, a "mailto:" text, a file:// address) with the desktop's handler.
+// The result is ignored.
+void OtworzAdres(const QString& adres);
+
+// Minimises the whole application: every visible top-level window goes to the taskbar together.
+void MinimalizujAplikacje();
+
+// Places a window in the middle of its screen (the windows open centred on the desktop).
+void WysrodkujNaEkranie(QWidget* okno);
+
+} // namespace zapasnik::ui

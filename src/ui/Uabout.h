@@ -1,0 +1,71 @@
+// The About window: product name and version, the maker's contact data with a clickable web address
+// and e-mail address, and the legal notice. A modal window, destroyed on every close.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+
+namespace Ui {
+class TFAbout;
+}
+
+namespace zapasnik::ui {
+
+// The version shown in the window.
+inline const QString WERSJA_PROGRAMU = QStringLiteral("3.0.3");
+
+class TFAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFAbout(QWidget* rodzic = nullptr);
+    ~TFAbout() override; // FormDestroy: clears FAbout
+
+    // aOProgramieExecute: creates the window when FAbout refers to none, lets `przygotuj` set it up
+    // (seams), and shows it modally; returns when it closes, the window destroyed and FAbout cleared.
+    static void Pokaz(QWidget* rodzic = nullptr, const std::function<void(TFAbout&)>& przygotuj = {});
+
+    // How the links are opened (default: OtworzAdres, Pulpit.h) and how the window's minimise button
+    // minimises the application (default: MinimalizujAplikacje).
+    void ustawOtwieranieAdresu(std::function<void(const QString&)> otworz)
+    {
+        m_otworzAdres = std::move(otworz);
+    }
+    void ustawMinimalizacjeAplikacji(std::function<void()> minimalizuj)
+    {
+        m_minimalizujAplikacje = std::move(minimalizuj);
+    }
+
+    void FormShow();
+    void Label16Click(); // the web link
+    void Label30Click(); // the e-mail link
+    void aZamknijExecute();
+
+    // The e-mail link's text: "mailto:" + address + "?subject=Program " + name + " - " + version, as
+    // it is, without percent-encoding.
+    QString TekstOdnosnikaPoczty() const;
+
+    QAction* aZamknij() const;
+    QLabel* etykieta(const char* nazwa) const;
+
+protected:
+    void showEvent(QShowEvent* zdarzenie) override;
+    void changeEvent(QEvent* zdarzenie) override;
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
+
+private:
+    Ui::TFAbout* m_ui;
+    std::function<void(const QString&)> m_otworzAdres;
+    std::function<void()> m_minimalizujAplikacje;
+};
+
+// The current About window, or none: set by Pokaz (or by the start-up, which may create one
+// beforehand), cleared when the window is destroyed.
+inline TFAbout* FAbout = nullptr;
+
+} // namespace zapasnik::ui
