@@ -1,7 +1,26 @@
+#include "app/Aplikacja.h"
+#include "app/WierszPolecen.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QStringList argumenty;
+    for (int i = 0; i < argc; ++i)
+        argumenty << QString::fromLocal8Bit(argv[i]);
+
+    if (!zapasnik::CzyTrybWierszaPolecen(argumenty))
+        return zapasnik::UruchomAplikacje(argc, argv);
+
+    // A job without a window needs no display.
+    QCoreApplication aplikacja(argc, argv);
+    QTextStream wyjscie(stdout);
+    QTextStream bledy(stderr);
+    const int kod =
+        zapasnik::UruchomWierszPolecen(argumenty, QCoreApplication::applicationDirPath(), wyjscie, bledy);
+    wyjscie.flush();
+    bledy.flush();
+    return kod;
 }
