@@ -1,0 +1,77 @@
+#include "connection/SprawdzaniePolaczen.h"
+
+#include "archive/ListaProgramow.h"
+#include "archive/RodzajProgramu.h"
+#include "core/Blad.h"
+#include "settings/Ustawienia.h"
+
+namespace zapasnik {
+
+PolozenieBazy CzytajPolozenieBazy(const QString& konfig)
+{
+    const QString sekcja = QStringLiteral("Lokalizacja");
+    return {CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("Serwer")),
+            CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("katalogbazy")) + QLatin1Char('/') +
+                CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("baza"))};
+}
+
+bool SprawdzaniePolaczen::SprawdzPolaczenie(const QString& serwer, const QString& sciezkaBazy)
+{
+    m_ostatniBlad.clear();
+    const QString polaczenie = serwer + QLatin1Char(':') + sciezkaBazy;
+    const WynikPolaczenia wynik = m_klient.polacz(polaczenie, m_uzytkownik, HasloWUzyciu(m_poleHasla));
+    if (wynik.nawiazane)
+        return true;
+
+    switch (wynik.kod) {
+    case KOD_ZLY_FORMAT_BAZY:
+        m_ostatniBlad = QStringLiteral("Na komputerze \"") + serwer + QStringLiteral("\" plik \"") +
+                        sciezkaBazy + QStringLiteral("\" nie jest poprawnym plikiem bazy danych.");
+        return false;
+    case KOD_BLAD_WE_WY:
+        m_ostatniBlad = QStringLiteral("Na komputerze \"") + serwer +
+                        QStringLiteral("\" nie można odnaleźć pliku \"") + sciezkaBazy +
+                        QStringLiteral("\".");
+        return false;
+    case KOD_BAZA_NIEDOSTEPNA:
+    case KOD_BLAD_SIECI:
+        m_ostatniBlad = TEKST_SERWER_NIE_ODPOWIADA;
+        return false;
+    case KOD_ZLE_LOGOWANIE:
+        m_ostatniBlad = TEKST_ZLE_HASLO;
+        return false;
+    default:
+        throw BladZapasnika(
+            QStringLiteral("Nie udało się połączyć z bazą danych \"%1\" (kod błędu Firebird %2).\n%3")
+                .arg(polaczenie)
+                .arg(wynik.kod)
+                .arg(wynik.komunikat));
+    }
+}
+
+QString KomunikatBrakuPolaczenia(const QString& nazwaProgramu)
+{
+    return QStringLiteral("Archiwizacja bazy programu ") + nazwaProgramu +
+           QStringLiteral(" nie została wykonana.") + QStringLiteral("\r\n") +
+           QStringLiteral("Sprawdź konfigurację programu Zapasnik.");
+}
+
+void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
+                            SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
+                            const std::function<void()>& przetworzZdarzenia)
+{
+    sprawdzanie.ustawPoleHasla(warunki.poleHasla);
+    const bool testowac = !warunki.automatycznaArchiwizacja || warunki.pokazujWiadomosci;
+    for (const QString& plik : konfig) {
+        const QString nazwa = NazwaWyswietlana(plik);
+        const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
+        if (!testowac)
+            continue;
+        if (!sprawdzanie.SprawdzPolaczenie(polozenie.serwer, polozenie.sciezka))
+            komunikaty.pokaz(KomunikatBrakuPolaczenia(nazwa), IkonaKomunikatu::Blad);
+    }
+    if (przetworzZdarzenia)
+        przetworzZdarzenia();
+}
+
+} // namespace zapasnik
