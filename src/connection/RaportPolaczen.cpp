@@ -1,0 +1,76 @@
+#include "connection/RaportPolaczen.h"
+
+#include "archive/ListaProgramow.h"
+#include "core/Blad.h"
+#include "settings/Ustawienia.h"
+
+#include <exception>
+
+namespace zapasnik {
+
+namespace {
+
+const QString KONIEC_WIERSZA = QStringLiteral("\r\n");
+
+} // namespace
+
+bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
+                          const std::function<void(const FragmentRaportu&)>& ujscie)
+{
+    bool wszystkie = true;
+    for (const QString& plik : konfig) {
+        const QString nazwa = NazwaWyswietlana(plik);
+        const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
+        ujscie({nazwa + KONIEC_WIERSZA, true, KOLOR_NIEBIESKI});
+        ujscie({QStringLiteral("Serwer: "), true, KOLOR_NIEBIESKI});
+        ujscie({polozenie.serwer + KONIEC_WIERSZA, false, KOLOR_NIEBIESKI});
+        ujscie({QStringLiteral("Lokalizacja bazy: "), true, KOLOR_NIEBIESKI});
+        ujscie({polozenie.sciezka + KONIEC_WIERSZA, false, KOLOR_NIEBIESKI});
+        if (sprawdzanie.SprawdzPolaczenie(polozenie.serwer, polozenie.sciezka)) {
+            ujscie({TEKST_POLACZENIE_NAWIAZANE + KONIEC_WIERSZA + KONIEC_WIERSZA, true, KOLOR_ZIELONY});
+        } else {
+            wszystkie = false;
+            ujscie({TEKST_POLACZENIE_NIENAWIAZANE + KONIEC_WIERSZA, true, KOLOR_CZERWONY});
+            ujscie({sprawdzanie.ostatniBlad() + KONIEC_WIERSZA + KONIEC_WIERSZA, true, KOLOR_CZERWONY});
+        }
+    }
+    return wszystkie;
+}
+
+QString TekstZwykly(const QString& tekst)
+{
+    QString wynik = tekst;
+    wynik.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    wynik.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return wynik;
+}
+
+int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,
+                              QTextStream& wyjscie, QTextStream& bledy)
+{
+    if (konfig.isEmpty()) {
+        bledy << KOMUNIKAT_PUSTA_LISTA << '\n';
+        bledy.flush();
+        return 1;
+    }
+    SprawdzaniePolaczen sprawdzanie(klient);
+    sprawdzanie.ustawUzytkownika(UZYTKOWNIK_ADMINISTRATORA);
+    sprawdzanie.ustawPoleHasla(poleHasla);
+    try {
+        const bool wszystkie = ZbudujRaportPolaczen(konfig, sprawdzanie, [&](const FragmentRaportu& f) {
+            wyjscie << TekstZwykly(f.tekst);
+            wyjscie.flush();
+        });
+        return wszystkie ? 0 : 1;
+    } catch (const BladZapasnika& blad) {
+        wyjscie.flush();
+        bledy << TekstZwykly(blad.tekst()) << '\n';
+    } catch (const std::exception& blad) {
+        wyjscie.flush();
+        bledy << QString::fromLocal8Bit(blad.what()) << '\n';
+    }
+    bledy.flush();
+    return 1;
+}
+
+} // namespace zapasnik
