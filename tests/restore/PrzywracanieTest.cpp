@@ -138,9 +138,15 @@ TEST_F(PrzywracanieTest, WritesTheFifteenLinesShowsProgressAndSavesBothLogs)
 
 struct PrzypadekHasla
 {
+    const char* nazwa;
     const char* haslo;
     const char* naLinii;
 };
+
+void PrintTo(const PrzypadekHasla& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
 
 class LiniaPoleceniaTest : public PrzywracanieTest, public ::testing::WithParamInterface<PrzypadekHasla>
 {
@@ -166,9 +172,10 @@ TEST_P(LiniaPoleceniaTest, PutsThePasswordBareAndBothPathsQuoted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hasla, LiniaPoleceniaTest,
-                         ::testing::Values(PrzypadekHasla{"", "budzikowy"}, PrzypadekHasla{"tajne", "tajne"},
-                                           PrzypadekHasla{"ala ma kota", "ala ma kota"},
-                                           PrzypadekHasla{"\"zażółć\"", "\"zażółć\""}));
+                         ::testing::Values(PrzypadekHasla{"puste", "", "budzikowy"},
+                                           PrzypadekHasla{"zwykle", "tajne", "tajne"},
+                                           PrzypadekHasla{"ze_spacjami", "ala ma kota", "ala ma kota"},
+                                           PrzypadekHasla{"w_cudzyslowie", "\"zażółć\"", "\"zażółć\""}));
 
 TEST(LiniaGbakTest, IsBuiltFromTheToolsFolderAsGiven)
 {
@@ -286,6 +293,13 @@ enum class Wskazanie
     DowiazanieDoPliku,
     PrzezDowiazanyKatalog,
 };
+
+void PrintTo(Wskazanie w, std::ostream* os)
+{
+    static const char* const nazwy[] = {"TaSamaSciezka", "ZKropkami", "Wzgledna", "DowiazanieDoPliku",
+                                        "PrzezDowiazanyKatalog"};
+    *os << nazwy[int(w)];
+}
 
 class TenSamPlikTest : public PrzywracanieTest, public ::testing::WithParamInterface<Wskazanie>
 {

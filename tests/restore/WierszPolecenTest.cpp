@@ -32,6 +32,13 @@ struct Oczekiwanie
     const char* komunikat; // expected on standard error, empty: nothing
 };
 
+void PrintTo(const Oczekiwanie& o, std::ostream* os)
+{
+    static const char* const nazwy[] = {"Udany", "BrakKopii", "BazaToKopia", "BazaNiePowstala",
+                                        "GbakNadalDziala"};
+    *os << nazwy[int(o.przypadek)];
+}
+
 class WierszPolecenTest : public ::testing::TestWithParam<Oczekiwanie>
 {
 protected:
