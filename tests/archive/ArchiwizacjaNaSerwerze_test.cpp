@@ -1,0 +1,212 @@
+// A real archive job over two served programs with real databases on the local server: gbak through
+// the real runner, the archives through libzip, the log saved as the user will read it.
+#include "archive/Archiwizacja.h"
+#include "archive/ZipLibzip.h"
+#include "core/Sciezki.h"
+#include "doubles/KomunikatyTestowe.h"
+#include "doubles/WidokZadaniaTestowy.h"
+#include "doubles/ZegarTestowy.h"
+#include "support/ArchiwumZip.h"
+#include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+class ArchiwizacjaNaSerwerzeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SerwerFirebirdDziala())
+            << "the local Firebird server does not answer: scripts/firebird-server.sh start";
+        biuro = katalog.sciezka() + QStringLiteral("/Biuro Łódź");
+        ASSERT_TRUE(UtworzKatalogNarzedzia(katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")));
+        wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie zapasowe");
+        wejscie.usuwacKopie = false;
+    }
+
+    // A served program with its database (rows with Polish text) made through the server.
+    QString programSerwowany(const QString& folder, const QString& nazwa, const QString& baza,
+                             const QString& sql)
+    {
+        const QString katalogProgramu = biuro + QLatin1Char('/') + folder;
+        const QString katalogBazy = katalogProgramu + QStringLiteral("/bazy");
+        QDir().mkpath(katalogBazy);
+        QFile::setPermissions(katalogBazy, QFileDevice::Permissions(0x7777));
+        UtworzBaze(katalogBazy + QLatin1Char('/') + baza, sql);
+        return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"), katalogBazy, baza);
+    }
+
+    Archiwizacja archiwizacja()
+    {
+        return Archiwizacja(
+            {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, stan, formaty,
+             katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")},
+            [this] { return wejscie; }, lista);
+    }
+
+    KatalogDlaSerwera katalog;
+    QString biuro;
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
+    SystemowyUruchamiacz uruchamiacz;
+    ZipLibzip zip;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokZadaniaTestowy widok;
+    StanZadan stan;
+    Formaty formaty{QStringLiteral("HH:mm:ss")};
+    ListaProgramow lista;
+    WejscieArchiwizacji wejscie;
+};
+
+QString Stempel()
+{
+    return QStringLiteral("2024.03.05_07.30.00");
+}
+
+} // namespace
+
+TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
+{
+    const QString lipa =
+        programSerwowany(QStringLiteral("Lipa Kadry"), QStringLiteral("Lipa"), QStringLiteral("lipa.fdb"),
+                         QStringLiteral("CREATE TABLE P (ID INTEGER, N VARCHAR(40));"
+                                        "INSERT INTO P VALUES (1, 'Zięba Łucja');"
+                                        "INSERT INTO P VALUES (2, 'Gąsior Żaneta');"));
+    const QString klon =
+        programSerwowany(QStringLiteral("Klon"), QStringLiteral("KL"), QStringLiteral("klon.fdb"),
+                         QStringLiteral("CREATE TABLE T (ID INTEGER, N VARCHAR(40));"
+                                        "INSERT INTO T VALUES (7, 'Śruba');"));
+    const QString folderLipy = QFileInfo(lipa).path();
+    ZapiszPlik(folderLipy + QStringLiteral("/raporty/2024/marzec.txt"), QByteArray(4000, 'r'));
+    ZapiszPlik(folderLipy + QStringLiteral("/raporty/zdjęcie.JPG"), QByteArray(3000, 'j'));
+    ZapiszPlik(folderLipy + QStringLiteral("/raporty/.ukryty.txt"), "ukryty");
+    ZapiszPlik(folderLipy + QStringLiteral("/program.exe"), QByteArray(5000, 'e'));
+    ZapiszPlik(folderLipy + QStringLiteral("/moduly/dodatek.ini"), "[x]");
+    ZapiszPlik(folderLipy + QStringLiteral("/.ukryty/stary.ini"), "[x]");
+    ZapiszPlik(folderLipy + QStringLiteral("/Platnik/zus.kdu"), "zus");
+    ZapiszPlik(folderLipy + QStringLiteral("/XML/e.xml"), "<e/>");
+    ZapiszPlik(folderLipy + QStringLiteral("/inne/pominiety.txt"), "nie");
+    lista.dodaj(NazwaWyswietlana(lipa), lipa);
+    lista.dodaj(NazwaWyswietlana(klon), klon);
+
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+
+    const QString kopieLipy = wejscie.archiwum + QLatin1Char('/') + Stempel() + QStringLiteral("/LI");
+    const QString kopieKlonu = wejscie.archiwum + QLatin1Char('/') + Stempel() + QStringLiteral("/KL");
+    EXPECT_EQ(QDir(kopieLipy).entryList(QDir::Files, QDir::Name),
+              QStringList({"lipa.GDK", "log_archiwum.txt", "pliki_programu.zip", "raporty.zip"}));
+    EXPECT_EQ(QDir(kopieKlonu).entryList(QDir::Files, QDir::Name),
+              QStringList({"klon.GDK", "log_archiwum.txt", "pliki_programu.zip"}));
+
+    // The backup restores into a database with the same rows.
+    const QString odtworzona = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
+    PrzywrocKopieGbak(kopieLipy + QStringLiteral("/lipa.GDK"), odtworzona);
+    const QString wiersze = ZapytanieSql(odtworzona, QStringLiteral("SELECT N FROM P ORDER BY ID;"));
+    EXPECT_TRUE(wiersze.contains(QStringLiteral("Zięba Łucja"))) << wiersze.toStdString();
+    EXPECT_TRUE(wiersze.contains(QStringLiteral("Gąsior Żaneta")));
+
+    // The reports archive: folder names kept, hidden files out, pictures stored, text deflated.
+    const auto raporty = CzytajArchiwum(kopieLipy + QStringLiteral("/raporty.zip"));
+    EXPECT_EQ(raporty.keys(), QStringList({"raporty/2024/marzec.txt", "raporty/zdjęcie.JPG"}));
+    EXPECT_EQ(raporty.value(QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);
+    EXPECT_EQ(raporty.value(QStringLiteral("raporty/zdjęcie.JPG")).metoda, ZIP_CM_STORE);
+
+    // The program files: *.ini and *.exe of every folder but hidden ones, and the LI extra folders.
+    const auto pliki = CzytajArchiwum(kopieLipy + QStringLiteral("/pliki_programu.zip"));
+    EXPECT_EQ(pliki.keys(), QStringList({"Platnik/zus.kdu", "XML/e.xml", "konfig.ini", "moduly/dodatek.ini",
+                                         "program.exe"}));
+    EXPECT_EQ(pliki.value(QStringLiteral("program.exe")).metoda, ZIP_CM_DEFLATE);
+
+    // The first program's log holds its own section, the second's both, line for line.
+    const QStringList wpisy = dziennik.wpisy();
+    const qsizetype drugaSekcja =
+        wpisy.lastIndexOf(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******"));
+    ASSERT_GT(drugaSekcja, 0);
+    Dziennik sekcjaLipy;
+    for (const QString& wpis : wpisy.mid(0, drugaSekcja))
+        sekcjaLipy.dodaj(wpis);
+    EXPECT_EQ(CzytajPlik(kopieLipy + QStringLiteral("/log_archiwum.txt")), sekcjaLipy.tekst().toUtf8());
+    EXPECT_EQ(CzytajPlik(kopieKlonu + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+
+    const QString dt = QStringLiteral("05.03.2024 07:30:00");
+    const QStringList oczekiwanyPoczatek = {
+        QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******"),
+        QStringLiteral("Data rozpoczęcia: 05.03.2024"),
+        QStringLiteral("Godzina rozpoczęcia: 07:30:00"),
+        QStringLiteral("***************************************"),
+        QString(),
+        QStringLiteral("Przetwarzam bazę danych: localhost:") + QFileInfo(lipa).path() +
+            QStringLiteral("/bazy/lipa.fdb"),
+    };
+    EXPECT_EQ(wpisy.mid(0, 6), oczekiwanyPoczatek);
+    EXPECT_TRUE(wpisy.at(6).contains(QStringLiteral("gbak:closing file, committing, and finishing")))
+        << wpisy.at(6).toStdString();
+    const QStringList oczekiwanyKoniec = {
+        QStringLiteral("Tworzę plik archiwalny: ") + kopieLipy + QStringLiteral("/lipa.GDK"),
+        QString(),
+        QString(),
+        QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt,
+        QStringLiteral("Zakończono archiwizację raportów: ") + dt,
+        QString(),
+        QString(),
+        QStringLiteral("Rozpoczęto archiwizację plików programu: ") + dt,
+        QStringLiteral("Zakończono archiwizację plików programu: ") + dt,
+        QString(),
+        QString(),
+        QStringLiteral("***************************************"),
+        QStringLiteral("Data zakończenia: 05.03.2024"),
+        QStringLiteral("Godzina zakończenia: 07:30:00"),
+        QStringLiteral("******* Zakończono zadanie archiwizacji danych *******"),
+    };
+    EXPECT_EQ(wpisy.mid(7, drugaSekcja - 7), oczekiwanyKoniec);
+}
+
+TEST_F(ArchiwizacjaNaSerwerzeTest, ZleHasloLogujeTekstGbakIIdzieDalej)
+{
+    const QString lipa =
+        programSerwowany(QStringLiteral("lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
+                         QStringLiteral("CREATE TABLE P (ID INTEGER);"));
+    lista.dodaj(NazwaWyswietlana(lipa), lipa);
+    wejscie.haslo = QStringLiteral("złe hasło");
+    wejscie.raporty = false;
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_FALSE(wynik.bezBledow);
+    const QStringList wpisy = dziennik.wpisy();
+    // The password with a blank splits on the command line; what gbak says about it is in the log.
+    const qsizetype i = wpisy.indexOf(QStringLiteral("Przetwarzam bazę danych: localhost:") +
+                                      QFileInfo(lipa).path() + QStringLiteral("/bazy/lipa.fdb"));
+    ASSERT_GE(i, 0);
+    EXPECT_FALSE(wpisy.at(i + 1).isEmpty());
+    EXPECT_TRUE(wpisy.at(i + 2).startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    EXPECT_TRUE(
+        wpisy.contains(QStringLiteral("Zakończono archiwizację plików programu: 05.03.2024 07:30:00")));
+    EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/lipa.GDK")));
+}
+
+TEST_F(ArchiwizacjaNaSerwerzeTest, PustyWpisLokalizacjiIBrakRaportow)
+{
+    const QString plik = UtworzKonfigProgramu(biuro + QStringLiteral("/pusty"), QStringLiteral("BU"));
+    lista.dodaj(NazwaWyswietlana(plik), plik);
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_FALSE(wynik.bezBledow); // gbak cannot back up ":/"
+    EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Przetwarzam bazę danych: :") + SEP()));
+    EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Tworzę plik archiwalny: ") + stan.KatalogKopii +
+                                          SEP() + QStringLiteral("BU.GDK")));
+    // No reports folder: both lines all the same, and no archive is made of nothing.
+    EXPECT_TRUE(
+        dziennik.wpisy().contains(QStringLiteral("Zakończono archiwizację raportów: 05.03.2024 07:30:00")));
+    EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/raporty.zip")));
+    EXPECT_TRUE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")));
+}

@@ -1,0 +1,22 @@
+// A ZIP archive read back with libzip, for tests.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+namespace zapasnik::testy {
+
+struct WpisArchiwum
+{
+    int metoda = -1; // ZIP_CM_STORE, ZIP_CM_DEFLATE, ...
+    QByteArray dane;
+    QDateTime czas;
+};
+
+// Every entry by name. Names are read the strict way: a non-ASCII name comes back right only when the
+// entry carries the UTF-8 flag. Throws std::runtime_error when the archive cannot be read.
+QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka);
+
+} // namespace zapasnik::testy
