@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -147,7 +148,9 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
         if (powod == QSystemTrayIcon::DoubleClick)
             m_ui->aOtworz->trigger();
     });
-    if (trayDostepny())
+    // A tray that appears later (a panel started after the tool) takes the icon then; the offscreen
+    // platform has none at all.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         m_tray->show();
 
     // Timer1 runs for the whole life of the window.

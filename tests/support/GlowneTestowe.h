@@ -1,0 +1,117 @@
+// Helpers of the main window's tests: the QApplication on the offscreen platform, controls found by
+// their object names, and a tool folder of its own with the window over it, its message boxes, dialogs,
+// clock and Firebird client answered by the test.
+#pragma once
+
+#include "app/Aplikacja.h"
+#include "core/Komunikaty.h"
+#include "doubles/GlowneDialogiTestowe.h"
+#include "doubles/KlientFirebirdTestowy.h"
+#include "doubles/KomunikatyTestowe.h"
+#include "doubles/ZegarTestowy.h"
+#include "support/Pliki.h"
+#include "ui/Glowne.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zapasnik::testy {
+
+// The widgets need a QApplication: one per test process, on the offscreen platform unless the
+// environment names another, with the process-wide formats and title of the tool.
+inline QApplication& AplikacjaTestowa()
+{
+    if (auto* istniejaca = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *istniejaca;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nazwa[] = "zapasnik_testy";
+    static char* argv[] = {nazwa, nullptr};
+    UstawFormatyProcesu();
+    auto* aplikacja = new QApplication(argc, argv);
+    QApplication::setApplicationDisplayName(TYTUL_APLIKACJI);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return *aplikacja;
+}
+
+// A control of `okno` by its object name; the test fails when there is none of that kind.
+template <class T> T* Kontrolka(const QObject& okno, const char* nazwa)
+{
+    T* kontrolka = okno.findChild<T*>(QString::fromLatin1(nazwa));
+    if (!kontrolka)
+        ADD_FAILURE() << "no " << nazwa;
+    return kontrolka;
+}
+
+inline QAction* Akcja(const QObject& okno, const char* nazwa)
+{
+    return Kontrolka<QAction>(okno, nazwa);
+}
+
+// A tool folder (konfig.ini, gbak/) and a configuration home (the start-with-the-system entry) of
+// the test's own, with the seams of the window answered by the test.
+class SrodowiskoGlownego
+{
+public:
+    SrodowiskoGlownego()
+    {
+        AplikacjaTestowa();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfiguracja.path()));
+    }
+
+    QString katalogNarzedzia() const { return narzedzia.path(); }
+    QString plikUstawien() const { return narzedzia.filePath(QStringLiteral("konfig.ini")); }
+    QString wpisAutostartu() const
+    {
+        return konfiguracja.filePath(QStringLiteral("autostart/Zapasnik.desktop"));
+    }
+    QString sciezkaProgramu() const { return narzedzia.filePath(QStringLiteral("zapasnik")); }
+
+    void zapiszUstawienia(const QByteArray& tekst) const { ZapiszPlik(plikUstawien(), tekst); }
+    QByteArray czytajUstawienia() const
+    {
+        return QFile::exists(plikUstawien()) ? CzytajPlik(plikUstawien()) : QByteArray();
+    }
+
+    TFGlowne::Zaleznosci zaleznosci()
+    {
+        TFGlowne::Zaleznosci z;
+        z.katalogNarzedzia = katalogNarzedzia();
+        z.sciezkaProgramu = sciezkaProgramu();
+        z.komunikaty = &komunikaty;
+        z.dialogi = &dialogi;
+        z.zegar = &zegar;
+        z.klientFirebird = &klient;
+        z.otworzAdres = [this](const QString& adres) { otwarteAdresy << adres; };
+        z.timer = false;
+        z.trayDostepny = true;
+        return z;
+    }
+
+    // The window over this folder; FormCreate has run unless `formCreate` is false.
+    std::unique_ptr<TFGlowne> utworzOkno(bool formCreate = true)
+    {
+        auto okno = std::make_unique<TFGlowne>(zaleznosci());
+        if (formCreate)
+            okno->FormCreate();
+        return okno;
+    }
+
+    QTemporaryDir narzedzia;
+    QTemporaryDir konfiguracja;
+    KomunikatyTestowe komunikaty;
+    GlowneDialogiTestowe dialogi;
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 0))};
+    KlientFirebirdTestowy klient;
+    QStringList otwarteAdresy;
+};
+
+} // namespace zapasnik::testy
