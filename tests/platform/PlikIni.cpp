@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,8 @@ template <typename Dzialanie> bool JakoZwyklyUzytkownik(Dzialanie dzialanie)
         ::_exit(dzialanie() ? 1 : 0);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "the child could not drop its rights";
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }

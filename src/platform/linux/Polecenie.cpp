@@ -3,6 +3,7 @@
 #include "platform/Polecenie.h"
 
 #include "platform/TekstKonsoli.h"
+#include "platform/linux/KodowanieKonsoli.h"
 #include "platform/linux/LiniaPolecenia.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -29,7 +31,7 @@ namespace {
 
 using Zegar = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds CYKL{100};
-constexpr std::size_t ROZMIAR_BUFORA = 256 * 1024;
+constexpr std::size_t ROZMIAR_PORCJI = 1024 * 1024;
 constexpr int ROZMIAR_RURY = 1024 * 1024;
 
 struct ProgramDoUruchomienia
@@ -139,17 +141,80 @@ void Zamknij(int& fd)
     fd = -1;
 }
 
-// Reads what is waiting in the non-blocking pipe. Reading stops at the end of the data waiting now,
-// at the end of the pipe (the descriptor is then closed and set to -1), or after `najwiecej` bytes, so
-// that a child that writes without pause cannot hold the caller in here.
-void CzytajDostepne(int& rura, std::string* bajty, std::vector<char>& bufor, std::size_t najwiecej)
+// The captured output, in memory taken straight from the system: it grows by mremap() without copying
+// what it holds, and a page is touched only when output lands in it, so that even a very chatty child
+// costs little more than the bytes it writes.
+class BuforWyjscia
 {
+public:
+    BuforWyjscia() = default;
+    ~BuforWyjscia()
+    {
+        if (m_dane)
+            ::munmap(m_dane, m_pojemnosc);
+    }
+    BuforWyjscia(const BuforWyjscia&) = delete;
+    BuforWyjscia& operator=(const BuforWyjscia&) = delete;
+
+    // Room for at least `ile` more bytes, or nullptr when there is no memory for it.
+    char* miejsce(std::size_t ile)
+    {
+        if (m_pojemnosc - m_rozmiar < ile) {
+            const std::size_t nowa = std::max({m_pojemnosc * 2, m_rozmiar + ile, POCZATKOWA_POJEMNOSC});
+            void* dane =
+                m_dane ? ::mremap(m_dane, m_pojemnosc, nowa, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, nowa, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (dane == MAP_FAILED)
+                return nullptr;
+            if (nowa >= 8 * POCZATKOWA_POJEMNOSC)
+                ::madvise(dane, nowa, MADV_HUGEPAGE); // fewer page faults for a large output
+            m_dane = static_cast<char*>(dane);
+            m_pojemnosc = nowa;
+        }
+        return m_dane + m_rozmiar;
+    }
+    void dodano(std::size_t ile) { m_rozmiar += ile; }
+    // The bytes as a string. A large one is copied into memory advised for huge pages too: the copy
+    // then costs hardly more than the bytes themselves.
+    std::string jakoTekst() const
+    {
+        std::string tekst;
+        tekst.reserve(m_rozmiar);
+        if (m_rozmiar >= 8 * POCZATKOWA_POJEMNOSC) {
+            const std::size_t strona = std::size_t(::sysconf(_SC_PAGESIZE));
+            const auto adres = reinterpret_cast<std::uintptr_t>(tekst.data());
+            const std::uintptr_t poczatek = (adres + strona - 1) / strona * strona;
+            const std::uintptr_t koniec = (adres + m_rozmiar) / strona * strona;
+            if (koniec > poczatek)
+                ::madvise(reinterpret_cast<void*>(poczatek), koniec - poczatek, MADV_HUGEPAGE);
+        }
+        tekst.append(m_dane, m_rozmiar);
+        return tekst;
+    }
+    std::size_t wolne() const { return m_pojemnosc - m_rozmiar; }
+
+private:
+    static constexpr std::size_t POCZATKOWA_POJEMNOSC = 1024 * 1024;
+    char* m_dane = nullptr;
+    std::size_t m_rozmiar = 0;
+    std::size_t m_pojemnosc = 0;
+};
+
+// Reads what is waiting in the non-blocking pipe into `bufor` (or throws it away when there is none).
+// Reading stops at the end of the data waiting now, at the end of the pipe (the descriptor is then
+// closed and set to -1), or after `najwiecej` bytes, so that a child that writes without pause cannot
+// hold the caller in here.
+void CzytajDostepne(int& rura, BuforWyjscia* bufor, std::size_t najwiecej)
+{
+    char zbedne[16 * 1024];
     std::size_t przeczytano = 0;
     while (rura >= 0 && przeczytano < najwiecej) {
-        const ssize_t n = ::read(rura, bufor.data(), std::min(bufor.size(), najwiecej - przeczytano));
+        char* cel = bufor ? bufor->miejsce(ROZMIAR_PORCJI) : nullptr;
+        const std::size_t miejsce = cel ? bufor->wolne() : sizeof zbedne;
+        const ssize_t n = ::read(rura, cel ? cel : zbedne, std::min(miejsce, najwiecej - przeczytano));
         if (n > 0) {
-            if (bajty)
-                bajty->append(bufor.data(), std::size_t(n));
+            if (cel)
+                bufor->dodano(std::size_t(n));
             przeczytano += std::size_t(n);
         } else if (n == 0) {
             Zamknij(rura);
@@ -187,7 +252,6 @@ void OddajDoTla(pid_t pid, int rura, int pidfd)
 {
     try {
         std::thread([pid, rura, pidfd]() mutable {
-            std::vector<char> bufor(64 * 1024);
             for (;;) {
                 int status = 0;
                 const pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -200,7 +264,7 @@ void OddajDoTla(pid_t pid, int rura, int pidfd)
                 if (pidfd >= 0)
                     fds[n++] = {pidfd, POLLIN, 0};
                 ::poll(fds, n, pidfd >= 0 ? -1 : int(CYKL.count()));
-                CzytajDostepne(rura, nullptr, bufor, bufor.size() * 16);
+                CzytajDostepne(rura, nullptr, 16 * ROZMIAR_PORCJI);
             }
             Zamknij(rura);
             Zamknij(pidfd);
@@ -282,8 +346,7 @@ int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno,
 
     // The whole output is converted at the end, so a character split between two reads stays whole.
     // Zero bytes are kept as they come.
-    std::string bajty;
-    std::vector<char> bufor(odczyt >= 0 ? ROZMIAR_BUFORA : 0);
+    BuforWyjscia bajty;
     const auto termin = Zegar::now() + limit;
     int status = 0;
     bool zakonczony = false;
@@ -311,14 +374,14 @@ int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno,
                 fds[n++] = {pidfd, POLLIN, 0};
             const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(koniecCyklu - teraz);
             ::poll(fds, n, int(std::max<std::int64_t>(reszta.count(), 1)));
-            CzytajDostepne(odczyt, &bajty, bufor, 8 * ROZMIAR_BUFORA);
+            CzytajDostepne(odczyt, &bajty, 8 * ROZMIAR_PORCJI);
         }
         if (!zakonczony && Zegar::now() >= termin)
             poTerminie = true;
         if (zakonczony || poTerminie) {
             // What is in the pipe now: all the child wrote when it has ended. A grandchild that holds
             // the pipe open is not waited for.
-            CzytajDostepne(odczyt, &bajty, bufor, IleCzeka(odczyt));
+            CzytajDostepne(odczyt, &bajty, IleCzeka(odczyt));
         }
         if (opcje.pompujKomunikaty)
             opcje.pompujKomunikaty();
@@ -327,7 +390,7 @@ int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno,
     }
 
     if (wyjscie)
-        *wyjscie = ZKonsoliNaUtf8(bajty);
+        *wyjscie = KonsolaPiszeUtf8() ? bajty.jakoTekst() : ZKonsoliNaUtf8(bajty.jakoTekst());
     if (!zakonczony) {
         OddajDoTla(pid, odczyt, pidfd);
         return KOD_NADAL_DZIALA;

@@ -1,5 +1,7 @@
 #include "platform/TekstKonsoli.h"
 
+#include "platform/linux/KodowanieKonsoli.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -56,6 +58,11 @@ std::string Przekoduj(const std::string& tekst, const std::string& z, const std:
 }
 
 } // namespace
+
+bool KonsolaPiszeUtf8()
+{
+    return KodowanieLokalne() == "UTF-8";
+}
 
 std::string ZKonsoliNaUtf8(const std::string& bajty)
 {
