@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
@@ -15,12 +16,30 @@ void OtworzAdres(const QString& adres)
     QDesktopServices::openUrl(QUrl(adres, QUrl::TolerantMode));
 }
 
+namespace {
+
+bool trwaMinimalizacja = false; // the GUI thread only
+
+} // namespace
+
 void MinimalizujAplikacje()
 {
-    for (QWidget* okno : QApplication::topLevelWidgets()) {
-        if (okno->isVisible() && !okno->isMinimized())
+    if (trwaMinimalizacja)
+        return; // a window minimised here reports its own minimising
+    trwaMinimalizacja = true;
+    QList<QPointer<QWidget>> okna;
+    for (QWidget* okno : QApplication::topLevelWidgets())
+        okna.append(okno);
+    for (const QPointer<QWidget>& okno : okna) {
+        if (okno && okno->isVisible() && !okno->isMinimized())
             okno->showMinimized();
     }
+    trwaMinimalizacja = false;
+}
+
+bool TrwaMinimalizacjaAplikacji()
+{
+    return trwaMinimalizacja;
 }
 
 void WysrodkujNaEkranie(QWidget* okno)

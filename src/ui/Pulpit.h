@@ -14,6 +14,10 @@ void OtworzAdres(const QString& adres);
 // Minimises the whole application: every visible top-level window goes to the taskbar together.
 void MinimalizujAplikacje();
 
+// True while MinimalizujAplikacje runs: a window that otherwise hides itself when minimised (the main
+// window goes to the tray) stays minimised on the taskbar with the others.
+bool TrwaMinimalizacjaAplikacji();
+
 // Places a window in the middle of its screen (the windows open centred on the desktop).
 void WysrodkujNaEkranie(QWidget* okno);
 

@@ -1,5 +1,6 @@
 // The About window (opening, version, links, closing, minimising) and the help pages.
 #include "ui/Pomoc.h"
+#include "ui/Pulpit.h"
 #include "ui/Uabout.h"
 
 #include "support/Pliki.h"
@@ -189,15 +190,32 @@ TEST_F(OknoAbout, TekstPocztyTrafiaDoProgramuPocztyBezZmian)
     EXPECT_EQ(adres.query(QUrl::FullyDecoded), QStringLiteral("subject=Program Zapasnik - 3.0.3"));
 }
 
+// Stands for the main window, which hides itself to the tray when minimised by its own button.
+class OknoGlowneZastepcze : public QWidget
+{
+public:
+    QList<bool> minimalizacjeAplikacji; // TrwaMinimalizacjaAplikacji() at each minimising
+
+protected:
+    void changeEvent(QEvent* zdarzenie) override
+    {
+        QWidget::changeEvent(zdarzenie);
+        if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized())
+            minimalizacjeAplikacji << TrwaMinimalizacjaAplikacji();
+    }
+};
+
 TEST_F(OknoAbout, MinimalizacjaMinimalizujeCalaAplikacje)
 {
-    QWidget glowne;
+    OknoGlowneZastepcze glowne;
     glowne.show();
     TFAbout okno;
     okno.show();
 
     okno.showMinimized(); // the window's minimise button, with the default handling
     EXPECT_TRUE(glowne.isMinimized());
+    EXPECT_EQ(glowne.minimalizacjeAplikacji, QList<bool>{true}) << "the main window knows not to hide";
+    EXPECT_FALSE(TrwaMinimalizacjaAplikacji());
 
     int wywolania = 0;
     TFAbout drugie;
