@@ -8,6 +8,10 @@
 #include <QUrl>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <string>
 #include <windows.h>
 #endif
 
@@ -29,7 +33,8 @@ bool OtworzPlikChm(const QString& plik, int kontekst)
     static HMODULE biblioteka = LoadLibraryW(L"hhctrl.ocx");
     if (!biblioteka)
         return false;
-    const auto htmlHelp = reinterpret_cast<FunkcjaHtmlHelp>(GetProcAddress(biblioteka, "HtmlHelpW"));
+    const auto htmlHelp =
+        reinterpret_cast<FunkcjaHtmlHelp>(reinterpret_cast<void*>(GetProcAddress(biblioteka, "HtmlHelpW")));
     if (!htmlHelp)
         return false;
     const std::wstring sciezka = QDir::toNativeSeparators(plik).toStdWString();
