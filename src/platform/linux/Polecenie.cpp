@@ -200,7 +200,8 @@ private:
     std::size_t m_pojemnosc = 0;
 };
 
-// Reads what is waiting in the non-blocking pipe into `bufor` (or throws it away when there is none).
+// Reads what is waiting in the non-blocking pipe into `bufor` (or throws it away when there is no
+// buffer, or no memory left for it).
 // Reading stops at the end of the data waiting now, at the end of the pipe (the descriptor is then
 // closed and set to -1), or after `najwiecej` bytes, so that a child that writes without pause cannot
 // hold the caller in here.
@@ -348,56 +349,68 @@ int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno,
     // Zero bytes are kept as they come.
     BuforWyjscia bajty;
     const auto termin = Zegar::now() + limit;
-    int status = 0;
-    bool zakonczony = false;
-    bool poTerminie = false;
-    for (;;) {
-        const auto koniecCyklu = std::min(Zegar::now() + CYKL, termin);
-        for (;;) {
-            pid_t r = ::waitpid(pid, &status, WNOHANG);
-            while (r < 0 && errno == EINTR)
-                r = ::waitpid(pid, &status, WNOHANG);
-            if (r == pid || r < 0) {
-                zakonczony = true;
-                if (r < 0)
-                    status = -1;
-                break;
+    std::optional<int> status; // set when the child has ended and been reaped
+    bool nieznanyKod = false;  // the child is gone, but its exit code could not be read
+    try {
+        bool poTerminie = false;
+        while (!status && !nieznanyKod && !poTerminie) {
+            const auto koniecCyklu = std::min(Zegar::now() + CYKL, termin);
+            for (;;) {
+                int s = 0;
+                pid_t r = ::waitpid(pid, &s, WNOHANG);
+                while (r < 0 && errno == EINTR)
+                    r = ::waitpid(pid, &s, WNOHANG);
+                if (r == pid) {
+                    status = s;
+                    break;
+                }
+                if (r < 0) {
+                    nieznanyKod = true;
+                    break;
+                }
+                const auto teraz = Zegar::now();
+                if (teraz >= koniecCyklu)
+                    break;
+                pollfd fds[2];
+                nfds_t n = 0;
+                if (odczyt >= 0)
+                    fds[n++] = {odczyt, POLLIN, 0};
+                if (pidfd >= 0)
+                    fds[n++] = {pidfd, POLLIN, 0};
+                const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(koniecCyklu - teraz);
+                ::poll(fds, n, int(std::max<std::int64_t>(reszta.count(), 1)));
+                CzytajDostepne(odczyt, &bajty, 8 * ROZMIAR_PORCJI);
             }
-            const auto teraz = Zegar::now();
-            if (teraz >= koniecCyklu)
-                break;
-            pollfd fds[2];
-            nfds_t n = 0;
-            if (odczyt >= 0)
-                fds[n++] = {odczyt, POLLIN, 0};
-            if (pidfd >= 0)
-                fds[n++] = {pidfd, POLLIN, 0};
-            const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(koniecCyklu - teraz);
-            ::poll(fds, n, int(std::max<std::int64_t>(reszta.count(), 1)));
-            CzytajDostepne(odczyt, &bajty, 8 * ROZMIAR_PORCJI);
+            poTerminie = !status && !nieznanyKod && Zegar::now() >= termin;
+            if (status || nieznanyKod || poTerminie) {
+                // What is in the pipe now: all the child wrote when it has ended. A grandchild that
+                // holds the pipe open is not waited for.
+                CzytajDostepne(odczyt, &bajty, IleCzeka(odczyt));
+            }
+            if (opcje.pompujKomunikaty)
+                opcje.pompujKomunikaty();
         }
-        if (!zakonczony && Zegar::now() >= termin)
-            poTerminie = true;
-        if (zakonczony || poTerminie) {
-            // What is in the pipe now: all the child wrote when it has ended. A grandchild that holds
-            // the pipe open is not waited for.
-            CzytajDostepne(odczyt, &bajty, IleCzeka(odczyt));
+        if (wyjscie)
+            *wyjscie = KonsolaPiszeUtf8() ? bajty.jakoTekst() : ZKonsoliNaUtf8(bajty.jakoTekst());
+    } catch (...) {
+        // An error from the message pump (or no memory for the output) ends the wait; the child is
+        // not left behind as a zombie for that.
+        if (status || nieznanyKod) {
+            Zamknij(odczyt);
+            Zamknij(pidfd);
+        } else {
+            OddajDoTla(pid, odczyt, pidfd);
         }
-        if (opcje.pompujKomunikaty)
-            opcje.pompujKomunikaty();
-        if (zakonczony || poTerminie)
-            break;
+        throw;
     }
 
-    if (wyjscie)
-        *wyjscie = KonsolaPiszeUtf8() ? bajty.jakoTekst() : ZKonsoliNaUtf8(bajty.jakoTekst());
-    if (!zakonczony) {
+    if (!status && !nieznanyKod) {
         OddajDoTla(pid, odczyt, pidfd);
         return KOD_NADAL_DZIALA;
     }
     Zamknij(odczyt);
     Zamknij(pidfd);
-    return status == -1 ? -1 : KodWyjscia(status);
+    return status ? KodWyjscia(*status) : -1;
 }
 
 } // namespace zapasnik::platforma
