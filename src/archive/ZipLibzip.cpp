@@ -310,6 +310,10 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         QString katalog = separator < 0 ? katalogBazowy : specyfikacja.left(separator);
         if (separator == 0)
             katalog = specyfikacja.left(1); // the root
+#ifdef _WIN32
+        if (katalog.size() == 2 && katalog[1] == QLatin1Char(':'))
+            katalog += QLatin1Char('/'); // "C:\*.ini": the root of the drive, not its current folder
+#endif
         QString wzorzec = specyfikacja.mid(separator + 1);
         if (wzorzec.isEmpty())
             wzorzec = QStringLiteral("*");
