@@ -676,11 +676,19 @@ void TFGlowne::aOtworzExecute()
 void TFGlowne::changeEvent(QEvent* zdarzenie)
 {
     QMainWindow::changeEvent(zdarzenie);
-    // The minimise button hides the window: only the tray icon stays.
+    // The minimise button hides the window: only the tray icon stays. Deferred, since a minimise
+    // asked for in code shows the window again right after this event.
     if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         trayDostepny()) {
-        hide();
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isMinimized())
+                    return;
+                hide();
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
     }
 }
 
