@@ -156,6 +156,8 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     // Timer1 runs for the whole life of the window.
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(OKRES_TIMERA_MS);
+    // A copy slot is open for one second: a coarse timer, allowed to fire 5% late, could step over it.
+    m_timer1.setTimerType(Qt::PreciseTimer);
     connect(&m_timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     if (m_z.timer)
         m_timer1.start();
