@@ -10,6 +10,7 @@
 #include "ui/Pulpit.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -39,6 +40,12 @@ int UruchomAplikacje(int& argc, char** argv)
     if (tlumaczenieQt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&tlumaczenieQt);
+
+    // The windows ask for Tahoma; where it is missing, a face of similar width keeps their texts
+    // within the fixed places of the forms.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("DejaVu Sans Condensed")});
 
     ui::ZaladujZasoby();
     QApplication::setWindowIcon(ui::IkonaTraya());

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -51,6 +52,9 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_przywracanie.png"));
     if (!okno.lista().pusta())
         okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"))->trigger();
+    // The log from its beginning.
+    if (auto* log = okno.findChild<QPlainTextEdit*>(QStringLiteral("MLog")))
+        log->moveCursor(QTextCursor::Start);
     zakladki->setCurrentIndex(2);
     wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_logi.png"));
     zakladki->setCurrentIndex(0);

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Pictures of the tool's windows for the documentation: docs/glowne_archiwizacja.png,
+# docs/glowne_przywracanie.png, docs/glowne_logi.png, docs/o_programie.png, docs/szczegoly.png and
+# docs/menu_traya.png.
+#
+# Usage: scripts/screenshots.sh <build dir> [output folder, default docs/]
+#
+# Builds nothing: the zapasnik target of the build dir must be built. The tool runs from a copy in a
+# temporary tool folder (so no settings are written into the build), with one served program listed
+# whose database is made on the local Firebird server when that server answers, and saves grabs of
+# its windows (ZAPASNIK_ZRZUTY) on an Xvfb display; without Xvfb (and no way to install it) it runs on
+# Qt's offscreen platform, which draws the same pictures.
+set -euo pipefail
+
+ZRODLA=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:?usage: $0 <build dir> [output folder]}
+BUILD=$(cd "$BUILD" && pwd)
+WYJSCIE=${2:-$ZRODLA/docs}
+mkdir -p "$WYJSCIE"
+WYJSCIE=$(cd "$WYJSCIE" && pwd)
+
+PROGRAM=$BUILD/Zapasnik/zapasnik
+if [[ ! -x $PROGRAM ]]; then
+    echo "no $PROGRAM: build the zapasnik target first" >&2
+    exit 1
+fi
+
+TYMCZASOWY=$(mktemp -d)
+trap 'rm -rf "$TYMCZASOWY"' EXIT
+chmod 755 "$TYMCZASOWY"
+
+# The tool folder: the executable and its gbak subfolder.
+NARZEDZIA=$TYMCZASOWY/Zapasnik
+mkdir -p "$NARZEDZIA"
+cp "$PROGRAM" "$NARZEDZIA/"
+if [[ -e $BUILD/Zapasnik/gbak ]]; then
+    cp -a "$BUILD/Zapasnik/gbak" "$NARZEDZIA/"
+fi
+
+# A served program with reports and program files.
+PROGRAMY=$TYMCZASOWY/Programy
+LIPA=$PROGRAMY/Lipa
+mkdir -p "$LIPA/raporty" "$LIPA/Platnik"
+echo "raport" >"$LIPA/raporty/marzec.txt"
+echo "program" >"$LIPA/lipa.exe"
+
+# Its database on the local server, when one answers (the folder must be the server's to write).
+BAZY=$TYMCZASOWY/bazy
+mkdir -p "$BAZY"
+chmod 777 "$BAZY"
+HASLO=budzikowy
+if command -v fbsvcmgr >/dev/null &&
+    fbsvcmgr localhost:service_mgr -user SYSDBA -password "$HASLO" info_server_version >/dev/null 2>&1; then
+    printf "CREATE DATABASE 'localhost:%s' USER 'SYSDBA' PASSWORD '%s';\nCREATE TABLE T (A INTEGER);\nCOMMIT;\n" \
+        "$BAZY/lipa.fdb" "$HASLO" | isql-fb -q >/dev/null
+else
+    echo "the local Firebird server does not answer: the pictures show failed connections" >&2
+fi
+printf '[PROGRAM]\r\nNAZWA=LIPA\r\n[LOKALIZACJA]\r\nSERWER=localhost\r\nKATALOGBAZY=%s\r\nBAZA=lipa.fdb\r\n' "$BAZY" \
+    >"$LIPA/konfig.ini"
+
+# The tool's settings: the program listed, the archive in the temporary folder, automatic archiving off.
+ARCHIWUM=$TYMCZASOWY/Archiwum
+mkdir -p "$ARCHIWUM"
+cat >"$NARZEDZIA/konfig.ini" <<EOF
+[Harmonogram]
+Pn=T
+Wt=T
+Sr=T
+Cz=T
+Pt=T
+So=N
+Ni=N
+CBKopia1=T
+CBKopia2=T
+CBKopia3=T
+CBKopia4=N
+EKopia1=07:30:00
+EKopia2=10:00:00
+EKopia3=13:30:00
+EKopia4=15:00:00
+[Opcje]
+Baza=T
+Raporty=T
+Pliki=T
+AutoStart=N
+PokazujWiadomosci=T
+[Lokalizacja]
+SYSDBA=
+Archiwum=$ARCHIWUM
+Czy_Usuwac=T
+Ile_Dni_Usuwac=14
+Minimalizuj=N
+[Parametry]
+Automat=N
+[LISTA]
+PROGRAM0=$LIPA/konfig.ini
+EOF
+
+# A display: Xvfb, installed when missing and possible; otherwise the offscreen platform.
+if ! command -v xvfb-run >/dev/null && command -v apt-get >/dev/null && [[ $(id -u) == 0 ]]; then
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y xvfb xauth >/dev/null 2>&1 ||
+        echo "xvfb could not be installed: using the offscreen platform" >&2
+fi
+
+export ZAPASNIK_ZRZUTY=$WYJSCIE
+export ZAPASNIK_KOMUNIKATY=stderr
+export XDG_CONFIG_HOME=$TYMCZASOWY/konfiguracja
+export LC_ALL=${LC_ALL:-C.UTF-8}
+cd "$TYMCZASOWY"
+if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$NARZEDZIA/zapasnik"
+else
+    QT_QPA_PLATFORM=offscreen "$NARZEDZIA/zapasnik"
+fi
+ls -1 "$WYJSCIE"/*.png
