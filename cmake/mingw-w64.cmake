@@ -1,0 +1,22 @@
+# Cross-compiling for 64-bit Windows with mingw-w64 (Debian's g++-mingw-w64-x86-64). The -posix
+# compilers are needed: the -win32 ones have no std::thread or std::mutex. The executables are linked
+# statically, so they need no DLL of the compiler; CTest runs them with Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(ZAPASNIK_WINE NAMES wine wine64)
+if(ZAPASNIK_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZAPASNIK_WINE} CACHE STRING "Runs the Windows test executables")
+endif()

@@ -1,0 +1,68 @@
+// The single-instance guard on Windows: a named mutex, visible to every process of the same logon
+// session. The handle is held until the process ends; the system closes it however the process ends,
+// so a crash leaves nothing behind that blocks the next start.
+#include "platform/JednaInstancja.h"
+
+#include "platform/win32/Utf16.h"
+
+#include <windows.h>
+
+namespace zapasnik::platforma {
+
+struct BlokadaInstancji::Stan
+{
+    HANDLE mutex = nullptr;
+};
+
+namespace {
+
+// The mutex's name is the identifier. A backslash would be taken for a folder of the object namespace
+// and the name refused, so it is replaced; identifiers without one keep their name exactly.
+std::wstring NazwaMuteksu(const std::string& identyfikator)
+{
+    std::wstring nazwa = NaUtf16(identyfikator);
+    for (wchar_t& znak : nazwa)
+        if (znak == L'\\')
+            znak = L'/';
+    return nazwa;
+}
+
+} // namespace
+
+BlokadaInstancji::BlokadaInstancji(std::string identyfikator)
+    : m_identyfikator(std::move(identyfikator)), m_stan(std::make_unique<Stan>())
+{
+}
+
+BlokadaInstancji::~BlokadaInstancji()
+{
+    if (m_stan->mutex)
+        CloseHandle(m_stan->mutex);
+}
+
+bool BlokadaInstancji::czyInnaInstancjaDziala() const
+{
+    const HANDLE mutex = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, NazwaMuteksu(m_identyfikator).c_str());
+    if (!mutex) // a mutex this user may not open (another user's, an elevated one's) is there as well
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    CloseHandle(mutex);
+    return true;
+}
+
+bool BlokadaInstancji::utworz()
+{
+    if (m_stan->mutex)
+        return true;
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, NazwaMuteksu(m_identyfikator).c_str());
+    if (!mutex)
+        return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Another process holds it: that one is the running instance, not this one.
+        CloseHandle(mutex);
+        return false;
+    }
+    m_stan->mutex = mutex;
+    return true;
+}
+
+} // namespace zapasnik::platforma
