@@ -30,6 +30,12 @@ TEST(BlokadaInstancjiDrugiProces, DISABLED_TrzymaBlokade)
         GTEST_SKIP();
     // Never destroyed: the lock goes only with the process.
     auto* blokada = new BlokadaInstancji(Identyfikator(testy::Sciezka(katalog)));
+    if (testy::Zmienna(ZMIENNA_TRYBU) == "sprawdz") {
+        // The first process holds the lock: this one, as a second instance would, sees it.
+        EXPECT_TRUE(blokada->czyInnaInstancjaDziala());
+        EXPECT_FALSE(blokada->utworz());
+        return;
+    }
     ASSERT_FALSE(blokada->czyInnaInstancjaDziala());
     ASSERT_TRUE(blokada->utworz());
     if (testy::Zmienna(ZMIENNA_TRYBU) == "porzuc")
@@ -98,6 +104,14 @@ TEST_F(JednaInstancja, BlokadaDrugiegoProcesuJestWidocznaIWylacznaDoJegoKonca)
     EXPECT_FALSE(blokada.czyInnaInstancjaDziala());
     EXPECT_TRUE(blokada.utworz());
     // The lock this process holds is found too, as the named mutex is by OpenMutexW.
+    EXPECT_TRUE(blokada.czyInnaInstancjaDziala());
+}
+
+TEST_F(JednaInstancja, DrugiProcesWidziBlokadeTegoProcesu)
+{
+    BlokadaInstancji blokada(Identyfikator(katalog.sciezka()));
+    ASSERT_TRUE(blokada.utworz());
+    EXPECT_EQ(UruchomDrugiProces("sprawdz"), 0) << wyjscie;
     EXPECT_TRUE(blokada.czyInnaInstancjaDziala());
 }
 

@@ -109,6 +109,20 @@ TEST_F(PlikIniTest, KatalogWMiejscuPlikuDajeFalszIWartoscDomyslna)
     EXPECT_TRUE(testy::fs::is_directory(sciezka));
 }
 
+TEST_F(PlikIniTest, PolskieLiteryWNazwachIWartosciach)
+{
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "Żółw", "Ścieżka",
+                                 std::string(1500, 'x') + std::string("ąęł") + std::string(1000, 'y')));
+    const std::string wartosc = CzytajWartoscIni(plik, "żÓŁW", "ŚCIEŻKA");
+    EXPECT_EQ(wartosc, std::string(1500, 'x') + "ąęł" + std::string(NAJDLUZSZA_WARTOSC_INI - 1503, 'y'));
+#ifdef _WIN32
+    // The private-profile functions keep the file in the ANSI code page (1250).
+    EXPECT_EQ(Tresc().rfind("[\257\363\263w]\r\n\214cie\277ka=xx", 0), 0u);
+#else
+    EXPECT_EQ(Tresc().rfind("[Żółw]\r\nŚcieżka=xx", 0), 0u);
+#endif
+}
+
 #ifndef _WIN32
 
 TEST_F(PlikIniTest, IstniejacyPlikZachowujeKonceWierszyIObceWiersze)
@@ -121,15 +135,6 @@ TEST_F(PlikIniTest, IstniejacyPlikZachowujeKonceWierszyIObceWiersze)
                        "Archiwum=/kopie\nMinimalizuj=N\n");
     EXPECT_TRUE(UsunSekcjeIni(plik, "opcje"));
     EXPECT_EQ(Tresc(), "; ustawienia\n[Lokalizacja]\nArchiwum=/kopie\nMinimalizuj=N\n");
-}
-
-TEST_F(PlikIniTest, PolskieLiteryWNazwachIWartosciach)
-{
-    EXPECT_TRUE(ZapiszWartoscIni(plik, "Żółw", "Ścieżka",
-                                 std::string(1500, 'x') + std::string("ąęł") + std::string(1000, 'y')));
-    const std::string wartosc = CzytajWartoscIni(plik, "żÓŁW", "ŚCIEŻKA");
-    EXPECT_EQ(wartosc, std::string(1500, 'x') + "ąęł" + std::string(NAJDLUZSZA_WARTOSC_INI - 1503, 'y'));
-    EXPECT_EQ(Tresc().rfind("[Żółw]\r\nŚcieżka=xx", 0), 0u);
 }
 
 // Runs `dzialanie` as an ordinary user in a child process when this process is root, who writes
@@ -182,6 +187,22 @@ TEST_F(PlikIniTest, ZapisZachowujePrawaDostepuIPodazaZaDowiazaniem)
     };
     ASSERT_EQ(::stat(plik.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+#else
+
+TEST_F(PlikIniTest, PlikOtwartyBezWspoldzieleniaDajeFalszIZostajeJakByl)
+{
+    // Another program holds the file open and lets no one else at it.
+    Ustaw("[A]\r\nk=1\r\n");
+    const HANDLE trzymany =
+        CreateFileW(sciezka.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(trzymany, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "k", "2"));
+    EXPECT_FALSE(ZapiszWartoscIni(plik, "B", "k", "2"));
+    EXPECT_FALSE(UsunSekcjeIni(plik, "A"));
+    CloseHandle(trzymany);
+    EXPECT_EQ(Tresc(), "[A]\r\nk=1\r\n");
 }
 
 #endif

@@ -122,12 +122,22 @@ TEST_F(WykonywaniePolecenia, ProgramWKataloguZOdstepamiZnajdujeSieBezCudzyslowu)
     testy::fs::copy_file(testy::SciezkaDziecka("dziecko_argumenty"), program);
 
     std::string wyjscie;
+    // On Windows the command line reaches the child as it stands, and the child's C runtime takes an
+    // unquoted path apart too (Wine quotes it first): the arguments are what follows the path.
+    const auto argumenty = [&] {
+#ifdef _WIN32
+        const std::string koniecSciezki = "argumenty.exe]";
+        if (const std::size_t i = wyjscie.find(koniecSciezki); i != std::string::npos)
+            return wyjscie.substr(i + koniecSciezki.size());
+#endif
+        return wyjscie;
+    };
     EXPECT_EQ(Wykonaj(testy::Utf8(program) + " -b \"x y\"", &wyjscie), 0);
-    EXPECT_EQ(wyjscie, "[-b][x y]");
+    EXPECT_EQ(argumenty(), "[-b][x y]");
     EXPECT_EQ(Wykonaj("\"" + testy::Utf8(program) + "\" -c", &wyjscie), 0);
     EXPECT_EQ(wyjscie, "[-c]");
     EXPECT_EQ(Wykonaj(testy::Utf8(program), &wyjscie), 0);
-    EXPECT_EQ(wyjscie, "");
+    EXPECT_EQ(argumenty(), "");
 }
 
 TEST_F(WykonywaniePolecenia, WyjscieIBledyTrafiajaDoJednegoTekstuWKolejnosci)
@@ -197,6 +207,24 @@ TEST_F(WykonywaniePolecenia, PoLimicieDzieckoDzialaDalej)
     EXPECT_TRUE(wyjscie.empty() || wyjscie == "start;") << wyjscie;
 
     ASSERT_TRUE(testy::CzekajNa([&] { return testy::fs::exists(plikId); }));
+    const long id = std::stol(testy::CzytajBajty(plikId));
+    EXPECT_TRUE(testy::CzyProcesDziala(id));
+    testy::ZakonczProces(id);
+}
+
+TEST_F(WykonywaniePolecenia, WynikNieCzekaNaWnukaTrzymajacegoWyjscie)
+{
+    // The child ends at once and leaves behind a grandchild that holds the output open for a minute.
+    testy::KatalogTymczasowy katalog;
+    const auto plikId = katalog / "pid";
+    std::string wyjscie;
+    EXPECT_EQ(Wykonaj(Dziecko("dziecko_wnuk") + " " + Dziecko("dziecko_bez_konca") + " \"" +
+                          testy::Utf8(plikId) + "\"",
+                      &wyjscie),
+              0);
+    EXPECT_NE(wyjscie.find("koniec"), std::string::npos) << wyjscie;
+    // The result came while the grandchild still ran.
+    ASSERT_TRUE(testy::fs::exists(plikId));
     const long id = std::stol(testy::CzytajBajty(plikId));
     EXPECT_TRUE(testy::CzyProcesDziala(id));
     testy::ZakonczProces(id);
