@@ -6,6 +6,7 @@
 #include "ui/Ikony.h"
 #include "ui/KomunikatyOkienkowe.h"
 #include "ui/Pomoc.h"
+#include "ui/Pulpit.h"
 #include "ui/USzczegoly.h"
 #include "ui/Uabout.h"
 #include "ui_Glowne.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <utility>
 
 namespace zapasnik {
 
@@ -645,12 +647,14 @@ void TFGlowne::aPrzegladajExecute()
         return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
     });
     okno.ustawBladOgolny([this](const QString& tekst) { BladOgolny(tekst); });
+    okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
     okno.exec();
 }
 
 void TFGlowne::aOProgramieExecute()
 {
     ui::TFAbout::Pokaz(this, [this](ui::TFAbout& okno) {
+        okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
         if (m_z.otworzAdres)
             okno.ustawOtwieranieAdresu(m_z.otworzAdres);
     });
@@ -675,11 +679,22 @@ void TFGlowne::aOtworzExecute()
     activateWindow();
 }
 
+void TFGlowne::MinimalizujAplikacje()
+{
+    m_minimalizacjaAplikacji = isVisible() && !isMinimized();
+    ui::MinimalizujAplikacje();
+    m_minimalizacjaAplikacji = false;
+}
+
 void TFGlowne::changeEvent(QEvent* zdarzenie)
 {
     QMainWindow::changeEvent(zdarzenie);
     // The minimise button hides the window: only the tray icon stays. Deferred, since a minimise
     // asked for in code shows the window again right after this event.
+    if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        std::exchange(m_minimalizacjaAplikacji, false)) {
+        return;
+    }
     if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         trayDostepny()) {
         QMetaObject::invokeMethod(

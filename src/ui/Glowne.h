@@ -117,6 +117,9 @@ public:
     bool CzyZamykasz() const { return m_czyZamykasz; }
     bool ZAMKNIJ() const { return m_zamknij; }
     bool trayDostepny() const;
+    // Minimises the whole application into the taskbar (the minimise button of the About and details
+    // windows): the main window goes there too, not into the tray.
+    void MinimalizujAplikacje();
 
     ListaProgramow& lista() { return m_lista; } // KONFIG with the names shown in LBListaProgramow
     Dziennik& dziennik() { return m_dziennik; }
@@ -199,9 +202,10 @@ private:
     QString m_katalogSB; // where the folder dialog stood after its last use
     QString m_katalogOD; // where the file dialog stood after its last use
 
-    bool m_czyZamykasz = false; // CzyZamykasz
-    bool m_zamknij = false;     // ZAMKNIJ
-    bool m_zamknieto = false;   // the close went ahead
+    bool m_czyZamykasz = false;            // CzyZamykasz
+    bool m_zamknij = false;                // ZAMKNIJ
+    bool m_zamknieto = false;              // the close went ahead
+    bool m_minimalizacjaAplikacji = false; // the next minimise stays in the taskbar
 };
 
 } // namespace zapasnik

@@ -157,6 +157,21 @@ TEST_F(ZamykanieGlownego, MinimalizacjaChowaDoTrayaAOtworzIPodwojneKliknieciePrz
     EXPECT_FALSE(okno->isVisible());
 }
 
+TEST_F(ZamykanieGlownego, MinimalizacjaCalejAplikacjiZostawiaOknoNaPasku)
+{
+    // The minimise button of the About and details windows.
+    okno->MinimalizujAplikacje();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(okno->isVisible());
+    EXPECT_TRUE(okno->isMinimized());
+    okno->aOtworzExecute();
+    EXPECT_FALSE(okno->isMinimized());
+    // The window's own minimise still goes to the tray.
+    okno->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(okno->isVisible());
+}
+
 TEST(ZamykanieGlownegoBezTraya, MinimalizacjaBezTrayaZostawiaOknoNaPasku)
 {
     SrodowiskoGlownego srodowisko;

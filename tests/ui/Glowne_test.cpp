@@ -160,6 +160,21 @@ TEST_F(OknoGlowne, JestNieruchomymOknemBezMaksymalizacjiZMenuNaGorze)
     EXPECT_EQ(okno->centralWidget()->geometry(), QRect(0, 27, 760, 419));
 }
 
+TEST_F(OknoGlowne, F10NieUaktywniaMenu)
+{
+    auto okno = srodowisko.utworzOkno(false);
+    okno->show();
+    okno->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(okno.get()));
+    QWidget* pole = Kontrolka<QWidget>(*okno, "eAktualneHasloAdmina");
+    pole->setFocus();
+    QTest::keyClick(pole, Qt::Key_F10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(okno->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(pole->hasFocus());
+}
+
 TEST_F(OknoGlowne, MenuDanePomocIMenuTrayaDzielaAkcje)
 {
     auto okno = srodowisko.utworzOkno(false);
@@ -426,6 +441,11 @@ struct StanStartowy
     const char* wpis; // the [Parametry] section; nullptr: none
     bool automat;
 };
+
+void PrintTo(const StanStartowy& stan, std::ostream* os)
+{
+    *os << stan.nazwa;
+}
 
 class StartAutomatu : public ::testing::TestWithParam<StanStartowy>
 {
