@@ -130,7 +130,6 @@ public:
     QTimer& Timer1() { return m_timer1; }
     QSystemTrayIcon* TrayIcon1() const { return m_tray; }
     QMenu* PMTray() const { return m_pmTray; }
-    const Ui::TFGlowne& ui() const { return *m_ui; }
 
     // WidokZadania, WidokPrzywracania: the progress labels, the commands' states, the "Logi" tab.
     void pokazPostep(const QString& tekst) override;

@@ -60,17 +60,22 @@ TEST_P(KontrolkaGlownego, MaNazweRodzajTekstIMiejsce)
     QWidget* w = Kontrolka<QWidget>(*okno, opis.nazwa);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->inherits(opis.klasa)) << w->metaObject()->className();
-    if (opis.tekst)
+    if (opis.tekst) {
         EXPECT_EQ(TekstKontrolki(*w), QString::fromUtf8(opis.tekst));
+    }
     const QRect g = w->geometry();
-    if (opis.x >= 0)
+    if (opis.x >= 0) {
         EXPECT_EQ(g.x(), opis.x);
-    if (opis.y >= 0)
+    }
+    if (opis.y >= 0) {
         EXPECT_EQ(g.y(), opis.y);
-    if (opis.szerokosc >= 0)
+    }
+    if (opis.szerokosc >= 0) {
         EXPECT_EQ(g.width(), opis.szerokosc);
-    if (opis.wysokosc >= 0)
+    }
+    if (opis.wysokosc >= 0) {
         EXPECT_EQ(g.height(), opis.wysokosc);
+    }
 }
 
 // clang-format off
@@ -320,11 +325,12 @@ TEST_F(OknoGlowne, ZakladkaPrzywracaniaObjasniaJedenascieLiniamiGranatowymi)
         EXPECT_EQ(etykieta->text(), QString::fromUtf8(tekst));
         EXPECT_EQ(etykieta->palette().color(QPalette::WindowText), QColor(0, 0, 128)) << nazwa;
         EXPECT_GT(etykieta->y(), poprzednia) << nazwa;
-        if (y >= 0)
+        if (y >= 0) {
             EXPECT_EQ(etykieta->y(), y) << nazwa;
+        }
         poprzednia = etykieta->y();
-        // Lines 1 to 5 stand between the backup file and "Plik bazy:", lines 6 to 11 below the database file.
     }
+    // Lines 1 to 5 stand between the backup file and "Plik bazy:", lines 6 to 11 below the database file.
     EXPECT_LT(Kontrolka<QLabel>(*okno, "Label16")->y(), Kontrolka<QLabel>(*okno, "Label10")->y());
     EXPECT_GT(Kontrolka<QLabel>(*okno, "Label17")->y(), Kontrolka<QLineEdit>(*okno, "FEBaza")->y());
 }
