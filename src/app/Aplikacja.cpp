@@ -29,8 +29,8 @@ int UruchomAplikacje(int& argc, char** argv)
 {
     UstawFormatyProcesu();
     QApplication aplikacja(argc, argv);
+    // The windows carry their own captions exactly; no display name is appended to them.
     QApplication::setApplicationName(TYTUL_APLIKACJI);
-    QApplication::setApplicationDisplayName(TYTUL_APLIKACJI);
     // The tool lives in the tray: closing the last visible window does not end it; closing the main
     // window does (TFGlowne::koniecAplikacji).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -37,7 +37,6 @@ inline QApplication& AplikacjaTestowa()
     static char* argv[] = {nazwa, nullptr};
     UstawFormatyProcesu();
     auto* aplikacja = new QApplication(argc, argv);
-    QApplication::setApplicationDisplayName(TYTUL_APLIKACJI);
     QApplication::setQuitOnLastWindowClosed(false);
     return *aplikacja;
 }
