@@ -6,6 +6,7 @@
 #include "connection/RaportPolaczen.h"
 #include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
+#include "core/Konsola.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
 
@@ -18,32 +19,6 @@ const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
-
-QString NaKonsole(QString tekst)
-{
-    tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    tekst.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return tekst;
-}
-
-// Message boxes become lines on standard error; questions are answered No.
-class KomunikatyKonsoli final : public Komunikaty
-{
-public:
-    explicit KomunikatyKonsoli(QTextStream& bledy) : m_bledy(bledy) {}
-    void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override
-    {
-        m_bledy << NaKonsole(tekst) << Qt::endl;
-    }
-    bool zapytaj(const QString& tekst, const QString&) override
-    {
-        m_bledy << NaKonsole(tekst) << QStringLiteral(" [nie]") << Qt::endl;
-        return false;
-    }
-
-private:
-    QTextStream& m_bledy;
-};
 
 // The job's progress without a window: nothing to paint; the command's state is kept for the job.
 class WidokKonsoli final : public WidokZadania
@@ -110,7 +85,7 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     SystemowyUruchamiacz uruchamiacz;
     ZipLibzip zip;
     Dziennik dziennik;
-    dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << NaKonsole(wpis) << Qt::endl; });
+    dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
     WidokKonsoli widok;
     StanZadan stan;
     const Formaty formaty = Formaty::systemowe();
@@ -138,7 +113,7 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     try {
         wynik = archiwizacja.aArchiwizujExecute();
     } catch (const BladZapasnika& blad) {
-        bledy << NaKonsole(blad.tekst()) << Qt::endl;
+        bledy << TekstZwykly(blad.tekst()) << Qt::endl;
         return wynik.uruchomiono || !dziennik.wpisy().isEmpty() ? 1 : 2;
     } catch (const std::exception& blad) {
         bledy << QString::fromStdString(blad.what()) << Qt::endl;
@@ -147,7 +122,7 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     if (!wynik.uruchomiono)
         return 2;
     for (const QString& opis : wynik.bledy)
-        bledy << NaKonsole(opis) << Qt::endl;
+        bledy << TekstZwykly(opis) << Qt::endl;
     return wynik.bezBledow ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "connection/RaportPolaczen.h"
 
+#include "core/Konsola.h"
+
 #include "archive/ListaProgramow.h"
 #include "core/Blad.h"
 #include "settings/Ustawienia.h"
@@ -35,14 +37,6 @@ bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawd
         }
     }
     return wszystkie;
-}
-
-QString TekstZwykly(const QString& tekst)
-{
-    QString wynik = tekst;
-    wynik.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    wynik.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return wynik;
 }
 
 int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,

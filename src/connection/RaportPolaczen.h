@@ -3,6 +3,8 @@
 // command line.
 #pragma once
 
+#include "core/Konsola.h"
+
 #include "connection/KlientFirebird.h"
 #include "connection/SprawdzaniePolaczen.h"
 
@@ -39,9 +41,6 @@ struct FragmentRaportu
 // Returns true when every connection opened.
 bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
                           const std::function<void(const FragmentRaportu&)>& ujscie);
-
-// A run as plain text: "\r\n" and a lone "\r" become "\n".
-QString TekstZwykly(const QString& tekst);
 
 // `zapasnik --sprawdz`: the report as plain text on `wyjscie`, one block per program, as user "SYSDBA"
 // with the password field's text (empty: the default password). Returns 0 when every connection opened,
