@@ -1,4 +1,5 @@
 #include "archive/ZipLibzip.h"
+#include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
 
 #include <QDir>
@@ -29,39 +30,6 @@ using namespace zapasnik;
 using namespace zapasnik::testy;
 
 namespace {
-
-struct WpisArchiwum
-{
-    int metoda = -1;
-    QByteArray dane;
-    QDateTime czas;
-};
-
-// The archive read back with libzip. Names are read the strict way: a non-ASCII name comes back
-// right only when the entry carries the UTF-8 flag.
-QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka)
-{
-    int blad = 0;
-    zip_t* za = zip_open(QFile::encodeName(sciezka).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &blad);
-    if (!za)
-        throw std::runtime_error("cannot open the archive " + sciezka.toStdString());
-    QMap<QString, WpisArchiwum> wpisy;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_STRICT, &st);
-        WpisArchiwum wpis;
-        wpis.metoda = st.comp_method;
-        wpis.czas = QDateTime::fromSecsSinceEpoch(st.mtime);
-        zip_file_t* plik = zip_fopen_index(za, zip_uint64_t(i), 0);
-        wpis.dane.resize(qsizetype(st.size));
-        if (!plik || zip_fread(plik, wpis.dane.data(), st.size) != zip_int64_t(st.size))
-            throw std::runtime_error("cannot read an entry of " + sciezka.toStdString());
-        zip_fclose(plik);
-        wpisy.insert(QString::fromUtf8(st.name), wpis);
-    }
-    zip_close(za);
-    return wpisy;
-}
 
 QStringList NazwyWpisow(const QString& archiwum)
 {

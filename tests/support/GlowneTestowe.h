@@ -9,6 +9,7 @@
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/ZegarTestowy.h"
+#include "support/AplikacjaTestowa.h"
 #include "support/Pliki.h"
 #include "ui/Glowne.h"
 
@@ -24,22 +25,35 @@
 
 namespace zapasnik::testy {
 
-// The widgets need a QApplication: one per test process, on the offscreen platform unless the
-// environment names another, with the process-wide formats and title of the tool.
-inline QApplication& AplikacjaTestowa()
-{
-    if (auto* istniejaca = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *istniejaca;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nazwa[] = "zapasnik_testy";
-    static char* argv[] = {nazwa, nullptr};
-    UstawFormatyProcesu();
-    auto* aplikacja = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return *aplikacja;
-}
+// The controls that automatic archiving locks (at start-up and by the on/off command alike), and
+// controls it never touches.
+inline const char* const ZESTAW_BLOKADY[] = {"CHPn",
+                                             "CHWt",
+                                             "CHSr",
+                                             "CHCz",
+                                             "CHPt",
+                                             "CHSo",
+                                             "CHNi",
+                                             "CHKopia1",
+                                             "CHKopia2",
+                                             "CHKopia3",
+                                             "CHKopia4",
+                                             "DTPKopia1",
+                                             "DTPKopia2",
+                                             "DTPKopia3",
+                                             "DTPKopia4",
+                                             "ChBaza",
+                                             "ChRaport",
+                                             "ChPliki",
+                                             "EArchiwum",
+                                             "Label8",
+                                             "CHCzyUsuwacKopie",
+                                             "SEJakStareUsuwac",
+                                             "ChCzyMinimalizuj",
+                                             "ChAutoStart",
+                                             "ChPokazujWiadomosci",
+                                             "LBListaProgramow"};
+inline const char* const POZA_BLOKADA[] = {"eAktualneHasloAdmina", "FEKopia", "FEBaza", "MLog"};
 
 // A control of `okno` by its object name; the test fails when there is none of that kind.
 template <class T> T* Kontrolka(const QObject& okno, const char* nazwa)

@@ -459,34 +459,7 @@ protected:
     SrodowiskoGlownego srodowisko;
 };
 
-const char* const ZESTAW_BLOKADY[] = {"CHPn",
-                                      "CHWt",
-                                      "CHSr",
-                                      "CHCz",
-                                      "CHPt",
-                                      "CHSo",
-                                      "CHNi",
-                                      "CHKopia1",
-                                      "CHKopia2",
-                                      "CHKopia3",
-                                      "CHKopia4",
-                                      "DTPKopia1",
-                                      "DTPKopia2",
-                                      "DTPKopia3",
-                                      "DTPKopia4",
-                                      "ChBaza",
-                                      "ChRaport",
-                                      "ChPliki",
-                                      "EArchiwum",
-                                      "Label8",
-                                      "CHCzyUsuwacKopie",
-                                      "SEJakStareUsuwac",
-                                      "ChCzyMinimalizuj",
-                                      "ChAutoStart",
-                                      "ChPokazujWiadomosci",
-                                      "LBListaProgramow"};
 const char* const AKCJE_BLOKADY[] = {"aDomyslne", "aDodajDoListy", "aUsunZListy", "EArchiwumPrzycisk"};
-const char* const POZA_BLOKADA[] = {"eAktualneHasloAdmina", "FEKopia", "FEBaza", "MLog"};
 const char* const AKCJE_POZA_BLOKADA[] = {"aArchiwizuj", "aPrzegladaj", "aPrzywrocBaze", "aZamknij",
                                           "aPomoc",      "aOProgramie", "aAutomatArch",  "aOtworz"};
 

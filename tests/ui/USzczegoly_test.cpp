@@ -14,24 +14,14 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include "support/AplikacjaTestowa.h"
 #include <optional>
 
 using namespace zapasnik;
 using namespace zapasnik::ui;
 
 namespace {
-
-void ZapewnijAplikacje()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nazwa[] = "test_ui";
-    static char* argv[] = {nazwa, nullptr};
-    new QApplication(argc, argv);
-}
 
 // One run as the rich-text box holds it.
 struct Fragment
@@ -104,7 +94,7 @@ public:
 class OknoSzczegolow : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ZapewnijAplikacje(); }
+    static void SetUpTestSuite() { zapasnik::testy::AplikacjaTestowa(); }
 
     void SetUp() override
     {

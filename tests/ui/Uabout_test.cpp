@@ -20,22 +20,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "support/AplikacjaTestowa.h"
+
 using namespace zapasnik::ui;
 
 namespace {
-
-// The widgets need a QApplication; the tests run on the offscreen platform.
-void ZapewnijAplikacje()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nazwa[] = "test_ui";
-    static char* argv[] = {nazwa, nullptr};
-    new QApplication(argc, argv);
-}
 
 const QString ADRES_POCZTY = QStringLiteral("pomoc@zapasnik.example.pl");
 const QString ADRES_WWW = QStringLiteral("https://www.zapasnik.example.pl");
@@ -43,7 +32,7 @@ const QString ADRES_WWW = QStringLiteral("https://www.zapasnik.example.pl");
 class OknoAbout : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ZapewnijAplikacje(); }
+    static void SetUpTestSuite() { zapasnik::testy::AplikacjaTestowa(); }
     void TearDown() override
     {
         delete FAbout;
