@@ -1,0 +1,102 @@
+// The whole road: a real archive job backs up a served database, and the restore turns that backup
+// into a new database file with the same rows, its log saved in the job's copy folder.
+#include "archive/Archiwizacja.h"
+#include "archive/ZipLibzip.h"
+#include "doubles/KomunikatyTestowe.h"
+#include "doubles/WidokZadaniaTestowy.h"
+#include "doubles/ZegarTestowy.h"
+#include "restore/Przywracanie.h"
+#include "restore/WidokPrzywracaniaTestowy.h"
+#include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+TEST(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
+    KatalogDlaSerwera katalog;
+    const QString narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
+    ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
+    const QString bazy = katalog.sciezka() + QStringLiteral("/Dąb Księgi/bazy");
+    QDir().mkpath(bazy);
+    QFile::setPermissions(bazy, QFileDevice::Permissions(0x7777));
+    UtworzBaze(bazy + QStringLiteral("/dab.fdb"), QStringLiteral("CREATE TABLE K (ID INTEGER, N VARCHAR(40));"
+                                                                 "INSERT INTO K VALUES (1, 'Łąka Żółta');"
+                                                                 "INSERT INTO K VALUES (2, 'Ćma');"));
+    const QString konfig =
+        UtworzKonfigProgramu(katalog.sciezka() + QStringLiteral("/Dąb Księgi"), QStringLiteral("DA"),
+                             QStringLiteral("localhost"), bazy, QStringLiteral("dab.fdb"));
+    ListaProgramow lista;
+    lista.dodaj(NazwaWyswietlana(konfig), konfig);
+
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
+    SystemowyUruchamiacz uruchamiacz;
+    ZipLibzip zip;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokZadaniaTestowy widokZadania;
+    StanZadan stan;
+    const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    WejscieArchiwizacji wejscie;
+    wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
+    wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
+    Archiwizacja archiwizacja(
+        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, stan, formaty, narzedzie},
+        [&] { return wejscie; }, lista);
+    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje().bezBledow);
+    const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");
+    ASSERT_TRUE(QFile::exists(kopia));
+
+    // The restore runs where the tool was started; log_ostatni.txt lands there.
+    const QString biezacy = QDir::currentPath();
+    const QString katalogStartu = katalog.sciezka() + QStringLiteral("/start");
+    QDir().mkpath(katalogStartu);
+    ASSERT_TRUE(QDir::setCurrent(katalogStartu));
+    const QString nowaBaza = katalog.sciezka() + QStringLiteral("/odtworzona baza.GDB");
+    WidokPrzywracaniaTestowy widok;
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie},
+                              [&] {
+                                  return WejsciePrzywracania{kopia, nowaBaza, QString()};
+                              });
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
+    QDir::setCurrent(biezacy);
+
+    EXPECT_TRUE(wynik.udane());
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    const QStringList w = dziennik.wpisy();
+    ASSERT_EQ(w.size(), 15);
+    const QStringList bezWyjscia = w.mid(0, 7) + w.mid(8);
+    EXPECT_EQ(bezWyjscia,
+              (QStringList{QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******"),
+                           QStringLiteral("Data rozpoczęcia: 05.03.2024"),
+                           QStringLiteral("Godzina rozpoczęcia: 07:30:00"),
+                           QStringLiteral("***************************************"), QString(), QString(),
+                           QStringLiteral("Przetwarzam plik archiwalny: ") + kopia,
+                           QStringLiteral("Tworzę bazę danych: ") + nowaBaza, QString(), QString(),
+                           QStringLiteral("***************************************"),
+                           QStringLiteral("Data zakończenia: 05.03.2024"),
+                           QStringLiteral("Godzina zakończenia: 07:30:00"),
+                           QStringLiteral("******* Zakończono zadanie przywracania danych *******")}));
+    EXPECT_TRUE(w.at(7).contains(QStringLiteral("gbak:finishing, closing, and going home")))
+        << w.at(7).toStdString();
+
+    // Both log files hold the same fifteen lines; the first lies in the job's copy folder.
+    const QByteArray log = dziennik.tekst().toUtf8();
+    EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")), log);
+    EXPECT_EQ(CzytajPlik(katalogStartu + QStringLiteral("/log_ostatni.txt")), log);
+
+    // gbak restored to a plain path, so the file is this process's; the server needs to be let in.
+    ASSERT_EQ(::chmod(QFile::encodeName(nowaBaza).constData(), 0666), 0);
+    const QString wiersze = ZapytanieSql(nowaBaza, QStringLiteral("SELECT N FROM K ORDER BY ID;"));
+    EXPECT_TRUE(wiersze.contains(QStringLiteral("Łąka Żółta"))) << wiersze.toStdString();
+    EXPECT_TRUE(wiersze.contains(QStringLiteral("Ćma")));
+    EXPECT_TRUE(QFile::exists(kopia));
+}
