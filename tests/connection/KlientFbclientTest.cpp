@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         if (!s_katalog)
-            GTEST_SKIP() << "the local Firebird server does not answer";
+            FAIL() << "the local Firebird server does not answer: scripts/firebird-server.sh start";
     }
 
     static QString katalog() { return s_katalog->sciezka(); }

@@ -43,9 +43,9 @@ protected:
     void SetUp() override
     {
         if (QStringLiteral(FIREBIRD_GBAK).isEmpty())
-            GTEST_SKIP() << "gbak not found at configure time";
+            FAIL() << "gbak not found at configure time";
         if (!SerwerFirebirdDziala())
-            GTEST_SKIP() << "the local Firebird server is not running";
+            FAIL() << "the local Firebird server is not running: scripts/firebird-server.sh start";
         ASSERT_TRUE(m_tmp.isValid());
         ASSERT_TRUE(m_serwer.isValid());
 

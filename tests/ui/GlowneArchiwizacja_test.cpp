@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         if (QString(FIREBIRD_GBAK).isEmpty())
-            GTEST_SKIP() << "gbak not found";
+            FAIL() << "gbak not found";
         if (!SerwerFirebirdDziala())
-            GTEST_SKIP() << "the local Firebird server does not answer";
+            FAIL() << "the local Firebird server does not answer: scripts/firebird-server.sh start";
         ASSERT_TRUE(serwer.isValid());
         UtworzBaze(serwer.sciezka() + QStringLiteral("/lipa.fdb"),
                    QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (7);"));
