@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR="${ZAPASNIK_BUILD_DIR:-build}-win"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 
 for program in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
   command -v "$program" >/dev/null || { echo "test-windows: $program missing; run scripts/setup.sh" >&2; exit 1; }
@@ -22,7 +23,7 @@ cmake --build "$BUILD_DIR" -j 2
 # Wine without a display, with a prefix of its own in the build folder. The Polish locale gives the
 # prefix the code pages 1250 and 852 (the tests check them first).
 unset DISPLAY WAYLAND_DISPLAY
-export WINEPREFIX="$PWD/$BUILD_DIR/wine"
+export WINEPREFIX="$BUILD_DIR/wine"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -31,10 +32,13 @@ export LC_ALL=pl_PL.UTF-8
 # Ends every Wine process of this prefix, also children a timed-out test left behind.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+# A server of this prefix left running by an earlier run (or by hand, with -p) would never end by
+# itself, and the waits below would never return.
+wineserver -k >/dev/null 2>&1 || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1
+  timeout 300 wineserver -w || true # the new prefix is complete when its server has ended
 fi
-wineserver -w
 # Wine's server and background services are started here, outside the tests: a test that started them
 # would keep CTest waiting on their output until its time-out.
 wineserver -p </dev/null >/dev/null 2>&1
