@@ -2,6 +2,7 @@
 // file, changes the lines concerned and nothing else, and replaces the file whole (ZapiszPlikAtomowo),
 // so that a failed write leaves the old file as it was.
 #include "platform/PlikIni.h"
+#include "platform/WpisIni.h"
 
 #include "platform/linux/ZapisAtomowy.h"
 
@@ -228,11 +229,6 @@ std::optional<Plik> Wczytaj(const std::string& sciezka)
     return std::nullopt;
 }
 
-bool MaKoniecWiersza(std::string_view tekst)
-{
-    return tekst.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
 } // namespace
 
 std::string CzytajWartoscIni(const std::string& plik, const std::string& sekcja, const std::string& klucz,
@@ -287,9 +283,7 @@ bool ZapiszWartoscIni(const std::string& plik, const std::string& sekcja, const 
     // a header or a comment or holds "=") is refused; the file stays as it is.
     const std::string_view nazwaSekcji = Przytnij(sekcja);
     const std::string_view nazwaKlucza = Przytnij(klucz);
-    if (nazwaSekcji.empty() || nazwaKlucza.empty() || MaKoniecWiersza(sekcja) || MaKoniecWiersza(klucz) ||
-        MaKoniecWiersza(wartosc) || nazwaKlucza.find('=') != std::string_view::npos ||
-        nazwaKlucza.front() == '[' || nazwaKlucza.front() == ';')
+    if (!WpisIniDaSieZapisac(sekcja, klucz, wartosc) || nazwaSekcji.empty() || nazwaKlucza.empty())
         return false;
 
     std::optional<Plik> zawartosc = Wczytaj(plik);

@@ -1,6 +1,7 @@
 // INI files key at a time through the system's private-profile functions. They keep the file in the
 // ANSI code page and write it in place.
 #include "platform/PlikIni.h"
+#include "platform/WpisIni.h"
 
 #include "platform/win32/Utf16.h"
 
@@ -40,11 +41,6 @@ std::string_view Przytnij(std::string_view tekst)
     while (!tekst.empty() && (tekst.back() == ' ' || tekst.back() == '\t'))
         tekst.remove_suffix(1);
     return tekst;
-}
-
-bool MaKoniecWiersza(std::string_view tekst)
-{
-    return tekst.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 // A list of names from the file: the keys of `sekcja`, or the sections when `sekcja` is null. The
@@ -143,9 +139,7 @@ bool ZapiszWartoscIni(const std::string& plik, const std::string& sekcja, const 
     // break the file.
     const std::string_view nazwaSekcji = Przytnij(sekcja);
     const std::string_view nazwaKlucza = Przytnij(klucz);
-    if (nazwaSekcji.empty() || nazwaKlucza.empty() || MaKoniecWiersza(sekcja) || MaKoniecWiersza(klucz) ||
-        MaKoniecWiersza(wartosc) || nazwaKlucza.find('=') != std::string_view::npos ||
-        nazwaKlucza.front() == '[' || nazwaKlucza.front() == ';')
+    if (!WpisIniDaSieZapisac(sekcja, klucz, wartosc) || nazwaSekcji.empty() || nazwaKlucza.empty())
         return false;
     // An existing section or key is written under its own spelling, so that it keeps it and its place.
     const std::wstring sciezka = PelnaSciezka(plik);
