@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <filesystem>
 
 namespace zapasnik {
 
@@ -36,6 +37,16 @@ QString SciezkaRozwiazana(const QString& sciezka)
     return QDir(katalog).filePath(plik.fileName());
 }
 
+// A path as the file system functions take it: the platform's own encoding of the name.
+std::filesystem::path SciezkaSystemowa(const QString& sciezka)
+{
+#ifdef _WIN32
+    return std::filesystem::path(sciezka.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(sciezka).toStdString());
+#endif
+}
+
 } // namespace
 
 Przywracanie::Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie)
@@ -54,6 +65,11 @@ QString Przywracanie::LiniaGbak(const QString& katalogNarzedzia, const QString& 
 
 bool Przywracanie::TenSamPlik(const QString& kopia, const QString& baza)
 {
+    // Two names of one file on disk (a hard link as well as a symbolic one) are the same file.
+    std::error_code blad;
+    if (!kopia.isEmpty() && !baza.isEmpty() &&
+        std::filesystem::equivalent(SciezkaSystemowa(kopia), SciezkaSystemowa(baza), blad))
+        return true;
     const QString a = SciezkaRozwiazana(kopia);
     const QString b = SciezkaRozwiazana(baza);
     if (a.isEmpty() || b.isEmpty())

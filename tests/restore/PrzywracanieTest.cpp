@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace zapasnik::testy {
 namespace {
@@ -292,12 +293,14 @@ enum class Wskazanie
     Wzgledna,
     DowiazanieDoPliku,
     PrzezDowiazanyKatalog,
+    DowiazanieTwarde,
 };
 
 void PrintTo(Wskazanie w, std::ostream* os)
 {
-    static const char* const nazwy[] = {"TaSamaSciezka", "ZKropkami", "Wzgledna", "DowiazanieDoPliku",
-                                        "PrzezDowiazanyKatalog"};
+    static const char* const nazwy[] = {
+        "TaSamaSciezka",         "ZKropkami",       "Wzgledna", "DowiazanieDoPliku",
+        "PrzezDowiazanyKatalog", "DowiazanieTwarde"};
     *os << nazwy[int(w)];
 }
 
@@ -326,6 +329,12 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
         ASSERT_TRUE(QFile::link(kopia.absolutePath(), sciezka(QStringLiteral("skrot"))));
         wejscie.baza = sciezka(QStringLiteral("skrot/")) + kopia.fileName();
         break;
+    case Wskazanie::DowiazanieTwarde:
+        wejscie.baza = sciezka(QStringLiteral("bazy/drugie imie.GDB"));
+        ASSERT_EQ(
+            ::link(QFile::encodeName(wejscie.kopia).constData(), QFile::encodeName(wejscie.baza).constData()),
+            0);
+        break;
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
@@ -346,7 +355,7 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
 INSTANTIATE_TEST_SUITE_P(Wskazania, TenSamPlikTest,
                          ::testing::Values(Wskazanie::TaSamaSciezka, Wskazanie::ZKropkami,
                                            Wskazanie::Wzgledna, Wskazanie::DowiazanieDoPliku,
-                                           Wskazanie::PrzezDowiazanyKatalog));
+                                           Wskazanie::PrzezDowiazanyKatalog, Wskazanie::DowiazanieTwarde));
 
 TEST_F(PrzywracanieTest, ADatabaseNextToTheBackupIsNotTheBackup)
 {
