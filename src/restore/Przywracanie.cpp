@@ -2,6 +2,7 @@
 
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "platform/UsuwaniePliku.h"
 #include "settings/Ustawienia.h"
 
 #include <QDir>
@@ -178,9 +179,10 @@ Przywracanie::WynikNarzedzia Przywracanie::PrzywrocBazeSerwer(const WejsciePrzyw
     WynikNarzedzia wynik;
     const QString haslo = wejscie.haslo.isEmpty() ? DOMYSLNE_HASLO : wejscie.haslo;
 
-    // gbak refuses to create over an existing file; a failed deletion shows up as its refusal.
+    // gbak refuses to create over an existing file; a failed deletion shows up as its refusal. A file
+    // the server holds (a live database named by mistake) is not deleted.
     if (QFileInfo(wejscie.baza).isFile())
-        QFile::remove(wejscie.baza);
+        platforma::UsunPlik(wejscie.baza.toStdString());
 
     Dziennik& d = m_z.dziennik;
     d.dodaj(QString());

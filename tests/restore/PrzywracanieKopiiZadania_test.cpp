@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -99,4 +100,57 @@ TEST(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Łąka Żółta"))) << wiersze.toStdString();
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Ćma")));
     EXPECT_TRUE(QFile::exists(kopia));
+}
+
+TEST(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
+    KatalogDlaSerwera katalog;
+    const QString narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
+    ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
+    const QString zywa = katalog.sciezka() + QStringLiteral("/zywa.fdb");
+    UtworzBaze(zywa,
+               QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('bieżące dane');"));
+    const QString kopia = katalog.sciezka() + QStringLiteral("/kopia.GDK");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(FIREBIRD_GBAK),
+                                {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                 QStringLiteral("-password"), HASLO_SERWERA,
+                                 QStringLiteral("localhost:") + zywa, kopia}),
+              0);
+
+    // A program of the office keeps the live database attached while the user names it by mistake.
+    QProcess program;
+    program.start(QStringLiteral("isql-fb"),
+                  {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                   QStringLiteral("-password"), HASLO_SERWERA, QStringLiteral("localhost:") + zywa});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write("SELECT COUNT(*) FROM Z;\n");
+    ASSERT_TRUE(program.waitForReadyRead(20000));
+
+    ZegarTestowy zegar;
+    SystemowyUruchamiacz uruchamiacz;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokPrzywracaniaTestowy widok;
+    StanZadan stan;
+    stan.KatalogKopii = katalog.sciezka();
+    const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    const QString biezacy = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(katalog.sciezka()));
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie},
+                              [&] {
+                                  return WejsciePrzywracania{kopia, zywa, QString()};
+                              });
+    przywracanie.PrzywrocKopie();
+    QDir::setCurrent(biezacy);
+
+    // The file stayed, gbak's refusal is in the log, and the data is the server's as before.
+    ASSERT_EQ(dziennik.wpisy().size(), 15);
+    EXPECT_TRUE(dziennik.wpisy().at(7).contains(QStringLiteral("already exists")))
+        << dziennik.wpisy().at(7).toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    program.write("SELECT N FROM Z;\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("bieżące dane")));
 }
