@@ -82,7 +82,8 @@ TEST(UsuwaniePliku, PlikTrzymanyPrzezInnegoZostaje)
         const Trzymanie trzymanie(plik);
         ASSERT_TRUE(trzymanie.trzyma());
         EXPECT_FALSE(platforma::UsunPlik(testy::Utf8(plik)));
-        EXPECT_EQ(testy::CzytajBajty(plik), "dane");
     }
+    // Read once the holder let go: on Windows it shares nothing while it holds the file.
+    EXPECT_EQ(testy::CzytajBajty(plik), "dane");
     EXPECT_TRUE(platforma::UsunPlik(testy::Utf8(plik)));
 }
