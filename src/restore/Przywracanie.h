@@ -138,8 +138,8 @@ inline const QString TEKST_NARZEDZIE_DZIALA =
                    "nie zakończy pracy.");
 
 // "zapasnik --przywroc <kopia> <baza>": the same restore without a window. The log goes to `wyjscie`
-// as it is written, the messages and the failures to save a log file to `bledy`. KatalogKopii is
-// empty, so the restore log is saved as SEP() + "log_przywracania.txt"; "log_ostatni.txt" goes to the
+// as it is written, the messages and the failures to save a log file to `bledy`. With no archive job
+// in the process, the restore log is saved in the backup's own folder; "log_ostatni.txt" goes to the
 // current folder. Returns 0 when the database file exists after the run and gbak has finished, 1
 // otherwise (a missing backup, a refused restore, no file created, gbak still running at the limit).
 // Runs gbak through SystemowyUruchamiacz with the system clock and time format.

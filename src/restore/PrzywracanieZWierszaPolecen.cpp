@@ -3,6 +3,8 @@
 #include "core/Sciezki.h"
 #include "restore/Przywracanie.h"
 
+#include <QFileInfo>
+
 namespace zapasnik {
 
 namespace {
@@ -30,7 +32,10 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
         wyjscie << TekstZwykly(wpis) << '\n';
         wyjscie.flush();
     });
-    const StanZadan stan; // no archive job in this process: KatalogKopii is empty
+    // No archive job runs in this process, so there is no latest copy folder of the run: the restore
+    // log goes to the folder of the backup, the copy folder it came from, and not to the root.
+    StanZadan stan;
+    stan.KatalogKopii = QFileInfo(kopia).absolutePath();
 
     Przywracanie przywracanie({.zegar = zaleznosci.zegar,
                                .uruchamiacz = zaleznosci.uruchamiacz,

@@ -36,6 +36,8 @@ protected:
         QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
         srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         p.setProcessEnvironment(srodowisko);
+        // The tool is started from a folder of the test's own: log_ostatni.txt lands there.
+        p.setWorkingDirectory(katalog.sciezka());
         p.start(ProgramWKatalogu(narzedzie), argumenty);
         EXPECT_TRUE(p.waitForFinished(180000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -167,3 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
         PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("x")}, 2, "nie przyjmuje argumentów"},
         PrzypadekOpcji{
             {QStringLiteral("--przywroc"), QStringLiteral("a.GDK")}, 2, "wymaga dwóch argumentów"}));
+
+TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    ustawienia({programSerwowany()});
+    const Wynik sprawdzenie = uruchom({QStringLiteral("--sprawdz")});
+    EXPECT_EQ(sprawdzenie.kod, 0) << sprawdzenie.bledy.toStdString();
+    EXPECT_TRUE(sprawdzenie.wyjscie.startsWith(QStringLiteral("Klon\nSerwer: localhost\n")))
+        << sprawdzenie.wyjscie.toStdString();
+    EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("Połączenie zostało nawiązane pomyślnie.")));
+
+    ASSERT_EQ(uruchom({QStringLiteral("--archiwizuj")}).kod, 0);
+    const QString kopia = folderyKopii().value(0) + QStringLiteral("/klon.GDK");
+    const QString baza = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
+    const Wynik przywrocenie = uruchom({QStringLiteral("--przywroc"), kopia, baza});
+    EXPECT_EQ(przywrocenie.kod, 0) << przywrocenie.bledy.toStdString();
+    EXPECT_TRUE(przywrocenie.wyjscie.startsWith(
+        QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******\n")));
+    EXPECT_TRUE(QFileInfo(baza).isFile());
+    EXPECT_TRUE(QFileInfo(kopia).isFile());
+    // The restore log lies beside the backup, the last one in the folder the tool was started from.
+    EXPECT_TRUE(QFileInfo(QFileInfo(kopia).path() + QStringLiteral("/log_przywracania.txt")).isFile());
+    EXPECT_TRUE(QFileInfo(katalog.sciezka() + QStringLiteral("/log_ostatni.txt")).isFile());
+
+    // The database path naming the backup itself is refused, and the backup stays.
+    const Wynik odmowa = uruchom({QStringLiteral("--przywroc"), kopia, kopia});
+    EXPECT_EQ(odmowa.kod, 1);
+    EXPECT_TRUE(QFileInfo(kopia).isFile());
+}

@@ -166,7 +166,7 @@ TEST_F(PrzywracanieGbakTest, CommandLineRestoreExitsByTheDatabaseFile)
     QStringList zapisane;
     QString tekstWyjscia, tekstBledow;
     QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
-    // The restore log's root-relative path is recorded, not written.
+    // Where the logs go is recorded, not written.
     const ZaleznosciWierszaPolecen zaleznosci{
         .uruchamiacz = uruchamiacz,
         .zegar = zegar,
@@ -178,7 +178,8 @@ TEST_F(PrzywracanieGbakTest, CommandLineRestoreExitsByTheDatabaseFile)
 
     EXPECT_EQ(kod, 0) << tekstBledow.toStdString();
     EXPECT_TRUE(tekstWyjscia.contains(QStringLiteral("finishing, closing, and going home")));
-    EXPECT_EQ(zapisane, (QStringList{SEP() + QStringLiteral("log_przywracania.txt"),
+    EXPECT_EQ(zapisane, (QStringList{QFileInfo(wejscie.kopia).absolutePath() + SEP() +
+                                         QStringLiteral("log_przywracania.txt"),
                                      QStringLiteral("log_ostatni.txt")}));
     EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Źródło Łąk Spółka z o.o.")));
 }

@@ -109,8 +109,9 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
             QStringLiteral("******* Zakończono zadanie przywracania danych *******\n")));
         EXPECT_EQ(tekstWyjscia.count('\n'), 16);
         EXPECT_FALSE(tekstWyjscia.contains('\r'));
-        // No archive job in this process: the restore log goes to the root of the drive.
-        EXPECT_EQ(zapisane, (QStringList{SEP() + QStringLiteral("log_przywracania.txt"),
+        // No archive job in this process: the restore log goes beside the backup, not to the root.
+        EXPECT_EQ(zapisane, (QStringList{QFileInfo(kopia).absolutePath() + SEP() +
+                                             QStringLiteral("log_przywracania.txt"),
                                          QStringLiteral("log_ostatni.txt")}));
     } else {
         EXPECT_EQ(tekstWyjscia, QString());
@@ -140,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WierszPolecenTest, AFailedLogSaveGoesToStandardErrorAndTheDatabaseDecides)
 {
     zaleznosci.zapiszDziennik = [](const Dziennik&, const QString& plik) {
-        if (plik.startsWith(SEP()))
+        if (plik.endsWith(QStringLiteral("log_przywracania.txt")))
             throw BladZapasnika(
                 QStringLiteral("Nie można zapisać pliku \"%1\": Permission denied").arg(plik));
     };
 
     EXPECT_EQ(uruchom(), 0);
-    EXPECT_EQ(tekstBledow, QStringLiteral("Nie można zapisać pliku \"") + SEP() +
-                               QStringLiteral("log_przywracania.txt\": Permission denied\n"));
+    EXPECT_EQ(tekstBledow, QStringLiteral("Nie można zapisać pliku \"") + QFileInfo(kopia).absolutePath() +
+                               SEP() + QStringLiteral("log_przywracania.txt\": Permission denied\n"));
 }
 
 } // namespace
