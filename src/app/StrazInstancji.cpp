@@ -1,10 +1,15 @@
 #include "app/StrazInstancji.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCryptographicHash>
 #include <QLocalSocket>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <windows.h>
 #endif
 
 namespace zapasnik {
@@ -20,7 +25,37 @@ QString Uzytkownik()
 #endif
 }
 
+#ifdef Q_OS_WIN
+// The window message registered under the instance identifier (RegisterWindowMessageW): when one
+// reaches a window of the tool, the main window is brought to the front, and the message goes no
+// further.
+class FiltrKomunikatuInstancji final : public QAbstractNativeEventFilter
+{
+public:
+    FiltrKomunikatuInstancji(UINT idKomunikatu, StrazInstancji& straz) : m_id(idKomunikatu), m_straz(straz) {}
+
+    bool nativeEventFilter(const QByteArray& typ, void* komunikat, qintptr* wynik) override
+    {
+        if (m_id == 0 || typ != "windows_generic_MSG")
+            return false;
+        const MSG* msg = static_cast<const MSG*>(komunikat);
+        if (msg->message != m_id)
+            return false;
+        QMetaObject::invokeMethod(&m_straz, "przywolanie", Qt::QueuedConnection);
+        if (wynik)
+            *wynik = 0;
+        return true;
+    }
+
+private:
+    UINT m_id;
+    StrazInstancji& m_straz;
+};
+#endif
+
 } // namespace
+
+StrazInstancji::~StrazInstancji() = default;
 
 StrazInstancji::StrazInstancji(const QString& identyfikator, QObject* rodzic)
     : QObject(rodzic), m_identyfikator(identyfikator), m_blokada(identyfikator.toStdString())
@@ -32,6 +67,12 @@ StrazInstancji::StrazInstancji(const QString& identyfikator, QObject* rodzic)
             Q_EMIT przywolanie();
         }
     });
+#ifdef Q_OS_WIN
+    const UINT id = RegisterWindowMessageW(reinterpret_cast<const wchar_t*>(identyfikator.utf16()));
+    m_filtrKomunikatu = std::make_unique<FiltrKomunikatuInstancji>(id, *this);
+    if (QCoreApplication* aplikacja = QCoreApplication::instance())
+        aplikacja->installNativeEventFilter(m_filtrKomunikatu.get());
+#endif
 }
 
 QString StrazInstancji::NazwaKanalu(const QString& identyfikator)

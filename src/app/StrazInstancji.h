@@ -1,6 +1,7 @@
 // The single-instance guard of the GUI: the per-user lock of the platform layer, named by the instance
 // identifier, and a local channel of the same name through which a message brings the running
-// instance's window to the front.
+// instance's window to the front. On Windows the window message registered under the identifier
+// does the same, for programs that broadcast it.
 #pragma once
 
 #include "platform/JednaInstancja.h"
@@ -8,6 +9,9 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class QAbstractNativeEventFilter;
 
 namespace zapasnik {
 
@@ -23,6 +27,7 @@ class StrazInstancji : public QObject
 public:
     explicit StrazInstancji(const QString& identyfikator = IDENTYFIKATOR_INSTANCJI,
                             QObject* rodzic = nullptr);
+    ~StrazInstancji() override;
 
     // False when another instance runs. Otherwise the lock is taken (held until the process ends)
     // and the channel listens; a failure of either is not reported and changes nothing else.
@@ -45,6 +50,7 @@ private:
     QString m_identyfikator;
     platforma::BlokadaInstancji m_blokada;
     QLocalServer m_serwer;
+    std::unique_ptr<QAbstractNativeEventFilter> m_filtrKomunikatu; // Windows: the registered message
 };
 
 } // namespace zapasnik
