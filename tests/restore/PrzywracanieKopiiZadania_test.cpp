@@ -20,12 +20,26 @@
 using namespace zapasnik;
 using namespace zapasnik::testy;
 
-TEST(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
+namespace {
+
+// A folder the server can use, with the tool's folder laid out as installed inside it.
+class PrzywracanieKopiiZadania : public ::testing::Test
 {
-    ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
+        ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
+    }
+
     KatalogDlaSerwera katalog;
     const QString narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
-    ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
+};
+
+} // namespace
+
+TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
+{
     const QString bazy = katalog.sciezka() + QStringLiteral("/Dąb Księgi/bazy");
     QDir().mkpath(bazy);
     QFile::setPermissions(bazy, QFileDevice::Permissions(0x7777));
@@ -102,12 +116,8 @@ TEST(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     EXPECT_TRUE(QFile::exists(kopia));
 }
 
-TEST(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
+TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
 {
-    ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
-    KatalogDlaSerwera katalog;
-    const QString narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
-    ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
     const QString zywa = katalog.sciezka() + QStringLiteral("/zywa.fdb");
     UtworzBaze(zywa,
                QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('bieżące dane');"));
