@@ -1,5 +1,6 @@
 #include "archive/Archiwizacja.h"
 
+#include "archive/Gbak.h"
 #include "archive/RodzajProgramu.h"
 #include "archive/UsuwanieKopii.h"
 #include "core/Blad.h"
@@ -61,19 +62,13 @@ QString Archiwizacja::NazwaKopii(const QString& baza, const QString& kod)
     return baza.size() <= 4 ? QString() : baza.left(baza.size() - 4);
 }
 
-QString Archiwizacja::LiniaGbak(const QString& haslo, const QString& serwer, const QString& katalogBazy,
-                                const QString& baza, const QString& katalogKopii,
-                                const QString& nazwaKopii) const
+ZlecenieUruchomienia Archiwizacja::ZlecenieKopii(const QString& haslo, const QString& serwer,
+                                                 const QString& katalogBazy, const QString& baza,
+                                                 const QString& plikKopii) const
 {
-    QString katalog = m_z.katalogNarzedzia;
-    while (katalog.size() > 1 && (katalog.endsWith(SEP()) || katalog.endsWith(QLatin1Char('/'))))
-        katalog.chop(1);
-    // The tool's folder stands unquoted and the password bare, as the backup tool has always been called.
-    return katalog + SEP() + QStringLiteral("gbak") + SEP() +
-           NazwaPlikuWykonywalnego(QStringLiteral("gbak")) +
-           QStringLiteral(" -b -V -user SYSDBA -password ") + haslo + QStringLiteral(" \"") + serwer +
-           QLatin1Char(':') + katalogBazy + QLatin1Char('/') + baza + QStringLiteral("\" \"") + katalogKopii +
-           QLatin1Char('/') + nazwaKopii + QStringLiteral(".GDK\"");
+    return ZlecenieGbak(m_z.katalogNarzedzia, haslo,
+                        {QStringLiteral("-b"), QStringLiteral("-V"),
+                         serwer + QLatin1Char(':') + katalogBazy + QLatin1Char('/') + baza, plikKopii});
 }
 
 WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
@@ -150,15 +145,17 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                       lokalizacja.katalogBazy + SEP() + lokalizacja.baza);
             try {
                 QString wyjscie;
-                const int kodWyjscia = m_z.uruchamiacz.WykonajPolecenie(
-                    LiniaGbak(haslo, lokalizacja.serwer, lokalizacja.katalogBazy, lokalizacja.baza,
-                              katalogKopii, nazwaKopii),
-                    0, 100, &wyjscie);
+                const int kodWyjscia = m_z.uruchamiacz.Uruchom(
+                    ZlecenieKopii(haslo, lokalizacja.serwer, lokalizacja.katalogBazy, lokalizacja.baza,
+                                  katalogKopii + QLatin1Char('/') + nazwaKopii + QStringLiteral(".GDK")),
+                    &wyjscie);
                 log.dodaj(wyjscie);
-                if (kodWyjscia == -1)
+                if (kodWyjscia == platforma::KOD_NIE_URUCHOMIONO)
                     blad(QStringLiteral("%1: nie uruchomiono programu gbak").arg(nazwa));
-                else if (kodWyjscia == platforma::KOD_NADAL_DZIALA)
-                    blad(QStringLiteral("%1: gbak nie zakończył pracy w wyznaczonym czasie").arg(nazwa));
+                else if (kodWyjscia == platforma::KOD_ZATRZYMANY)
+                    blad(QStringLiteral("%1: gbak przestał pracować i został zatrzymany").arg(nazwa));
+                else if (kodWyjscia == platforma::KOD_PRZERWANY)
+                    blad(QStringLiteral("%1: kopię bazy przerwano").arg(nazwa));
                 else if (kodWyjscia != 0)
                     blad(QStringLiteral("%1: gbak zakończył pracę z kodem %2").arg(nazwa).arg(kodWyjscia));
             } catch (const std::exception&) {

@@ -95,9 +95,10 @@ public:
     static QString StempelZadania(const QDateTime& chwila);
     // The backup file's name without ".GDK": BAZA less its last four characters, or the kind code.
     static QString NazwaKopii(const QString& baza, const QString& kod);
-    // The gbak command line of one program's backup.
-    QString LiniaGbak(const QString& haslo, const QString& serwer, const QString& katalogBazy,
-                      const QString& baza, const QString& katalogKopii, const QString& nazwaKopii) const;
+    // The gbak run of one program's backup into `plikKopii`.
+    ZlecenieUruchomienia ZlecenieKopii(const QString& haslo, const QString& serwer,
+                                       const QString& katalogBazy, const QString& baza,
+                                       const QString& plikKopii) const;
 
 private:
     Zaleznosci m_z;

@@ -3,37 +3,74 @@
 
 #include "platform/Polecenie.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
 
 namespace zapasnik {
+
+// One run of a console program (gbak): the executable by its exact path, its arguments each handed
+// over whole, and variables for its environment (the credentials), never a command line to split.
+struct ZlecenieUruchomienia
+{
+    QString program;
+    QStringList argumenty;
+    QList<QPair<QString, QString>> srodowisko;
+    // The program is ended when for this long it has written nothing and `postep` has not changed;
+    // zero waits however long it takes.
+    std::chrono::milliseconds limitBezczynnosci{0};
+    // Progress besides the output: the size of the file the program writes.
+    std::function<quint64()> postep;
+};
 
 class UruchamiaczPolecen
 {
 public:
     virtual ~UruchamiaczPolecen() = default;
-    // WykonajPolecenie: see platforma::WykonajPolecenie. `wyjscie` may be null (no capture).
-    virtual int WykonajPolecenie(const QString& liniaPolecenia, quint16 pokazOkno, quint16 limitSekund,
-                                 QString* wyjscie) = 0;
+    // Runs the program and waits as platforma::UruchomProgram does; the output (standard output and
+    // standard error joined) goes to `wyjscie` when it is given. Returns the child's exit code or one
+    // of platforma::KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY, KOD_PRZERWANY.
+    virtual int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) = 0;
 };
 
 class SystemowyUruchamiacz final : public UruchamiaczPolecen
 {
 public:
-    explicit SystemowyUruchamiacz(platforma::OpcjePolecenia opcje = {}) : m_opcje(std::move(opcje)) {}
-
-    int WykonajPolecenie(const QString& liniaPolecenia, quint16 pokazOkno, quint16 limitSekund,
-                         QString* wyjscie) override
+    // `pompujKomunikaty` keeps a window alive while the program runs; `przerwano` ends the program
+    // when it turns true (a stop request to the process).
+    explicit SystemowyUruchamiacz(std::function<void()> pompujKomunikaty = {},
+                                  std::function<bool()> przerwano = {})
+        : m_pompuj(std::move(pompujKomunikaty)), m_przerwano(std::move(przerwano))
     {
+    }
+
+    int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
+    {
+        platforma::Program program;
+        program.sciezka = zlecenie.program.toStdString();
+        for (const QString& a : zlecenie.argumenty)
+            program.argumenty.push_back(a.toStdString());
+        for (const auto& [nazwa, wartosc] : zlecenie.srodowisko)
+            program.srodowisko.emplace_back(nazwa.toStdString(), wartosc.toStdString());
+        platforma::OpcjeUruchomienia opcje;
+        opcje.pompujKomunikaty = m_pompuj;
+        opcje.przerwano = m_przerwano;
+        opcje.limitBezczynnosci = zlecenie.limitBezczynnosci;
+        if (zlecenie.postep)
+            opcje.postep = [f = zlecenie.postep] { return std::uint64_t(f()); };
         std::string bajty;
-        const int kod = platforma::WykonajPolecenie(liniaPolecenia.toStdString(), pokazOkno, limitSekund,
-                                                    wyjscie ? &bajty : nullptr, m_opcje);
+        const int kod = platforma::UruchomProgram(program, wyjscie ? &bajty : nullptr, opcje);
         if (wyjscie)
             *wyjscie = QString::fromStdString(bajty);
         return kod;
     }
 
 private:
-    platforma::OpcjePolecenia m_opcje;
+    std::function<void()> m_pompuj;
+    std::function<bool()> m_przerwano;
 };
 
 } // namespace zapasnik

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zapasnik::platforma {
 
@@ -29,5 +31,45 @@ struct OpcjePolecenia
 // passed while the child still ran (the child is left running), otherwise the child's exit code.
 int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno, std::uint16_t limitSekund,
                      std::string* wyjscie, const OpcjePolecenia& opcje = {});
+
+} // namespace zapasnik::platforma
+
+namespace zapasnik::platforma {
+
+// One program to run: the executable by its exact path, never looked up elsewhere, and its arguments,
+// each handed to it whole (no command line is split). Everything is UTF-8.
+struct Program
+{
+    std::string sciezka;                // the executable file itself
+    std::vector<std::string> argumenty; // what follows the program's name
+    // Variables set in the child's environment on top of this process's (credentials such as
+    // ISC_USER and ISC_PASSWORD go here, never among the arguments: the environment of a process is
+    // readable only by its own user).
+    std::vector<std::pair<std::string, std::string>> srodowisko;
+};
+
+// Results of UruchomProgram besides the child's own exit code.
+inline constexpr int KOD_NIE_URUCHOMIONO = -1; // the program did not start
+inline constexpr int KOD_ZATRZYMANY = -2;      // it stalled: ended after the idle limit without progress
+inline constexpr int KOD_PRZERWANY = -3;       // ended because the caller asked to stop
+
+struct OpcjeUruchomienia
+{
+    // Called in every wait cycle (100 ms at the most) so that a caller's window stays alive.
+    std::function<void()> pompujKomunikaty;
+    // The child is ended (with its own children) when for this long it has written nothing and
+    // `postep` has reported no change. Zero: it is waited for however long it takes.
+    std::chrono::milliseconds limitBezczynnosci{0};
+    // A measure of the child's progress besides its output (the size of the file it writes).
+    std::function<std::uint64_t()> postep;
+    // Asked in every wait cycle; true ends the child (with its own children) at once.
+    std::function<bool()> przerwano;
+};
+
+// Runs the program with both output streams joined on one pipe and collected into `wyjscie` (when
+// given), converted from the console's code page into UTF-8, and waits for it as long as it makes
+// progress. A child that is ended (stalled or interrupted) is not left behind: it is reaped before the
+// call returns. Returns KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY, KOD_PRZERWANY or the child's exit code.
+int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruchomienia& opcje = {});
 
 } // namespace zapasnik::platforma

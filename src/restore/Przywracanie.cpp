@@ -1,5 +1,6 @@
 #include "restore/Przywracanie.h"
 
+#include "archive/Gbak.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/UsuwaniePliku.h"
@@ -18,10 +19,6 @@ namespace {
 const QString GWIAZDKI = QStringLiteral("***************************************");
 const QString LOG_PRZYWRACANIA = QStringLiteral("log_przywracania.txt");
 const QString LOG_OSTATNI = QStringLiteral("log_ostatni.txt");
-
-// gbak's wait limit in seconds and the hidden window of its console.
-constexpr quint16 LIMIT_GBAK = 100;
-constexpr quint16 OKNO_UKRYTE = 0;
 
 // The path as the file system resolves it: the file's canonical path when it exists, otherwise the
 // canonical path of its folder and its name; empty when not even the folder exists.
@@ -55,13 +52,10 @@ Przywracanie::Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie)
 {
 }
 
-QString Przywracanie::LiniaGbak(const QString& katalogNarzedzia, const QString& haslo, const QString& kopia,
-                                const QString& baza)
+ZlecenieUruchomienia Przywracanie::ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
+                                                       const QString& kopia, const QString& baza)
 {
-    return katalogNarzedzia + SEP() + QStringLiteral("gbak") + SEP() +
-           NazwaPlikuWykonywalnego(QStringLiteral("gbak")) +
-           QStringLiteral(" -c -v -user SYSDBA -password ") + haslo + QStringLiteral(" \"") + kopia +
-           QStringLiteral("\"") + QStringLiteral(" \"") + baza + QStringLiteral("\"");
+    return ZlecenieGbak(katalogNarzedzia, haslo, {QStringLiteral("-c"), QStringLiteral("-v"), kopia, baza});
 }
 
 bool Przywracanie::TenSamPlik(const QString& kopia, const QString& baza)
@@ -190,10 +184,9 @@ Przywracanie::WynikNarzedzia Przywracanie::PrzywrocBazeSerwer(const WejsciePrzyw
 
     try {
         QString wyjscie;
-        const int kod = m_z.uruchamiacz.WykonajPolecenie(
-            LiniaGbak(m_z.katalogNarzedzia, haslo, wejscie.kopia, wejscie.baza), OKNO_UKRYTE, LIMIT_GBAK,
-            &wyjscie);
-        wynik.narzedzieDziala = kod == platforma::KOD_NADAL_DZIALA;
+        const int kod = m_z.uruchamiacz.Uruchom(
+            ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia, wejscie.baza), &wyjscie);
+        wynik.narzedzieDziala = kod == platforma::KOD_ZATRZYMANY;
         d.dodaj(wyjscie);
     } catch (...) {
         d.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));

@@ -95,10 +95,9 @@ public:
     // False while a restore runs.
     bool dostepne() const { return !m_trwa; }
 
-    // The gbak command line of a restore: the tool's folder, the gbak subfolder and executable, the
-    // create switches, the password bare, the two paths each in double quotes.
-    static QString LiniaGbak(const QString& katalogNarzedzia, const QString& haslo, const QString& kopia,
-                             const QString& baza);
+    // The gbak run of a restore: the create switches and the two paths, each a whole argument.
+    static ZlecenieUruchomienia ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
+                                                    const QString& kopia, const QString& baza);
 
     // True when the two paths name the same file as the file system resolves them (links followed,
     // letter case ignored on Windows). `baza` need not exist yet; `kopia` must.

@@ -90,9 +90,7 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
         m_uruchamiacz = m_z.uruchamiacz;
     } else {
         // gbak runs while the window's events go on (the runner pumps them every wait cycle).
-        platforma::OpcjePolecenia opcje;
-        opcje.pompujKomunikaty = PrzetworzZdarzenia;
-        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(opcje);
+        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(PrzetworzZdarzenia);
         m_uruchamiacz = m_wlasnyUruchamiacz.get();
     }
     KlientFirebird* klient = m_z.klientFirebird;

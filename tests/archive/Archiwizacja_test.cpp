@@ -158,19 +158,23 @@ TEST_F(ArchiwizacjaTest, JedenProgramDajeWszystkieLinieDziennika)
     EXPECT_TRUE(widok.dostepne);
 }
 
-TEST_F(ArchiwizacjaTest, LiniaGbakSkladaSieZKawalkow)
+TEST_F(ArchiwizacjaTest, GbakDostajeArgumentyWCalosciAHasloWSrodowisku)
 {
     dodajProgram(QStringLiteral("dąb"), QStringLiteral("DA"), QStringLiteral("dab.fdb"));
-    wejscie.haslo = QStringLiteral("tajne hasło");
+    wejscie.haslo = QStringLiteral("tajne \"hasło\"");
     archiwizacja.WykonajArchiwizacje();
-    ASSERT_EQ(uruchamiacz.linie.size(), 1);
-    EXPECT_EQ(uruchamiacz.linie[0],
-              katalogNarzedzia() + SEP() + QStringLiteral("gbak") + SEP() +
-                  NazwaPlikuWykonywalnego(QStringLiteral("gbak")) +
-                  QStringLiteral(" -b -V -user SYSDBA -password tajne hasło \"srv:/dane/dab.fdb\" \"") +
-                  katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK\""));
-    EXPECT_EQ(uruchamiacz.ostatniPokazOkno, 0);
-    EXPECT_EQ(uruchamiacz.ostatniLimit, 100);
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
+    EXPECT_EQ(QDir::fromNativeSeparators(z.program),
+              QDir(katalogNarzedzia())
+                  .filePath(QStringLiteral("gbak/") + NazwaPlikuWykonywalnego(QStringLiteral("gbak"))));
+    EXPECT_EQ(z.argumenty,
+              (QStringList{QStringLiteral("-b"), QStringLiteral("-V"), QStringLiteral("srv:/dane/dab.fdb"),
+                           katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK")}));
+    for (const QString& a : z.argumenty)
+        EXPECT_FALSE(a.contains(QStringLiteral("tajne")));
+    EXPECT_TRUE(z.srodowisko.contains(qMakePair(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"))));
+    EXPECT_TRUE(z.srodowisko.contains(qMakePair(QStringLiteral("ISC_PASSWORD"), wejscie.haslo)));
 }
 
 TEST_F(ArchiwizacjaTest, PusteHasloToHasloDomyslneWLiniiIParametrach)
@@ -184,8 +188,9 @@ TEST_F(ArchiwizacjaTest, PusteHasloToHasloDomyslneWLiniiIParametrach)
     archiwizacja.aArchiwizujExecute();
     EXPECT_EQ(uzytkownik, QStringLiteral("SYSDBA"));
     EXPECT_EQ(haslo, QStringLiteral("budzikowy"));
-    ASSERT_EQ(uruchamiacz.linie.size(), 1);
-    EXPECT_TRUE(uruchamiacz.linie[0].contains(QStringLiteral(" -password budzikowy \"")));
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    EXPECT_TRUE(uruchamiacz.zlecenia[0].srodowisko.contains(
+        qMakePair(QStringLiteral("ISC_PASSWORD"), QStringLiteral("budzikowy"))));
 }
 
 TEST_F(ArchiwizacjaTest, DwaProgramyMajaWspolnyPoczatekALogiRosna)
@@ -194,7 +199,7 @@ TEST_F(ArchiwizacjaTest, DwaProgramyMajaWspolnyPoczatekALogiRosna)
     dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"), QStringLiteral("klon.fdb"));
     wejscie.raporty = wejscie.pliki = wejscie.baza = false;
     zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
-    uruchamiacz.przyUruchomieniu = [this](const QString&) { zegar.przesun(60'000); };
+    uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) { zegar.przesun(60'000); };
     archiwizacja.WykonajArchiwizacje();
 
     // With every step off, a section is the header, an empty line and the closing lines.
@@ -213,7 +218,7 @@ TEST_F(ArchiwizacjaTest, KazdaSekcjaNosiCzasStartuZadania)
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     dodajProgram(QStringLiteral("olcha"), QStringLiteral("OL"));
     wejscie.raporty = wejscie.pliki = false;
-    uruchamiacz.przyUruchomieniu = [this](const QString&) { zegar.przesun(65'000); };
+    uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) { zegar.przesun(65'000); };
     archiwizacja.WykonajArchiwizacje();
     EXPECT_EQ(dziennik.wpisy().count(QStringLiteral("Godzina rozpoczęcia: 07:30:00")), 2);
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Godzina zakończenia: 07:31:05")));
@@ -242,7 +247,7 @@ TEST_F(ArchiwizacjaTest, BrakGbakDajePustaLinieINazwePliku)
 TEST_F(ArchiwizacjaTest, BladUruchamianiaToLiniaOBledzieIDalszeKroki)
 {
     dodajProgram(QStringLiteral("mo"), QStringLiteral("MO"), QStringLiteral("mo.fdb"));
-    uruchamiacz.przyUruchomieniu = [](const QString&) { throw std::runtime_error("pipe"); };
+    uruchamiacz.przyUruchomieniu = [](const ZlecenieUruchomienia&) { throw std::runtime_error("pipe"); };
     archiwizacja.WykonajArchiwizacje();
     const QStringList w = dziennik.wpisy();
     const qsizetype i = w.indexOf(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
@@ -305,7 +310,7 @@ TEST_F(ArchiwizacjaTest, NiezapisywalnyLogKonczyZadanieAleOddajePolecenie)
     // A file where the archive folder should be: no copy folder can be made, the log cannot be saved.
     ZapiszPlik(wejscie.archiwum, "plik");
     EXPECT_THROW(archiwizacja.WykonajArchiwizacje(), BladZapasnika);
-    EXPECT_EQ(uruchamiacz.linie.size(), 1); // the second program is not processed
+    EXPECT_EQ(uruchamiacz.linie().size(), 1); // the second program is not processed
     EXPECT_TRUE(widok.dostepne);
     EXPECT_FALSE(widok.widoczny);
 }
@@ -333,7 +338,7 @@ TEST_F(ArchiwizacjaTest, PolecenieSprawdzaZapisujeIArchiwizujeWTejKolejnosci)
         [&](const QString&, const QString&) { kolejnosc << QStringLiteral("parametry"); });
     archiwizacja.ustawSprawdzaniePolaczen([&] { kolejnosc << QStringLiteral("sprawdz"); });
     archiwizacja.ustawZapisUstawien([&] { kolejnosc << QStringLiteral("zapisz"); });
-    uruchamiacz.przyUruchomieniu = [&](const QString&) { kolejnosc << QStringLiteral("gbak"); };
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) { kolejnosc << QStringLiteral("gbak"); };
     archiwizacja.aArchiwizujExecute();
     EXPECT_EQ(kolejnosc, (QStringList{QStringLiteral("parametry"), QStringLiteral("sprawdz"),
                                       QStringLiteral("zapisz"), QStringLiteral("gbak")}));
@@ -346,7 +351,7 @@ TEST_F(ArchiwizacjaTest, NieudanyZapisUstawienNieKosztujeKopii)
         [] { throw BladZapasnika(QStringLiteral("Unable to write to /x/konfig.ini")); });
     const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
     EXPECT_TRUE(wynik.uruchomiono);
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_EQ(komunikaty.teksty(), QStringList{QStringLiteral("Unable to write to /x/konfig.ini")});
 }
 
@@ -354,7 +359,7 @@ TEST_F(ArchiwizacjaTest, PolecenieJestWylaczonePodczasZadania)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     bool dostepneWTrakcie = true;
-    uruchamiacz.przyUruchomieniu = [&](const QString&) { dostepneWTrakcie = widok.dostepne; };
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) { dostepneWTrakcie = widok.dostepne; };
     archiwizacja.WykonajArchiwizacje();
     EXPECT_FALSE(dostepneWTrakcie);
     EXPECT_TRUE(widok.dostepne);
@@ -364,10 +369,10 @@ TEST_F(ArchiwizacjaTest, UsunietyWpisListyWTrakcieKonczyZadanieBezBledu)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"));
-    uruchamiacz.przyUruchomieniu = [this](const QString&) {
+    uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) {
         if (lista.liczba() == 2)
             lista.usun(1);
     };
     EXPECT_NO_THROW(archiwizacja.WykonajArchiwizacje());
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
 }

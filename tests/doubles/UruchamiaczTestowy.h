@@ -1,8 +1,10 @@
-// A command runner that records the command lines and answers with a prepared output and exit code.
+// A command runner that records what it was asked to run and answers with a prepared output and exit
+// code.
 #pragma once
 
 #include "archive/UruchamiaczPolecen.h"
 
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -11,24 +13,30 @@ namespace zapasnik::testy {
 class UruchamiaczTestowy final : public UruchamiaczPolecen
 {
 public:
-    int WykonajPolecenie(const QString& linia, quint16 pokazOkno, quint16 limit, QString* wyjscie) override
+    int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
-        linie << linia;
-        ostatniPokazOkno = pokazOkno;
-        ostatniLimit = limit;
+        zlecenia << zlecenie;
         if (przyUruchomieniu)
-            przyUruchomieniu(linia);
+            przyUruchomieniu(zlecenie);
         if (wyjscie)
             *wyjscie = wyjscieDziecka;
         return kodWyjscia;
     }
 
-    QStringList linie;
+    // The program and its arguments of every run, joined by blanks, for tests that read them as one
+    // text.
+    QStringList linie() const
+    {
+        QStringList wynik;
+        for (const ZlecenieUruchomienia& z : zlecenia)
+            wynik << (QStringList{z.program} + z.argumenty).join(QLatin1Char(' '));
+        return wynik;
+    }
+
+    QList<ZlecenieUruchomienia> zlecenia;
     QString wyjscieDziecka;
     int kodWyjscia = 0;
-    quint16 ostatniPokazOkno = 0xFFFF;
-    quint16 ostatniLimit = 0;
-    std::function<void(const QString&)> przyUruchomieniu;
+    std::function<void(const ZlecenieUruchomienia&)> przyUruchomieniu;
 };
 
 } // namespace zapasnik::testy

@@ -45,7 +45,7 @@ protected:
         // gbak as the double plays it: it creates the file named last, unless told otherwise.
         uruchamiacz.wyjscieDziecka =
             QStringLiteral("gbak:opening file\ngbak:finishing, closing, and going home");
-        uruchamiacz.przyUruchomieniu = [this](const QString&) {
+        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) {
             bazaIstnialaPrzyUruchomieniu = QFileInfo::exists(wejscie.baza);
             zegar.przesun(65 * 1000);
             if (tworzBaze)
@@ -126,8 +126,6 @@ TEST_F(PrzywracanieTest, WritesTheFifteenLinesShowsProgressAndSavesBothLogs)
         widok.zdarzenia,
         (QStringList{QStringLiteral("niedostepne"), QStringLiteral("postep: Przywracanie danych w toku ..."),
                      QStringLiteral("ukryj"), QStringLiteral("logi"), QStringLiteral("dostepne")}));
-    EXPECT_EQ(uruchamiacz.ostatniPokazOkno, 0);
-    EXPECT_EQ(uruchamiacz.ostatniLimit, 100);
 
     const QByteArray zapisany =
         QByteArray::fromStdString(platforma::ZUtf8NaAnsi(dziennik.tekst().toStdString()));
@@ -141,7 +139,7 @@ struct PrzypadekHasla
 {
     const char* nazwa;
     const char* haslo;
-    const char* naLinii;
+    const char* wUzyciu;
 };
 
 void PrintTo(const PrzypadekHasla& p, std::ostream* os)
@@ -149,11 +147,11 @@ void PrintTo(const PrzypadekHasla& p, std::ostream* os)
     *os << p.nazwa;
 }
 
-class LiniaPoleceniaTest : public PrzywracanieTest, public ::testing::WithParamInterface<PrzypadekHasla>
+class ZlecenieGbakTest : public PrzywracanieTest, public ::testing::WithParamInterface<PrzypadekHasla>
 {
 };
 
-TEST_P(LiniaPoleceniaTest, PutsThePasswordBareAndBothPathsQuoted)
+TEST_P(ZlecenieGbakTest, PassesThePasswordInTheEnvironmentAndBothPathsWhole)
 {
     wejscie.haslo = QString::fromUtf8(GetParam().haslo);
     // Spaces and Polish letters in both paths.
@@ -163,29 +161,24 @@ TEST_P(LiniaPoleceniaTest, PutsThePasswordBareAndBothPathsQuoted)
 
     przywracanie().PrzywrocKopie();
 
-    ASSERT_EQ(uruchamiacz.linie.size(), 1);
-    EXPECT_EQ(uruchamiacz.linie[0], QStringLiteral("/opt/Zapasnik") + SEP() + QStringLiteral("gbak") + SEP() +
-                                        NazwaPlikuWykonywalnego(QStringLiteral("gbak")) +
-                                        QStringLiteral(" -c -v -user SYSDBA -password ") +
-                                        QString::fromUtf8(GetParam().naLinii) + QStringLiteral(" \"") +
-                                        wejscie.kopia + QStringLiteral("\" \"") + wejscie.baza +
-                                        QStringLiteral("\""));
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
+    EXPECT_EQ(QDir::fromNativeSeparators(z.program),
+              QStringLiteral("/opt/Zapasnik/gbak/") + NazwaPlikuWykonywalnego(QStringLiteral("gbak")));
+    EXPECT_EQ(z.argumenty.mid(0, 2), (QStringList{QStringLiteral("-c"), QStringLiteral("-v")}));
+    EXPECT_EQ(z.argumenty.first(z.argumenty.size() - 1).last(), wejscie.kopia);
+    EXPECT_TRUE(z.srodowisko.contains(
+        qMakePair(QStringLiteral("ISC_PASSWORD"), QString::fromUtf8(GetParam().wUzyciu))));
+    for (const QString& a : z.argumenty)
+        EXPECT_FALSE(!QString::fromUtf8(GetParam().wUzyciu).isEmpty() &&
+                     a.contains(QString::fromUtf8(GetParam().wUzyciu)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hasla, LiniaPoleceniaTest,
+INSTANTIATE_TEST_SUITE_P(Hasla, ZlecenieGbakTest,
                          ::testing::Values(PrzypadekHasla{"puste", "", "budzikowy"},
                                            PrzypadekHasla{"zwykle", "tajne", "tajne"},
                                            PrzypadekHasla{"ze_spacjami", "ala ma kota", "ala ma kota"},
                                            PrzypadekHasla{"w_cudzyslowie", "\"zażółć\"", "\"zażółć\""}));
-
-TEST(LiniaGbakTest, IsBuiltFromTheToolsFolderAsGiven)
-{
-    EXPECT_EQ(Przywracanie::LiniaGbak(QStringLiteral("C:\\Program Files\\Zapasnik"), QStringLiteral("x"),
-                                      QStringLiteral("k.GDK"), QStringLiteral("b.GDB")),
-              QStringLiteral("C:\\Program Files\\Zapasnik") + SEP() + QStringLiteral("gbak") + SEP() +
-                  NazwaPlikuWykonywalnego(QStringLiteral("gbak")) +
-                  QStringLiteral(" -c -v -user SYSDBA -password x \"k.GDK\" \"b.GDB\""));
-}
 
 class BrakKopiiTest : public PrzywracanieTest, public ::testing::WithParamInterface<const char*>
 {
@@ -207,7 +200,7 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
     EXPECT_EQ(komunikaty.pokazane[0].tekst, QStringLiteral("Brak pliku kopii w podanej lokalizacji."));
     EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Brak);
     EXPECT_EQ(komunikaty.pokazane[0].tytul, QStringLiteral("Zapasnik"));
-    EXPECT_TRUE(uruchamiacz.linie.isEmpty());
+    EXPECT_TRUE(uruchamiacz.linie().isEmpty());
     EXPECT_EQ(dziennik.wpisy(), QStringList{QStringLiteral("wpis poprzedniego zadania")});
     EXPECT_TRUE(widok.zdarzenia.isEmpty());
     EXPECT_EQ(CzytajPlik(wejscie.baza), "stara baza");
@@ -256,7 +249,7 @@ TEST_F(PrzywracanieTest, MissingToolShowsTheErrorBoxBeforeLineNineAndStillFinish
 
 TEST_F(PrzywracanieTest, AnErrorFromTheRunnerBecomesLineEight)
 {
-    uruchamiacz.przyUruchomieniu = [](const QString&) { throw std::runtime_error("pipe"); };
+    uruchamiacz.przyUruchomieniu = [](const ZlecenieUruchomienia&) { throw std::runtime_error("pipe"); };
 
     przywracanie().PrzywrocKopie();
 
@@ -267,7 +260,7 @@ TEST_F(PrzywracanieTest, AnErrorFromTheRunnerBecomesLineEight)
 
 TEST_F(PrzywracanieTest, GbakStillRunningAtTheLimitWarnsInsteadOfPassingForDone)
 {
-    uruchamiacz.kodWyjscia = 259;
+    uruchamiacz.kodWyjscia = platforma::KOD_ZATRZYMANY;
 
     for (const bool plikJuzJest : {true, false}) {
         SCOPED_TRACE(plikJuzJest);
@@ -344,7 +337,7 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
     EXPECT_EQ(komunikaty.pokazane[0].tekst, TEKST_BAZA_TO_KOPIA);
     EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
-    EXPECT_TRUE(uruchamiacz.linie.isEmpty());
+    EXPECT_TRUE(uruchamiacz.linie().isEmpty());
     EXPECT_EQ(CzytajPlik(wejscie.kopia), ZAWARTOSC_KOPII);
     EXPECT_TRUE(QFileInfo(wejscie.baza).exists());
     EXPECT_EQ(dziennik.wpisy(), QStringList{QStringLiteral("wpis poprzedniego zadania")});
@@ -395,7 +388,7 @@ TEST_F(PrzywracanieTest, AnArchiveJobDuringTheWaitMovesTheRestoreLogToItsFolder)
     const QString katalogZadania = sciezka(QStringLiteral("kopie/2024.03.05_07.31.00/FK"));
     QDir().mkpath(katalogZadania);
     auto gbak = uruchamiacz.przyUruchomieniu;
-    uruchamiacz.przyUruchomieniu = [&](const QString& linia) {
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& linia) {
         gbak(linia);
         stan.KatalogKopii = katalogZadania;
     };
@@ -445,7 +438,7 @@ TEST_F(PrzywracanieTest, ASecondRestoreDuringTheWaitDoesNothingAndInputsAreReadO
     WynikPrzywracania wewnetrzny;
     bool dostepneWTrakcie = true;
     auto gbak = uruchamiacz.przyUruchomieniu;
-    uruchamiacz.przyUruchomieniu = [&](const QString& linia) {
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& linia) {
         gbak(linia);
         // The user edits the database field and clicks again while gbak works.
         wejscie.baza = drugaBaza;
@@ -457,7 +450,7 @@ TEST_F(PrzywracanieTest, ASecondRestoreDuringTheWaitDoesNothingAndInputsAreReadO
 
     EXPECT_FALSE(dostepneWTrakcie);
     EXPECT_EQ(wewnetrzny.przebieg, WynikPrzywracania::Przebieg::JuzTrwa);
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
     EXPECT_EQ(CzytajPlik(drugaBaza), "druga");
     ASSERT_EQ(dziennik.wpisy().size(), 15);

@@ -49,7 +49,7 @@ protected:
         baza = m_tmp.filePath(QStringLiteral("baza.GDB"));
         ZapiszPlik(kopia, "kopia");
         uruchamiacz.wyjscieDziecka = QStringLiteral("gbak:opening file\r\ngbak:finishing");
-        uruchamiacz.przyUruchomieniu = [this](const QString&) {
+        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) {
             if (tworzBaze)
                 ZapiszPlik(baza, "baza");
         };
@@ -92,7 +92,7 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
         tworzBaze = false;
         break;
     case Przypadek::GbakNadalDziala:
-        uruchamiacz.kodWyjscia = 259;
+        uruchamiacz.kodWyjscia = platforma::KOD_ZATRZYMANY;
         break;
     }
 
@@ -115,7 +115,7 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
                                          QStringLiteral("log_ostatni.txt")}));
     } else {
         EXPECT_EQ(tekstWyjscia, QString());
-        EXPECT_TRUE(uruchamiacz.linie.isEmpty());
+        EXPECT_TRUE(uruchamiacz.linie().isEmpty());
         EXPECT_TRUE(QFileInfo::exists(kopia) || GetParam().przypadek == Przypadek::BrakKopii);
     }
 }

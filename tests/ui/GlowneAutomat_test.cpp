@@ -202,30 +202,30 @@ TEST_F(AutomatGlownego, TykniecieWOknieKopiiUruchamiaArchiwizujTeraz)
 
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(9, 59, 59, 999)));
     okno->Timer1Timer();
-    EXPECT_TRUE(uruchamiacz.linie.isEmpty());
+    EXPECT_TRUE(uruchamiacz.linie().isEmpty());
 
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 500)));
     okno->Timer1Timer();
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_TRUE(QFile::exists(archiwum.filePath("2024.03.05_10.00.00/LI/log_archiwum.txt")));
     EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled());
 
     // A disabled "Archiwizuj teraz" (a job running) lets the slot pass.
     Akcja(*okno, "aArchiwizuj")->setEnabled(false);
     okno->Timer1Timer();
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
     Akcja(*okno, "aArchiwizuj")->setEnabled(true);
 
     // Wednesday is not ticked.
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 6), QTime(10, 0, 0, 500)));
     okno->Timer1Timer();
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
 
     // Automatic mode off: the tick only stores the time.
     Akcja(*okno, "aAutomatArch")->trigger();
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 500)));
     okno->Timer1Timer();
-    EXPECT_EQ(uruchamiacz.linie.size(), 1);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_EQ(Kontrolka<QTimeEdit>(*okno, "DTPTimer")->time(), QTime(10, 0, 0, 500));
 }
 

@@ -183,7 +183,7 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
 
     bool sprawdzono = false;
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: kopia\ngbak: koniec");
-    uruchamiacz.przyUruchomieniu = [&](const QString&) {
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
         sprawdzono = true;
         auto* czerwona = Kontrolka<QLabel>(*okno, "LKomunikat1");
         auto* cien = Kontrolka<QLabel>(*okno, "LKomunikat2");
@@ -205,9 +205,11 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
     EXPECT_EQ(srodowisko.klient.proby[0].uzytkownik, QStringLiteral("SYSDBA"));
     EXPECT_EQ(srodowisko.klient.proby[0].haslo, QStringLiteral("tajne"));
 
-    ASSERT_EQ(uruchamiacz.linie.size(), 1);
-    EXPECT_TRUE(uruchamiacz.linie[0].startsWith(QDir(srodowisko.katalogNarzedzia()).filePath("gbak/gbak")));
-    EXPECT_TRUE(uruchamiacz.linie[0].contains(QStringLiteral("-password tajne \"serwer:/dane/lipa.fdb\"")));
+    ASSERT_EQ(uruchamiacz.linie().size(), 1);
+    EXPECT_TRUE(uruchamiacz.linie()[0].startsWith(QDir(srodowisko.katalogNarzedzia()).filePath("gbak/gbak")));
+    EXPECT_TRUE(uruchamiacz.zlecenia[0].argumenty.contains(QStringLiteral("serwer:/dane/lipa.fdb")));
+    EXPECT_TRUE(uruchamiacz.zlecenia[0].srodowisko.contains(
+        qMakePair(QStringLiteral("ISC_PASSWORD"), QStringLiteral("tajne"))));
 
     const QString kopia = archiwum.filePath(QStringLiteral("2024.03.05_07.00.00/LI"));
     EXPECT_EQ(okno->stanZadan().KatalogKopii, kopia);
@@ -415,7 +417,7 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     Kontrolka<QLineEdit>(*okno, "FEKopia")->setText(kopia);
     Kontrolka<QLineEdit>(*okno, "FEBaza")->setText(baza);
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: odtworzono");
-    uruchamiacz.przyUruchomieniu = [&](const QString&) {
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
         EXPECT_EQ(Kontrolka<QLabel>(*okno, "LKomunikat1")->text(),
                   QStringLiteral("Przywracanie danych w toku ..."));
         EXPECT_TRUE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
@@ -424,8 +426,10 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     Akcja(*okno, "aPrzywrocBaze")->trigger();
     QDir::setCurrent(poprzedni);
 
-    ASSERT_EQ(uruchamiacz.linie.size(), 1);
-    EXPECT_TRUE(uruchamiacz.linie[0].contains(QStringLiteral("-c -v -user SYSDBA -password budzikowy")));
+    ASSERT_EQ(uruchamiacz.linie().size(), 1);
+    EXPECT_TRUE(uruchamiacz.linie()[0].contains(QStringLiteral("-c -v ")));
+    EXPECT_TRUE(uruchamiacz.zlecenia[0].srodowisko.contains(
+        qMakePair(QStringLiteral("ISC_PASSWORD"), QStringLiteral("budzikowy"))));
     EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty());
     const QString log = Kontrolka<QPlainTextEdit>(*okno, "MLog")->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******")));

@@ -192,6 +192,7 @@ public:
         return tekst;
     }
     std::size_t wolne() const { return m_pojemnosc - m_rozmiar; }
+    std::size_t rozmiar() const { return m_rozmiar; }
 
 private:
     static constexpr std::size_t POCZATKOWA_POJEMNOSC = 1024 * 1024;
@@ -277,7 +278,8 @@ void OddajDoTla(pid_t pid, int rura, int pidfd)
     }
 }
 
-pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad)
+pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad,
+              char* const* srodowisko = environ, bool wlasnaGrupa = false)
 {
     posix_spawn_file_actions_t akcje;
     posix_spawnattr_t atrybuty;
@@ -300,7 +302,14 @@ pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& bla
     sigfillset(&wszystkie);
     ::posix_spawnattr_setsigmask(&atrybuty, &zadne);
     ::posix_spawnattr_setsigdefault(&atrybuty, &wszystkie);
-    ::posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flagi = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (wlasnaGrupa) {
+        // A group of its own, so that ending it ends whatever it started too, and a Ctrl+C at the
+        // terminal reaches the tool alone, which then ends the child itself.
+        ::posix_spawnattr_setpgroup(&atrybuty, 0);
+        flagi |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(&atrybuty, flagi);
 
     std::vector<char*> argv;
     for (const std::string& a : program.argumenty)
@@ -308,7 +317,7 @@ pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& bla
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), environ);
+    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), srodowisko);
     ::posix_spawnattr_destroy(&atrybuty);
     ::posix_spawn_file_actions_destroy(&akcje);
     return blad == 0 ? pid : -1;
@@ -411,6 +420,161 @@ int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno,
     Zamknij(odczyt);
     Zamknij(pidfd);
     return status ? KodWyjscia(*status) : -1;
+}
+
+namespace {
+
+// This process's environment with the given variables set (replacing ones of the same name).
+std::vector<std::string> Srodowisko(const std::vector<std::pair<std::string, std::string>>& dodane)
+{
+    std::vector<std::string> wynik;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view wpis(*e);
+        const std::string_view nazwa = wpis.substr(0, wpis.find('='));
+        const bool zastapiona =
+            std::any_of(dodane.begin(), dodane.end(), [&](const auto& para) { return para.first == nazwa; });
+        if (!zastapiona)
+            wynik.emplace_back(wpis);
+    }
+    for (const auto& [nazwa, wartosc] : dodane)
+        wynik.push_back(nazwa + '=' + wartosc);
+    return wynik;
+}
+
+// Ends the child's whole group: politely first, then for good; reaps the child.
+int Zakoncz(pid_t pid, int& odczyt, int pidfd)
+{
+    ::kill(-pid, SIGTERM);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    const auto termin = Zegar::now() + std::chrono::seconds(5);
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            break;
+        if (Zegar::now() >= termin) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        pollfd fds[2];
+        nfds_t n = 0;
+        if (odczyt >= 0)
+            fds[n++] = {odczyt, POLLIN, 0};
+        if (pidfd >= 0)
+            fds[n++] = {pidfd, POLLIN, 0};
+        ::poll(fds, n, 50);
+        CzytajDostepne(odczyt, nullptr, 16 * ROZMIAR_PORCJI);
+    }
+    // What is left of the group is told to go for good.
+    ::kill(-pid, SIGKILL);
+    return status;
+}
+
+} // namespace
+
+int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruchomienia& opcje)
+{
+    if (wyjscie)
+        wyjscie->clear();
+    if (program.sciezka.empty() || !CzyWykonywalny(program.sciezka))
+        return KOD_NIE_URUCHOMIONO;
+    ProgramDoUruchomienia p;
+    p.sciezka = program.sciezka;
+    p.argumenty.push_back(program.sciezka);
+    p.argumenty.insert(p.argumenty.end(), program.argumenty.begin(), program.argumenty.end());
+    const std::vector<std::string> srodowisko = Srodowisko(program.srodowisko);
+    std::vector<char*> envp;
+    for (const std::string& e : srodowisko)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    int rura[2] = {-1, -1};
+    if (::pipe2(rura, O_CLOEXEC) != 0)
+        return KOD_NIE_URUCHOMIONO;
+    int blad = 0;
+    const pid_t pid = Uruchom(p, rura[1], blad, envp.data(), true);
+    Zamknij(rura[1]);
+    int odczyt = rura[0];
+    if (pid < 0) {
+        Zamknij(odczyt);
+        return KOD_NIE_URUCHOMIONO;
+    }
+    ::fcntl(odczyt, F_SETFL, ::fcntl(odczyt, F_GETFL) | O_NONBLOCK);
+    ::fcntl(odczyt, F_SETPIPE_SZ, ROZMIAR_RURY);
+    int pidfd = OtworzPidfd(pid);
+
+    BuforWyjscia bajty;
+    std::optional<int> status;
+    bool nieznanyKod = false;
+    int wynikPrzerwania = 0; // KOD_ZATRZYMANY or KOD_PRZERWANY once the child was ended by us
+    std::uint64_t ostatniPostep = opcje.postep ? opcje.postep() : 0;
+    auto ostatniaZmiana = Zegar::now();
+    try {
+        while (!status && !nieznanyKod) {
+            int s = 0;
+            pid_t r = ::waitpid(pid, &s, WNOHANG);
+            while (r < 0 && errno == EINTR)
+                r = ::waitpid(pid, &s, WNOHANG);
+            if (r == pid) {
+                status = s;
+                CzytajDostepne(odczyt, wyjscie ? &bajty : nullptr, IleCzeka(odczyt));
+                break;
+            }
+            if (r < 0) {
+                nieznanyKod = true;
+                break;
+            }
+            pollfd fds[2];
+            nfds_t n = 0;
+            if (odczyt >= 0)
+                fds[n++] = {odczyt, POLLIN, 0};
+            if (pidfd >= 0)
+                fds[n++] = {pidfd, POLLIN, 0};
+            ::poll(fds, n, int(CYKL.count()));
+            const std::size_t przed = bajty.rozmiar();
+            const int przedOdczytem = odczyt;
+            CzytajDostepne(odczyt, wyjscie ? &bajty : nullptr, 8 * ROZMIAR_PORCJI);
+            bool ruch = bajty.rozmiar() != przed || (przedOdczytem >= 0 && odczyt < 0);
+            if (!wyjscie && fds[0].revents & POLLIN)
+                ruch = true;
+            if (opcje.postep) {
+                const std::uint64_t teraz = opcje.postep();
+                if (teraz != ostatniPostep) {
+                    ostatniPostep = teraz;
+                    ruch = true;
+                }
+            }
+            if (ruch)
+                ostatniaZmiana = Zegar::now();
+            if (opcje.pompujKomunikaty)
+                opcje.pompujKomunikaty();
+            if (opcje.przerwano && opcje.przerwano())
+                wynikPrzerwania = KOD_PRZERWANY;
+            else if (opcje.limitBezczynnosci.count() > 0 &&
+                     Zegar::now() - ostatniaZmiana >= opcje.limitBezczynnosci)
+                wynikPrzerwania = KOD_ZATRZYMANY;
+            if (wynikPrzerwania) {
+                status = Zakoncz(pid, odczyt, pidfd);
+                break;
+            }
+        }
+    } catch (...) {
+        if (!status && !nieznanyKod)
+            Zakoncz(pid, odczyt, pidfd);
+        Zamknij(odczyt);
+        Zamknij(pidfd);
+        throw;
+    }
+    Zamknij(odczyt);
+    Zamknij(pidfd);
+    if (wyjscie)
+        *wyjscie = KonsolaPiszeUtf8() ? bajty.jakoTekst() : ZKonsoliNaUtf8(bajty.jakoTekst());
+    if (wynikPrzerwania)
+        return wynikPrzerwania;
+    return status ? KodWyjscia(*status) : KOD_NIE_URUCHOMIONO;
 }
 
 } // namespace zapasnik::platforma
