@@ -68,8 +68,12 @@ struct OpcjeUruchomienia
 
 // Runs the program with both output streams joined on one pipe and collected into `wyjscie` (when
 // given), converted from the console's code page into UTF-8, and waits for it as long as it makes
-// progress. A child that is ended (stalled or interrupted) is not left behind: it is reaped before the
-// call returns. Returns KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY, KOD_PRZERWANY or the child's exit code.
+// progress. The child runs in a group of its own (a process group on Linux, a job object on Windows)
+// with no console window, so a Ctrl+C at the caller's console reaches the caller alone. When the call
+// returns, nothing the child started is left running: a child that is ended (stalled or interrupted)
+// goes with all it started, and what a child that ended by itself left behind is ended too. A stop
+// request already noted before the start starts nothing. Returns KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY,
+// KOD_PRZERWANY or the child's exit code (on Linux 128 + the signal for a child ended by a signal).
 int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruchomienia& opcje = {});
 
 } // namespace zapasnik::platforma

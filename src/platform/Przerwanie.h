@@ -1,19 +1,38 @@
 // Requests to stop the process from outside (SIGINT and SIGTERM on Linux; Ctrl+C, Ctrl+Break and the
-// console's close on Windows), noted instead of ending the process at once, so that a running job
-// can end its child, keep its files whole and say in its log that it was interrupted.
-// Plain C++ (no Qt).
+// console's close, log-off and shutdown on Windows), noted instead of ending the process at once, so
+// that a running job can end its child, keep its files whole and say in its log that it was
+// interrupted. Plain C++ (no Qt).
 #pragma once
 
 namespace zapasnik::platforma {
 
 // Installs the tool's own handlers. Safe to call again; calling it again also takes the requests back
-// from a library that installed handlers of its own meanwhile (the Firebird client does).
+// from a library that installed handlers of its own meanwhile (the Firebird client does). A request
+// noted before stays noted.
 void PrzechwytujPrzerwanie();
 
-// True once a request has come since the handlers were installed.
+// True once a request has come since the handlers were first installed.
 bool CzyPrzerwano();
 
-// The signal that asked to stop (SIGINT, SIGTERM; on Windows the console event), 0 when none came.
+// The signal that asked to stop, 0 when none came. On Windows the console events are given as the C
+// runtime's signals: Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK, the console's close, log-off and
+// shutdown as SIGTERM.
 int SygnalPrzerwania();
+
+// Keeps the process's own handling of stop requests (the default one, or the tool's) across a call
+// into a library that installs handlers of its own: what was in place when the guard was made is put
+// back when it goes.
+class StrazPrzerwania
+{
+public:
+    StrazPrzerwania();
+    ~StrazPrzerwania();
+    StrazPrzerwania(const StrazPrzerwania&) = delete;
+    StrazPrzerwania& operator=(const StrazPrzerwania&) = delete;
+
+private:
+    struct Stan;
+    Stan* m_stan;
+};
 
 } // namespace zapasnik::platforma

@@ -10,6 +10,14 @@ namespace zapasnik::platforma {
 // as UTF-8.
 std::string ZKonsoliNaUtf8(const std::string& bajty);
 
+// Makes text UTF-8 for this process and the programs it starts, whatever the locale: on Linux, when the
+// locale's character type is not UTF-8 (a scheduler's empty environment gives the C locale), it becomes
+// C.UTF-8, here and in the environment the children inherit (the other categories stay as they were),
+// so that file names and arguments with Polish letters mean the same everywhere. On Windows the code
+// pages are converted where text crosses them, and nothing changes. Call it at the start, before
+// other threads run.
+void UstawKodowanieUtf8();
+
 // UTF-8 text as bytes of the system's ANSI code page (the locale's encoding on Linux; UTF-8 where the
 // locale names none), in which the log files are saved.
 std::string ZUtf8NaAnsi(const std::string& tekst);

@@ -139,7 +139,14 @@ inline bool CzyProcesDziala(long id)
     CloseHandle(proces);
     return dziala;
 #else
-    return ::kill(pid_t(id), 0) == 0 || errno == EPERM;
+    if (::kill(pid_t(id), 0) != 0 && errno != EPERM)
+        return false;
+    // A process that has ended but is not reaped yet (its parent gone, and nobody reaping orphans in
+    // a container) runs no more.
+    const std::string stan = CzytajBajty("/proc/" + std::to_string(id) + "/stat");
+    const std::size_t nawias = stan.rfind(')');
+    return nawias == std::string::npos || nawias + 2 >= stan.size() ||
+           (stan[nawias + 2] != 'Z' && stan[nawias + 2] != 'X');
 #endif
 }
 

@@ -202,11 +202,11 @@ private:
 };
 
 // Reads what is waiting in the non-blocking pipe into `bufor` (or throws it away when there is no
-// buffer, or no memory left for it).
+// buffer, or no memory left for it) and returns how many bytes it took.
 // Reading stops at the end of the data waiting now, at the end of the pipe (the descriptor is then
 // closed and set to -1), or after `najwiecej` bytes, so that a child that writes without pause cannot
 // hold the caller in here.
-void CzytajDostepne(int& rura, BuforWyjscia* bufor, std::size_t najwiecej)
+std::size_t CzytajDostepne(int& rura, BuforWyjscia* bufor, std::size_t najwiecej)
 {
     char zbedne[16 * 1024];
     std::size_t przeczytano = 0;
@@ -225,9 +225,10 @@ void CzytajDostepne(int& rura, BuforWyjscia* bufor, std::size_t najwiecej)
         } else {
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 Zamknij(rura);
-            return;
+            break;
         }
     }
+    return przeczytano;
 }
 
 std::size_t IleCzeka(int rura)
@@ -441,36 +442,84 @@ std::vector<std::string> Srodowisko(const std::vector<std::pair<std::string, std
     return wynik;
 }
 
-// Ends the child's whole group: politely first, then for good; reaps the child.
-int Zakoncz(pid_t pid, int& odczyt, int pidfd)
+// How long a child asked to end (SIGTERM) may take before it is killed.
+constexpr std::chrono::seconds CZAS_NA_ZAKONCZENIE{3};
+
+enum class StanDziecka
 {
-    ::kill(-pid, SIGTERM);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    const auto termin = Zegar::now() + std::chrono::seconds(5);
+    Dziala,
+    Zakonczone, // ended, waiting to be reaped
+    Utracone,   // not our child any more (reaped elsewhere)
+};
+
+// The child is not reaped here: while it waits to be reaped its process id (and with it the id of its
+// group) cannot be given to another process, so the group can still be signalled safely.
+StanDziecka StanProcesu(pid_t pid)
+{
     for (;;) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            break;
-        if (Zegar::now() >= termin) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            break;
-        }
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid ? StanDziecka::Zakonczone : StanDziecka::Dziala;
+        if (errno != EINTR)
+            return StanDziecka::Utracone;
+    }
+}
+
+bool CzyZakonczony(pid_t pid)
+{
+    return StanProcesu(pid) != StanDziecka::Dziala;
+}
+
+// Waits for the child's end (up to `najdluzej`), reading and throwing away what it writes meanwhile so
+// that a full pipe does not hold it.
+bool CzekajNaKoniec(pid_t pid, int& odczyt, int pidfd, std::chrono::milliseconds najdluzej)
+{
+    const auto termin = Zegar::now() + najdluzej;
+    for (;;) {
+        if (CzyZakonczony(pid))
+            return true;
+        const auto teraz = Zegar::now();
+        if (teraz >= termin)
+            return false;
         pollfd fds[2];
         nfds_t n = 0;
         if (odczyt >= 0)
             fds[n++] = {odczyt, POLLIN, 0};
         if (pidfd >= 0)
             fds[n++] = {pidfd, POLLIN, 0};
-        ::poll(fds, n, 50);
+        const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(termin - teraz);
+        ::poll(fds, n, int(std::clamp<std::int64_t>(reszta.count(), 1, 50)));
         CzytajDostepne(odczyt, nullptr, 16 * ROZMIAR_PORCJI);
     }
-    // What is left of the group is told to go for good.
+}
+
+// Ends the child's whole group: asked politely first, killed when it does not go in time. Returns once
+// the child itself has ended (it is not reaped yet).
+void ZakonczGrupe(pid_t pid, int& odczyt, int pidfd)
+{
+    if (StanProcesu(pid) == StanDziecka::Utracone)
+        return;
+    ::kill(-pid, SIGTERM);
+    if (!CzekajNaKoniec(pid, odczyt, pidfd, CZAS_NA_ZAKONCZENIE) && StanProcesu(pid) == StanDziecka::Dziala) {
+        ::kill(-pid, SIGKILL);
+        CzekajNaKoniec(pid, odczyt, pidfd, std::chrono::hours(1));
+    }
+}
+
+// The child has ended: whatever is left of its group goes too, then the child is reaped.
+std::optional<int> Pochowaj(pid_t pid)
+{
+    if (StanProcesu(pid) == StanDziecka::Utracone)
+        return std::nullopt;
     ::kill(-pid, SIGKILL);
-    return status;
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, 0);
+        if (r == pid)
+            return status;
+        if (r < 0 && errno != EINTR)
+            return std::nullopt;
+    }
 }
 
 } // namespace
@@ -481,6 +530,8 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
         wyjscie->clear();
     if (program.sciezka.empty() || !CzyWykonywalny(program.sciezka))
         return KOD_NIE_URUCHOMIONO;
+    if (opcje.przerwano && opcje.przerwano())
+        return KOD_PRZERWANY; // asked to stop before the start: nothing is started
     ProgramDoUruchomienia p;
     p.sciezka = program.sciezka;
     p.argumenty.push_back(program.sciezka);
@@ -491,10 +542,12 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
+    // The output is read whether the caller keeps it or not: a child whose pipe fills up stops.
     int rura[2] = {-1, -1};
     if (::pipe2(rura, O_CLOEXEC) != 0)
         return KOD_NIE_URUCHOMIONO;
     int blad = 0;
+    // A group of its own: what the child starts is ended with it.
     const pid_t pid = Uruchom(p, rura[1], blad, envp.data(), true);
     Zamknij(rura[1]);
     int odczyt = rura[0];
@@ -507,26 +560,13 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
     int pidfd = OtworzPidfd(pid);
 
     BuforWyjscia bajty;
-    std::optional<int> status;
-    bool nieznanyKod = false;
+    BuforWyjscia* cel = wyjscie ? &bajty : nullptr;
     int wynikPrzerwania = 0; // KOD_ZATRZYMANY or KOD_PRZERWANY once the child was ended by us
-    std::uint64_t ostatniPostep = opcje.postep ? opcje.postep() : 0;
-    auto ostatniaZmiana = Zegar::now();
+    std::optional<int> status;
     try {
-        while (!status && !nieznanyKod) {
-            int s = 0;
-            pid_t r = ::waitpid(pid, &s, WNOHANG);
-            while (r < 0 && errno == EINTR)
-                r = ::waitpid(pid, &s, WNOHANG);
-            if (r == pid) {
-                status = s;
-                CzytajDostepne(odczyt, wyjscie ? &bajty : nullptr, IleCzeka(odczyt));
-                break;
-            }
-            if (r < 0) {
-                nieznanyKod = true;
-                break;
-            }
+        std::uint64_t ostatniPostep = opcje.postep ? opcje.postep() : 0;
+        auto ostatniRuch = Zegar::now();
+        while (!CzyZakonczony(pid)) {
             pollfd fds[2];
             nfds_t n = 0;
             if (odczyt >= 0)
@@ -534,12 +574,9 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
             if (pidfd >= 0)
                 fds[n++] = {pidfd, POLLIN, 0};
             ::poll(fds, n, int(CYKL.count()));
-            const std::size_t przed = bajty.rozmiar();
-            const int przedOdczytem = odczyt;
-            CzytajDostepne(odczyt, wyjscie ? &bajty : nullptr, 8 * ROZMIAR_PORCJI);
-            bool ruch = bajty.rozmiar() != przed || (przedOdczytem >= 0 && odczyt < 0);
-            if (!wyjscie && fds[0].revents & POLLIN)
-                ruch = true;
+
+            const bool bylaRura = odczyt >= 0;
+            bool ruch = CzytajDostepne(odczyt, cel, 8 * ROZMIAR_PORCJI) > 0 || (bylaRura && odczyt < 0);
             if (opcje.postep) {
                 const std::uint64_t teraz = opcje.postep();
                 if (teraz != ostatniPostep) {
@@ -548,22 +585,29 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
                 }
             }
             if (ruch)
-                ostatniaZmiana = Zegar::now();
+                ostatniRuch = Zegar::now();
             if (opcje.pompujKomunikaty)
                 opcje.pompujKomunikaty();
             if (opcje.przerwano && opcje.przerwano())
                 wynikPrzerwania = KOD_PRZERWANY;
             else if (opcje.limitBezczynnosci.count() > 0 &&
-                     Zegar::now() - ostatniaZmiana >= opcje.limitBezczynnosci)
+                     Zegar::now() - ostatniRuch >= opcje.limitBezczynnosci)
                 wynikPrzerwania = KOD_ZATRZYMANY;
             if (wynikPrzerwania) {
-                status = Zakoncz(pid, odczyt, pidfd);
+                ZakonczGrupe(pid, odczyt, pidfd);
                 break;
             }
         }
+        // The child has ended, so all it wrote is in the pipe now. A grandchild that holds the pipe
+        // open is not waited for.
+        if (!wynikPrzerwania)
+            CzytajDostepne(odczyt, cel, IleCzeka(odczyt));
+        status = Pochowaj(pid);
     } catch (...) {
-        if (!status && !nieznanyKod)
-            Zakoncz(pid, odczyt, pidfd);
+        // An error from the message pump (or from the progress measure) ends the wait: the child is
+        // not left behind for that.
+        ZakonczGrupe(pid, odczyt, pidfd);
+        Pochowaj(pid);
         Zamknij(odczyt);
         Zamknij(pidfd);
         throw;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -58,6 +59,28 @@ std::string Przekoduj(const std::string& tekst, const std::string& z, const std:
 }
 
 } // namespace
+
+void UstawKodowanieUtf8()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char* kodowanie = nl_langinfo(CODESET);
+    if (kodowanie && std::strcmp(kodowanie, "UTF-8") == 0)
+        return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        return;
+    // LC_ALL would override the character type of the children: its value moves to LANG, which then
+    // gives them every other category as before.
+    const char* wszystkie = std::getenv("LC_ALL");
+    if (wszystkie && *wszystkie) {
+        const std::string wartosc = wszystkie;
+        for (const char* kategoria :
+             {"LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_ADDRESS",
+              "LC_IDENTIFICATION", "LC_MEASUREMENT", "LC_NAME", "LC_PAPER", "LC_TELEPHONE"})
+            ::unsetenv(kategoria);
+        ::setenv("LANG", wartosc.c_str(), 1);
+    }
+    ::setenv("LC_CTYPE", "C.UTF-8", 1);
+}
 
 bool KonsolaPiszeUtf8()
 {

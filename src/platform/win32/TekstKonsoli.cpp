@@ -18,4 +18,6 @@ std::string ZUtf8NaAnsi(const std::string& tekst)
     return NaStroneKodowa(NaUtf16(tekst), CP_ACP);
 }
 
+void UstawKodowanieUtf8() {}
+
 } // namespace zapasnik::platforma
