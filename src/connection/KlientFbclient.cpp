@@ -1,6 +1,7 @@
 #include "connection/KlientFbclient.h"
 
 #include "core/Blad.h"
+#include "platform/Przerwanie.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -81,6 +82,10 @@ void KlientFbclient::zaladuj()
 {
     if (m_przylacz && m_odlacz && m_opisz)
         return;
+    // The client installs handlers of SIGINT and SIGTERM of its own (at its first connection; loading
+    // is guarded too): with them in place a stop request no longer reaches the tool, and shuts the
+    // client down so that every later connection fails. The process keeps its own handling.
+    const platforma::StrazPrzerwania straz;
     // The library stays loaded for the rest of the run: fbclient does not like being unloaded.
     if (!m_biblioteka.isLoaded() && !m_biblioteka.load())
         throw BladZapasnika(QStringLiteral("Nie można załadować biblioteki klienta Firebird (%1). "
@@ -119,6 +124,7 @@ WynikPolaczenia KlientFbclient::polacz(const QString& polaczenie, const QString&
     if (nazwaBazy.size() > 32767)
         throw BladZapasnika(QStringLiteral("Ścieżka bazy danych jest za długa: %1").arg(polaczenie));
 
+    const platforma::StrazPrzerwania straz;
     ISC_STATUS_ARRAY status = {};
     isc_db_handle uchwyt = 0;
     if (przylacz(status, short(nazwaBazy.size()), nazwaBazy.constData(), &uchwyt, short(dpb.bajty().size()),

@@ -17,10 +17,13 @@ const QString KONIEC_WIERSZA = QStringLiteral("\r\n");
 } // namespace
 
 bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
-                          const std::function<void(const FragmentRaportu&)>& ujscie)
+                          const std::function<void(const FragmentRaportu&)>& ujscie,
+                          const std::function<bool()>& przerwano)
 {
     bool wszystkie = true;
     for (const QString& plik : konfig) {
+        if (przerwano && przerwano())
+            return false;
         const QString nazwa = NazwaWyswietlana(plik);
         const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
         ujscie({nazwa + KONIEC_WIERSZA, true, KOLOR_NIEBIESKI});
@@ -40,7 +43,8 @@ bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawd
 }
 
 int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,
-                              QTextStream& wyjscie, QTextStream& bledy)
+                              QTextStream& wyjscie, QTextStream& bledy,
+                              const std::function<bool()>& przerwano)
 {
     if (konfig.isEmpty()) {
         bledy << KOMUNIKAT_PUSTA_LISTA << '\n';
@@ -51,10 +55,13 @@ int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasl
     sprawdzanie.ustawUzytkownika(UZYTKOWNIK_ADMINISTRATORA);
     sprawdzanie.ustawPoleHasla(poleHasla);
     try {
-        const bool wszystkie = ZbudujRaportPolaczen(konfig, sprawdzanie, [&](const FragmentRaportu& f) {
-            wyjscie << TekstZwykly(f.tekst);
-            wyjscie.flush();
-        });
+        const bool wszystkie = ZbudujRaportPolaczen(
+            konfig, sprawdzanie,
+            [&](const FragmentRaportu& f) {
+                wyjscie << TekstZwykly(f.tekst);
+                wyjscie.flush();
+            },
+            przerwano);
         return wszystkie ? 0 : 1;
     } catch (const BladZapasnika& blad) {
         wyjscie.flush();

@@ -36,17 +36,21 @@ struct FragmentRaportu
 };
 
 // Builds the report for the konfig.ini paths in list order, handing every run to `ujscie` as soon as it
-// is made. Set the password field (and the user) on `sprawdzanie` first. A failure the check does not
-// recognise propagates: the runs already delivered, that program's name and location included, stay.
-// Returns true when every connection opened.
+// is made. Set the password field (and the user) on `sprawdzanie` first. A client that cannot be used
+// at all propagates its error: the runs already delivered, that program's name and location included,
+// stay. Once `przerwano` turns true no more programs are reported. Returns true when every connection
+// opened (and every program was reported).
 bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
-                          const std::function<void(const FragmentRaportu&)>& ujscie);
+                          const std::function<void(const FragmentRaportu&)>& ujscie,
+                          const std::function<bool()>& przerwano = {});
 
 // `zapasnik --sprawdz`: the report as plain text on `wyjscie`, one block per program, as user "SYSDBA"
 // with the password field's text (empty: the default password). Returns 0 when every connection opened,
-// 1 otherwise. An unexpected failure: what was written stays, the error goes to `bledy`, 1. An empty list
-// gets its message on `bledy` and 1, as the window refuses it too.
+// 1 otherwise. A client that cannot be used: what was written stays, the error goes to `bledy`, 1. An
+// empty list gets its message on `bledy` and 1, as the window refuses it too. A stop request
+// (`przerwano`) ends the report before the next program, with 1.
 int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,
-                              QTextStream& wyjscie, QTextStream& bledy);
+                              QTextStream& wyjscie, QTextStream& bledy,
+                              const std::function<bool()>& przerwano = {});
 
 } // namespace zapasnik

@@ -2,7 +2,6 @@
 
 #include "archive/ListaProgramow.h"
 #include "archive/RodzajProgramu.h"
-#include "core/Blad.h"
 #include "settings/Ustawienia.h"
 
 namespace zapasnik {
@@ -35,17 +34,21 @@ bool SprawdzaniePolaczen::SprawdzPolaczenie(const QString& serwer, const QString
         return false;
     case KOD_BAZA_NIEDOSTEPNA:
     case KOD_BLAD_SIECI:
+    case KOD_ODMOWA_POLACZENIA:
         m_ostatniBlad = TEKST_SERWER_NIE_ODPOWIADA;
         return false;
     case KOD_ZLE_LOGOWANIE:
         m_ostatniBlad = TEKST_ZLE_HASLO;
         return false;
     default:
-        throw BladZapasnika(
-            QStringLiteral("Nie udało się połączyć z bazą danych \"%1\" (kod błędu Firebird %2).\n%3")
-                .arg(polaczenie)
-                .arg(wynik.kod)
-                .arg(wynik.komunikat));
+        // Whatever else kept this database out of reach (a database shut down, a refusal of the
+        // server) is this program's failure alone, explained by its code and the client's text.
+        m_ostatniBlad = QStringLiteral("Nie udało się połączyć z bazą danych \"%1\" (kod błędu Firebird %2).")
+                            .arg(polaczenie)
+                            .arg(wynik.kod);
+        if (!wynik.komunikat.isEmpty())
+            m_ostatniBlad += QLatin1Char('\r') + wynik.komunikat;
+        return false;
     }
 }
 
@@ -58,11 +61,14 @@ QString KomunikatBrakuPolaczenia(const QString& nazwaProgramu)
 
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<void()>& przetworzZdarzenia)
+                            const std::function<void()>& przetworzZdarzenia,
+                            const std::function<bool()>& przerwano)
 {
     sprawdzanie.ustawPoleHasla(warunki.poleHasla);
     const bool testowac = !warunki.automatycznaArchiwizacja || warunki.pokazujWiadomosci;
     for (const QString& plik : konfig) {
+        if (przerwano && przerwano())
+            break;
         const QString nazwa = NazwaWyswietlana(plik);
         const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
         if (!testowac)

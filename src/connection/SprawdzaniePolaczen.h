@@ -17,6 +17,9 @@ inline constexpr qint64 KOD_BLAD_WE_WY = 335544344;       // input/output error,
 inline constexpr qint64 KOD_BAZA_NIEDOSTEPNA = 335544375; // no server to attach to
 inline constexpr qint64 KOD_BLAD_SIECI = 335544721;       // the network request to the host failed
 inline constexpr qint64 KOD_ZLE_LOGOWANIE = 335544472;    // user name and password not accepted
+// The server took the connection and never answered within the connect time-out (the client reports
+// it as a connection rejected by the remote interface).
+inline constexpr qint64 KOD_ODMOWA_POLACZENIA = 335544421;
 
 inline const QString UZYTKOWNIK_NA_STARCIE = QStringLiteral("sysdba");
 inline const QString TEKST_SERWER_NIE_ODPOWIADA =
@@ -49,12 +52,13 @@ public:
     // default password.
     void ustawPoleHasla(const QString& tekstPola) { m_poleHasla = tekstPola; }
 
-    // True when the connection to `sciezkaBazy` on `serwer` opened (and was closed again). A recognised
-    // refusal gives false and sets the last error text; any other failure throws BladZapasnika with the
-    // code and the client's message, the last error text left empty.
+    // True when the connection to `sciezkaBazy` on `serwer` opened (and was closed again). Any refusal
+    // by the server or the client gives false and sets the last error text: the common ones explained,
+    // the others by the connection, the code and the client's message. A client that cannot be used at
+    // all (its library missing) throws BladZapasnika, the last error text left empty.
     bool SprawdzPolaczenie(const QString& serwer, const QString& sciezkaBazy);
 
-    // The explanation of the last recognised failure; empty after a success or an unexpected failure.
+    // The explanation of the last failure; empty after a success or when the client could not be used.
     const QString& ostatniBlad() const { return m_ostatniBlad; }
 
 private:
@@ -77,11 +81,13 @@ struct WarunkiTestuPolaczen
 
 // CzyJestPolaczenieZbaza: the advisory test before every archive job. For each konfig.ini in list order
 // it tests the program's database (always while automatic archiving is off; while it runs only when
-// messages are to be shown) and shows one error message per unreachable database. At the end
-// `przetworzZdarzenia` runs once so the window repaints before the job. A failure the check does not
-// recognise propagates and stops the test (the archive command then ends without its job).
+// messages are to be shown) and shows one error message per unreachable database, then goes on with the
+// next program. At the end `przetworzZdarzenia` runs once so the window repaints before the job. A
+// client that cannot be used at all throws and stops the test (the archive command then ends without
+// its job). Once `przerwano` turns true (a stop request to the process), no more programs are tested.
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<void()>& przetworzZdarzenia = {});
+                            const std::function<void()>& przetworzZdarzenia = {},
+                            const std::function<bool()>& przerwano = {});
 
 } // namespace zapasnik

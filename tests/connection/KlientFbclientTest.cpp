@@ -8,9 +8,13 @@
 #include "support/Pliki.h"
 
 #include <QDir>
+#include <arpa/inet.h>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -164,6 +168,48 @@ TEST_F(SerwerTest, TextReportOverRealDatabases)
                            sciezka + QStringLiteral("brak.fdb\".\n\n"));
     EXPECT_TRUE(bledy.isEmpty()) << bledy.toStdString();
     EXPECT_EQ(SprawdzPolaczeniaTekstowo(konfig.mid(0, 1), {}, klient, wy, bl), 0);
+}
+
+// A server that takes the connection and never answers: a listening socket on which nobody accepts
+// (the system completes the connection, nothing ever replies).
+class NiemySerwer
+{
+public:
+    NiemySerwer()
+    {
+        m_gniazdo = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adres{};
+        adres.sin_family = AF_INET;
+        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t dlugosc = sizeof adres;
+        if (m_gniazdo < 0 || ::bind(m_gniazdo, reinterpret_cast<sockaddr*>(&adres), sizeof adres) != 0 ||
+            ::listen(m_gniazdo, 8) != 0 ||
+            ::getsockname(m_gniazdo, reinterpret_cast<sockaddr*>(&adres), &dlugosc) != 0)
+            return;
+        m_port = ntohs(adres.sin_port);
+    }
+    ~NiemySerwer()
+    {
+        if (m_gniazdo >= 0)
+            ::close(m_gniazdo);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_gniazdo = -1;
+    int m_port = 0;
+};
+
+TEST(KlientFbclientTest, ServerThatNeverAnswersIsOutOfReachAfterTheTimeOut)
+{
+    NiemySerwer serwer;
+    ASSERT_NE(serwer.port(), 0);
+    KlientFbclient klient({}, 1); // the connect time-out shortened to a second
+    SprawdzaniePolaczen sprawdzanie(klient);
+
+    EXPECT_FALSE(sprawdzanie.SprawdzPolaczenie(QStringLiteral("127.0.0.1/%1").arg(serwer.port()),
+                                               QStringLiteral("/bazy/a.fdb")));
+    EXPECT_EQ(sprawdzanie.ostatniBlad(), TEKST_SERWER_NIE_ODPOWIADA);
 }
 
 TEST(KlientFbclientTest, MissingClientLibraryIsAnErrorForTheCallerNamingTheLibrary)

@@ -86,9 +86,34 @@ TEST_F(RaportTest, AllConnectionsOpened)
     EXPECT_EQ(fragmenty.size(), 12);
 }
 
-TEST_F(RaportTest, UnrecognisedFailureStopsTheReportAfterThatProgramsLocation)
+TEST_F(RaportTest, AnyRefusalIsThatProgramsAndTheReportGoesOn)
 {
-    klient.wyniki[QStringLiteral("localhost:/bazy/buk.fdb")] = WynikPolaczenia::Blad(335544352, {});
+    klient.wyniki[QStringLiteral("localhost:/bazy/buk.fdb")] =
+        WynikPolaczenia::Blad(335544528, QStringLiteral("database shutdown"));
+
+    EXPECT_FALSE(ZbudujRaportPolaczen(konfig, sprawdzanie, ujscie));
+
+    ASSERT_EQ(fragmenty.size(), 7 + 7 + 6);
+    EXPECT_EQ(fragmenty[12], (FragmentRaportu{QStringLiteral("Połączenie nie zostało nawiązane!\r\n"), true,
+                                              KOLOR_CZERWONY}));
+    EXPECT_EQ(fragmenty[13].tekst,
+              QStringLiteral("Nie udało się połączyć z bazą danych \"localhost:/bazy/buk.fdb\" "
+                             "(kod błędu Firebird 335544528).\rdatabase shutdown\r\n\r\n"));
+    EXPECT_EQ(fragmenty.last().kolor, KOLOR_ZIELONY);
+}
+
+TEST_F(RaportTest, StopRequestEndsTheReportBeforeTheNextProgram)
+{
+    EXPECT_FALSE(
+        ZbudujRaportPolaczen(konfig, sprawdzanie, ujscie, [this] { return klient.proby.size() == 2; }));
+    EXPECT_EQ(fragmenty.size(), 7 + 6);
+    EXPECT_EQ(klient.proby.size(), 2);
+}
+
+TEST_F(RaportTest, UnusableClientStopsTheReportAfterThatProgramsLocation)
+{
+    klient.wyjatki[QStringLiteral("localhost:/bazy/buk.fdb")] =
+        QStringLiteral("Nie można załadować biblioteki klienta Firebird");
 
     EXPECT_THROW(ZbudujRaportPolaczen(konfig, sprawdzanie, ujscie), BladZapasnika);
 
@@ -144,18 +169,17 @@ TEST_F(RaportTekstowyTest, BreaksErrorTextLinesOnTheirCarriageReturns)
     EXPECT_FALSE(wyjscie.contains(QLatin1Char('\r')));
 }
 
-TEST_F(RaportTekstowyTest, UnrecognisedFailureKeepsWhatWasWrittenAndReportsTheError)
+TEST_F(RaportTekstowyTest, UnusableClientKeepsWhatWasWrittenAndReportsTheError)
 {
-    klient.wyniki[QStringLiteral("localhost:/bazy/buk.fdb")] =
-        WynikPolaczenia::Blad(335544352, QStringLiteral("no permission"));
+    klient.wyjatki[QStringLiteral("localhost:/bazy/buk.fdb")] =
+        QStringLiteral("Nie można załadować biblioteki klienta Firebird");
 
     EXPECT_EQ(uruchom(konfig), 1);
 
     EXPECT_TRUE(wyjscie.endsWith(QStringLiteral("Buk\nSerwer: localhost\nLokalizacja bazy: /bazy/buk.fdb\n")))
         << wyjscie.toStdString();
     EXPECT_FALSE(wyjscie.contains(QStringLiteral("Klon")));
-    EXPECT_TRUE(bledy.contains(QStringLiteral("335544352"))) << bledy.toStdString();
-    EXPECT_TRUE(bledy.contains(QStringLiteral("no permission"))) << bledy.toStdString();
+    EXPECT_EQ(bledy, QStringLiteral("Nie można załadować biblioteki klienta Firebird\n"));
 }
 
 TEST_F(RaportTekstowyTest, EmptyListIsRefused)

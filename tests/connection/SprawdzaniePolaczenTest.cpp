@@ -30,23 +30,24 @@ private:
     int m_licznik = 0;
 };
 
-struct ZnanyKod
+struct KodBledu
 {
     const char* opis;
     qint64 kod;
     QString tekst;
 };
 
-void PrintTo(const ZnanyKod& p, std::ostream* os)
+void PrintTo(const KodBledu& p, std::ostream* os)
 {
     *os << p.opis;
 }
 
-class ZnaneKodyTest : public testing::TestWithParam<ZnanyKod>
+// Every refusal is that program's failure: the common ones explained, the others named by their code.
+class KodyBleduTest : public testing::TestWithParam<KodBledu>
 {
 };
 
-TEST_P(ZnaneKodyTest, ReturnsFalseAndExplainsTheFailure)
+TEST_P(KodyBleduTest, ReturnsFalseAndExplainsTheFailure)
 {
     KlientFirebirdTestowy klient;
     klient.wyniki[QStringLiteral("srv:D:/dane/baza.gdb")] =
@@ -61,42 +62,28 @@ const QString SERWER_NIE_ODPOWIADA = QStringLiteral("Serwer Firebird nie odpowia
                                                     "Sprawdź, czy serwer jest zainstalowany i uruchomiony.");
 
 INSTANTIATE_TEST_SUITE_P(
-    Kody, ZnaneKodyTest,
+    Kody, KodyBleduTest,
     testing::Values(
-        ZnanyKod{
+        KodBledu{
             "NieBaza", 335544323,
             QStringLiteral(
                 "Na komputerze \"srv\" plik \"D:/dane/baza.gdb\" nie jest poprawnym plikiem bazy danych.")},
-        ZnanyKod{"BrakPliku", 335544344,
+        KodBledu{"BrakPliku", 335544344,
                  QStringLiteral("Na komputerze \"srv\" nie można odnaleźć pliku \"D:/dane/baza.gdb\".")},
-        ZnanyKod{"BazaNiedostepna", 335544375, SERWER_NIE_ODPOWIADA},
-        ZnanyKod{"BladSieci", 335544721, SERWER_NIE_ODPOWIADA},
-        ZnanyKod{"ZleHaslo", 335544472,
+        KodBledu{"BazaNiedostepna", 335544375, SERWER_NIE_ODPOWIADA},
+        KodBledu{"BladSieci", 335544721, SERWER_NIE_ODPOWIADA},
+        KodBledu{"UplynalCzasPolaczenia", 335544421, SERWER_NIE_ODPOWIADA},
+        KodBledu{"BazaZamknieta", 335544528,
+                 QStringLiteral("Nie udało się połączyć z bazą danych \"srv:D:/dane/baza.gdb\" (kod błędu "
+                                "Firebird 335544528).\rx")},
+        KodBledu{"BrakUprawnien", 335544352,
+                 QStringLiteral("Nie udało się połączyć z bazą danych \"srv:D:/dane/baza.gdb\" (kod błędu "
+                                "Firebird 335544352).\rx")},
+        KodBledu{"ZleHaslo", 335544472,
                  QStringLiteral(
                      "Podano niewłaściwe hasło administratora serwera Firebird.\rWprowadź poprawne hasło "
                      "administratora,\rlub zmień hasło na serwerze za pomocą programu \"Naprawnik\".")}),
     [](const auto& info) { return std::string(info.param.opis); });
-
-TEST(SprawdzPolaczenieTest, UnrecognisedCodeReachesTheCallerWithCodeAndClientMessage)
-{
-    KlientFirebirdTestowy klient;
-    klient.wyniki[QStringLiteral("srv:/a")] = WynikPolaczenia::Blad(335544344, QStringLiteral("brak"));
-    klient.wyniki[QStringLiteral("srv:/b")] =
-        WynikPolaczenia::Blad(335544352, QStringLiteral("no permission for read-write access"));
-    SprawdzaniePolaczen sprawdzanie(klient);
-    ASSERT_FALSE(sprawdzanie.SprawdzPolaczenie(QStringLiteral("srv"), QStringLiteral("/a")));
-
-    try {
-        sprawdzanie.SprawdzPolaczenie(QStringLiteral("srv"), QStringLiteral("/b"));
-        FAIL() << "no error";
-    } catch (const BladZapasnika& blad) {
-        EXPECT_TRUE(blad.tekst().contains(QStringLiteral("335544352"))) << blad.what();
-        EXPECT_TRUE(blad.tekst().contains(QStringLiteral("no permission for read-write access")))
-            << blad.what();
-        EXPECT_TRUE(blad.tekst().contains(QStringLiteral("srv:/b"))) << blad.what();
-    }
-    EXPECT_TRUE(sprawdzanie.ostatniBlad().isEmpty());
-}
 
 TEST(SprawdzPolaczenieTest, UnusableClientPassesUnchangedAndLeavesNoErrorText)
 {
@@ -221,13 +208,33 @@ INSTANTIATE_TEST_SUITE_P(Reguly, TestPrzedZadaniem,
                                          RegulaTestu{"AutomatWlaczonyZKomunikatami", true, true, true}),
                          [](const auto& info) { return std::string(info.param.opis); });
 
-TEST_F(TestPrzedZadaniem, UnrecognisedFailureStopsTheTestAtThatProgram)
+TEST_F(TestPrzedZadaniem, AnyFailureOfOneProgramLeavesTheTestGoingOn)
 {
-    klient.wyniki[QStringLiteral("srv:D:/dane/lipa.gdb")] = WynikPolaczenia::Blad(335544352, {});
+    // The database is shut down: a code the check does not explain.
+    klient.wyniki[QStringLiteral("srv:D:/dane/lipa.gdb")] =
+        WynikPolaczenia::Blad(335544528, QStringLiteral("database shutdown"));
+
+    uruchom({});
+    EXPECT_EQ(klient.proby.size(), 2);
+    ASSERT_EQ(komunikaty.pokazane.size(), 1);
+    EXPECT_TRUE(komunikaty.pokazane[0].tekst.startsWith(QStringLiteral("Archiwizacja bazy programu Lipa ")));
+}
+
+TEST_F(TestPrzedZadaniem, UnusableClientStopsTheTestAtThatProgram)
+{
+    klient.wyjatki[QStringLiteral("srv:D:/dane/lipa.gdb")] =
+        QStringLiteral("Nie można załadować biblioteki klienta Firebird");
 
     EXPECT_THROW(uruchom({}), BladZapasnika);
     EXPECT_EQ(klient.proby.size(), 1);
     EXPECT_TRUE(zdarzenia.isEmpty());
+}
+
+TEST_F(TestPrzedZadaniem, StopRequestEndsTheTestBeforeTheNextProgram)
+{
+    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty, {},
+                           [this] { return !klient.proby.isEmpty(); });
+    EXPECT_EQ(klient.polaczenia(), QStringList{QStringLiteral("srv:D:/dane/lipa.gdb")});
 }
 
 TEST_F(TestPrzedZadaniem, EmptyListTestsNothing)
