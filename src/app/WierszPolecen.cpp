@@ -7,8 +7,14 @@
 #include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
 #include "core/Konsola.h"
+#include "core/Zegar.h"
+#include "platform/Przerwanie.h"
+#include "platform/TekstKonsoli.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace zapasnik {
 
@@ -19,6 +25,88 @@ const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
+
+// Qt's own options, which belong to the window ("-platform offscreen", "-style=fusion"); Qt takes them
+// with one dash or two. Some take a value, as the next argument or after "=".
+enum class WartoscOpcji
+{
+    Brak,
+    Nastepna,   // the next argument, or after "="
+    PoRownaSie, // only after "="
+};
+
+struct OpcjaOkna
+{
+    const char* nazwa;
+    WartoscOpcji wartosc;
+};
+
+constexpr OpcjaOkna OPCJE_OKNA[] = {
+    {"platform", WartoscOpcji::Nastepna},
+    {"platformpluginpath", WartoscOpcji::Nastepna},
+    {"platformtheme", WartoscOpcji::Nastepna},
+    {"plugin", WartoscOpcji::Nastepna},
+    {"qwindowgeometry", WartoscOpcji::Nastepna},
+    {"qwindowicon", WartoscOpcji::Nastepna},
+    {"qwindowtitle", WartoscOpcji::Nastepna},
+    {"session", WartoscOpcji::Nastepna},
+    {"display", WartoscOpcji::Nastepna},
+    {"geometry", WartoscOpcji::Nastepna},
+    {"title", WartoscOpcji::Nastepna},
+    {"name", WartoscOpcji::Nastepna},
+    {"style", WartoscOpcji::Nastepna},
+    {"stylesheet", WartoscOpcji::Nastepna},
+    {"qmljsdebugger", WartoscOpcji::PoRownaSie},
+    {"dialogs", WartoscOpcji::PoRownaSie},
+    {"fontengine", WartoscOpcji::PoRownaSie},
+    {"reverse", WartoscOpcji::Brak},
+    {"widgetcount", WartoscOpcji::Brak},
+    {"nograb", WartoscOpcji::Brak},
+    {"dograb", WartoscOpcji::Brak},
+    {"sync", WartoscOpcji::Brak},
+    {"testability", WartoscOpcji::Brak},
+};
+
+// True when every argument is one of Qt's window options with its value.
+bool SameOpcjeOkna(const QStringList& opcje)
+{
+    for (qsizetype i = 0; i < opcje.size(); ++i) {
+        QStringView opcja = opcje.at(i);
+        if (!opcja.startsWith(QLatin1Char('-')))
+            return false;
+        opcja = opcja.mid(opcja.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype rownaSie = opcja.indexOf(QLatin1Char('='));
+        const QStringView nazwa = rownaSie < 0 ? opcja : opcja.left(rownaSie);
+        const auto znaleziona =
+            std::find_if(std::begin(OPCJE_OKNA), std::end(OPCJE_OKNA),
+                         [&](const OpcjaOkna& o) { return nazwa == QLatin1String(o.nazwa); });
+        if (znaleziona == std::end(OPCJE_OKNA))
+            return false;
+        switch (znaleziona->wartosc) {
+        case WartoscOpcji::Brak:
+            if (rownaSie >= 0)
+                return false;
+            break;
+        case WartoscOpcji::PoRownaSie:
+            if (rownaSie < 0)
+                return false;
+            break;
+        case WartoscOpcji::Nastepna:
+            if (rownaSie < 0 && ++i >= opcje.size())
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// The end of a job stopped on request: said on standard error, and the exit code a shell reports for
+// a process ended by that signal, so that a script tells it from a failed step.
+int KodPrzerwania(QTextStream& bledy)
+{
+    bledy << QStringLiteral("Zadanie zostało przerwane.") << Qt::endl;
+    return 128 + platforma::SygnalPrzerwania();
+}
 
 // The job's progress without a window: nothing to paint; the command's state is kept for the job.
 class WidokKonsoli final : public WidokZadania
@@ -53,7 +141,8 @@ void Pomoc(QTextStream& wyjscie)
                    "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
                    "wyjście błędów.\n"
                    "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
-                   "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje).\n")
+                   "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
+                   "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n")
             << Qt::flush;
 }
 
@@ -82,7 +171,8 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     }
 
     ZegarSystemowy zegar;
-    SystemowyUruchamiacz uruchamiacz;
+    // A stop request ends gbak with all it started.
+    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
     ZipLibzip zip;
     Dziennik dziennik;
     dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
@@ -106,24 +196,24 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     });
     archiwizacja.ustawSprawdzaniePolaczen([&] {
         CzyJestPolaczenieZbaza(u.lista.KONFIG(), WarunkiTestuPolaczen{us.SYSDBA, false, us.PokazujWiadomosci},
-                               sprawdzanie, komunikaty);
+                               sprawdzanie, komunikaty, {}, platforma::CzyPrzerwano);
     });
 
     WynikArchiwizacji wynik;
+    int kod = 0;
     try {
         wynik = archiwizacja.aArchiwizujExecute();
+        for (const QString& opis : wynik.bledy)
+            bledy << TekstZwykly(opis) << Qt::endl;
+        kod = !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
     } catch (const BladZapasnika& blad) {
         bledy << TekstZwykly(blad.tekst()) << Qt::endl;
-        return wynik.uruchomiono || !dziennik.wpisy().isEmpty() ? 1 : 2;
+        kod = wynik.uruchomiono || !dziennik.wpisy().isEmpty() ? 1 : 2;
     } catch (const std::exception& blad) {
         bledy << QString::fromStdString(blad.what()) << Qt::endl;
-        return dziennik.wpisy().isEmpty() ? 2 : 1;
+        kod = dziennik.wpisy().isEmpty() ? 2 : 1;
     }
-    if (!wynik.uruchomiono)
-        return 2;
-    for (const QString& opis : wynik.bledy)
-        bledy << TekstZwykly(opis) << Qt::endl;
-    return wynik.bezBledow ? 0 : 1;
+    return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
 int Sprawdz(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy)
@@ -131,7 +221,9 @@ int Sprawdz(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& 
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogNarzedzia, komunikaty);
     KlientFbclient klient;
-    return SprawdzPolaczeniaTekstowo(u.lista.KONFIG(), u.ustawienia.SYSDBA, klient, wyjscie, bledy);
+    const int kod = SprawdzPolaczeniaTekstowo(u.lista.KONFIG(), u.ustawienia.SYSDBA, klient, wyjscie, bledy,
+                                              platforma::CzyPrzerwano);
+    return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
 int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNarzedzia, QTextStream& wyjscie,
@@ -139,23 +231,33 @@ int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNa
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogNarzedzia, komunikaty);
-    return PrzywrocZWierszaPolecen(kopia, baza, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy);
+    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
+    const ZegarSystemowy zegar;
+    const Formaty formaty = Formaty::systemowe();
+    const int kod =
+        PrzywrocZWierszaPolecen(kopia, baza, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
+                                {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
+    return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
 } // namespace
 
 bool CzyTrybWierszaPolecen(const QStringList& argumenty)
 {
-    // Qt's own options ("-platform offscreen") start with one dash and belong to the window.
-    if (argumenty.size() < 2)
-        return false;
-    const QString& pierwsza = argumenty.at(1);
-    return pierwsza.startsWith(QStringLiteral("--")) || pierwsza == OPCJA_POMOC_KROTKA;
+    // Only no arguments at all, or Qt's own window options, start the window; anything else is for
+    // the command line, which explains what it does not know.
+    return argumenty.size() > 1 && !SameOpcjeOkna(argumenty.mid(1));
 }
 
 int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNarzedzia, QTextStream& wyjscie,
                          QTextStream& bledy)
 {
+    // Before anything else: a stop request from now on is noted, and the job ends its steps itself.
+    platforma::PrzechwytujPrzerwanie();
+    // A scheduler starts the tool with no locale at all: paths with Polish letters must work all the
+    // same, here (the Firebird client) and in gbak.
+    platforma::UstawKodowanieUtf8();
+
     const QStringList opcje = argumenty.mid(1);
     if (opcje.isEmpty() || opcje.first() == OPCJA_POMOC || opcje.first() == OPCJA_POMOC_KROTKA) {
         Pomoc(wyjscie);
@@ -169,12 +271,13 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     if (opcja == OPCJA_PRZYWROC && opcje.size() == 3)
         return Przywroc(opcje.at(1), opcje.at(2), katalogNarzedzia, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC)
-        bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.")
-              << Qt::endl;
+        bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
     else if (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)
-        bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja) << Qt::endl;
+        bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja);
     else
-        bledy << QStringLiteral("Nieznana opcja: %1. Opis opcji: zapasnik --help").arg(opcja) << Qt::endl;
+        bledy << QStringLiteral("Nieznana opcja: %1").arg(opcja.isEmpty() ? QStringLiteral("\"\"") : opcja);
+    bledy << QStringLiteral("\n\n");
+    Pomoc(bledy);
     return 2;
 }
 

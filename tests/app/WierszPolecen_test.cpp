@@ -4,9 +4,16 @@
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
 
+#include "app/StrazInstancji.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace zapasnik::testy;
@@ -30,18 +37,44 @@ protected:
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
     }
 
+    // The tool from its folder, with no display: the command line needs none. The tool is started from
+    // a folder of the test's own: log_ostatni.txt lands there.
+    void przygotuj(QProcess& p, const QStringList& argumenty)
+    {
+        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            srodowisko.remove(QLatin1String(zmienna));
+        p.setProcessEnvironment(srodowisko);
+        p.setWorkingDirectory(katalog.sciezka());
+        p.setProgram(ProgramWKatalogu(narzedzie));
+        p.setArguments(argumenty);
+    }
+
     Wynik uruchom(const QStringList& argumenty)
     {
         QProcess p;
-        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p.setProcessEnvironment(srodowisko);
-        // The tool is started from a folder of the test's own: log_ostatni.txt lands there.
+        przygotuj(p, argumenty);
+        p.start();
+        return wynik(p);
+    }
+
+    // As a scheduler starts it: an empty environment, no locale.
+    Wynik uruchomBezSrodowiska(const QStringList& argumenty)
+    {
+        QProcess p;
         p.setWorkingDirectory(katalog.sciezka());
-        p.start(ProgramWKatalogu(narzedzie), argumenty);
+        p.start(QStringLiteral("/usr/bin/env"),
+                QStringList{QStringLiteral("-i"), ProgramWKatalogu(narzedzie)} + argumenty);
+        return wynik(p);
+    }
+
+    static Wynik wynik(QProcess& p)
+    {
         EXPECT_TRUE(p.waitForFinished(180000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     // The tool's settings listing `programy`, with the password `haslo`.
@@ -60,15 +93,16 @@ protected:
         ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
     }
 
-    QString programSerwowany()
+    QString programSerwowany(const QString& nazwaFolderu = QStringLiteral("Klon Magazyn"),
+                             const QString& baza = QStringLiteral("klon.fdb"))
     {
-        const QString folder = katalog.sciezka() + QStringLiteral("/Klon Magazyn");
+        const QString folder = katalog.sciezka() + QLatin1Char('/') + nazwaFolderu;
         QDir().mkpath(folder + QStringLiteral("/bazy"));
         QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
-        UtworzBaze(folder + QStringLiteral("/bazy/klon.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER);"));
+        UtworzBaze(folder + QStringLiteral("/bazy/") + baza, QStringLiteral("CREATE TABLE T (ID INTEGER);"));
         ZapiszPlik(folder + QStringLiteral("/raporty/r.txt"), "raport");
         return UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
-                                    folder + QStringLiteral("/bazy"), QStringLiteral("klon.fdb"));
+                                    folder + QStringLiteral("/bazy"), baza);
     }
 
     QStringList folderyKopii() const
@@ -159,16 +193,75 @@ TEST_P(OpcjeTest, KodWyjsciaIOpis)
     EXPECT_EQ(w.kod, GetParam().kod);
     EXPECT_TRUE((w.wyjscie + w.bledy).contains(QString::fromUtf8(GetParam().wTekscie)))
         << (w.wyjscie + w.bledy).toStdString();
+    if (GetParam().kod == 2) {
+        // An argument that is no option gets the usage on standard error.
+        EXPECT_TRUE(w.bledy.contains(QStringLiteral("Użycie:\n  zapasnik "))) << w.bledy.toStdString();
+        EXPECT_TRUE(w.wyjscie.isEmpty()) << w.wyjscie.toStdString();
+    }
 }
 
+// Anything but Qt's own window options is for the command line, also a word without the dashes and an
+// empty argument, and a window option without its value.
 INSTANTIATE_TEST_SUITE_P(
     Opcje, OpcjeTest,
     ::testing::Values(
         PrzypadekOpcji{{QStringLiteral("--help")}, 0, "zapasnik --archiwizuj"},
         PrzypadekOpcji{{QStringLiteral("--nieznana")}, 2, "Nieznana opcja: --nieznana"},
+        PrzypadekOpcji{{QStringLiteral("archiwizuj")}, 2, "Nieznana opcja: archiwizuj"},
+        PrzypadekOpcji{{QString()}, 2, "Nieznana opcja: \"\""},
+        PrzypadekOpcji{{QStringLiteral("-x")}, 2, "Nieznana opcja: -x"},
+        PrzypadekOpcji{{QStringLiteral("-platform")}, 2, "Nieznana opcja: -platform"},
+        PrzypadekOpcji{
+            {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--archiwizuj")},
+            2,
+            "Nieznana opcja: -platform"},
         PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("x")}, 2, "nie przyjmuje argumentów"},
         PrzypadekOpcji{
             {QStringLiteral("--przywroc"), QStringLiteral("a.GDK")}, 2, "wymaga dwóch argumentów"}));
+
+// Qt's own options start the window (which then holds the instance's channel) on the platform they name.
+class OpcjeOknaTest : public WierszPolecenTest, public ::testing::WithParamInterface<QStringList>
+{
+};
+
+TEST_P(OpcjeOknaTest, UruchamiajaOkno)
+{
+    QTemporaryDir srodowisko;
+    ASSERT_TRUE(srodowisko.isValid());
+    QProcess p;
+    przygotuj(p, GetParam());
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), srodowisko.path());
+    env.insert(QStringLiteral("TMPDIR"), srodowisko.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), srodowisko.filePath(QStringLiteral("konfiguracja")));
+    env.insert(QStringLiteral("ZAPASNIK_KOMUNIKATY"), QStringLiteral("stderr"));
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+
+    bool okno = false;
+    QElapsedTimer czas;
+    czas.start();
+    while (!okno && czas.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
+        QLocalSocket gniazdo;
+        gniazdo.connectToServer(srodowisko.filePath(zapasnik::StrazInstancji::NazwaKanalu()));
+        okno = gniazdo.waitForConnected(200);
+        if (!okno)
+            p.waitForFinished(100);
+    }
+    const QString bledy = QString::fromUtf8(p.readAllStandardError());
+    p.kill();
+    p.waitForFinished(5000);
+    EXPECT_TRUE(okno) << bledy.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opcje, OpcjeOknaTest,
+    ::testing::Values(QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")},
+                      QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen"),
+                                  QStringLiteral("-reverse")},
+                      QStringList{QStringLiteral("-style=fusion"), QStringLiteral("-platform"),
+                                  QStringLiteral("offscreen")}));
 
 TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
 {
@@ -197,4 +290,95 @@ TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
     const Wynik odmowa = uruchom({QStringLiteral("--przywroc"), kopia, kopia});
     EXPECT_EQ(odmowa.kod, 1);
     EXPECT_TRUE(QFileInfo(kopia).isFile());
+}
+
+// Under a scheduler's empty environment (no locale) paths with Polish letters work as in a desktop
+// session: the connection check, gbak's arguments and the names of the copies.
+TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    archiwum = katalog.sciezka() + QStringLiteral("/archiwum źdźbło");
+    ustawienia({programSerwowany(QStringLiteral("Klon żółć"), QStringLiteral("klon ąę.fdb"))});
+
+    const Wynik sprawdzenie = uruchomBezSrodowiska({QStringLiteral("--sprawdz")});
+    EXPECT_EQ(sprawdzenie.kod, 0) << sprawdzenie.wyjscie.toStdString() << sprawdzenie.bledy.toStdString();
+    EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\nPołączenie zostało "
+                                                            "nawiązane pomyślnie.")))
+        << sprawdzenie.wyjscie.toStdString();
+
+    const Wynik w = uruchomBezSrodowiska({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    const QStringList kopie = folderyKopii();
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_TRUE(QFileInfo(kopie[0] + QStringLiteral("/klon ąę.GDK")).size() > 0);
+    for (const char* plik : {"raporty.zip", "pliki_programu.zip"})
+        EXPECT_TRUE(QFileInfo(kopie[0] + QLatin1Char('/') + QLatin1String(plik)).isFile()) << plik;
+    const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Przetwarzam bazę danych: localhost:") + katalog.sciezka() +
+                             QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\r\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("gbak:closing file, committing, and finishing")))
+        << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Tworzę plik archiwalny: ") + kopie[0] + QStringLiteral("/klon ąę.GDK")))
+        << log.toStdString();
+}
+
+// A stop request (SIGTERM) to a running job: gbak (a stand-in that writes its backup slowly) is ended
+// with it, no backup stands under a backup's name, and the exit code says the job was stopped.
+TEST_F(WierszPolecenTest, SygnalKonczyZadanieIGbakBezKopiiPodNazwaKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    ustawienia({programSerwowany()});
+    const QString gbak = narzedzie + QStringLiteral("/gbak/gbak");
+    const QString plikId = katalog.sciezka() + QStringLiteral("/gbak.pid");
+    ASSERT_TRUE(QFile::remove(gbak));
+    ZapiszPlik(
+        gbak,
+        "#!/bin/sh\n"
+        "echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
+        "for a; do cel=$a; done\n"
+        "i=0\n"
+        "while [ $i -lt 600 ]; do printf x >> \"$cel\"; echo \"zapisano $i\"; sleep 0.1; i=$((i+1)); done\n");
+    QFile::setPermissions(gbak, QFile::permissions(gbak) | QFileDevice::ExeOwner);
+
+    QProcess p;
+    przygotuj(p, {QStringLiteral("--archiwizuj")});
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("ZAPASNIK_PID_GBAK"), plikId);
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // gbak runs and has written part of the backup.
+    auto piszeKopie = [&] {
+        const QStringList kopie = folderyKopii();
+        if (kopie.isEmpty() || !QFileInfo::exists(plikId))
+            return false;
+        for (const QFileInfo& plik : QDir(kopie[0]).entryInfoList(QDir::Files))
+            if (plik.fileName().startsWith(QStringLiteral("klon.GDK")) && plik.size() > 0)
+                return true;
+        return false;
+    };
+    QElapsedTimer czas;
+    czas.start();
+    while (!piszeKopie() && czas.elapsed() < 60000 && p.state() != QProcess::NotRunning)
+        p.waitForFinished(50);
+    ASSERT_TRUE(piszeKopie()) << p.readAllStandardError().toStdString();
+
+    p.terminate(); // SIGTERM
+    const Wynik w = wynik(p);
+    EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
+    EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
+    const QStringList kopie = folderyKopii();
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(kopie[0] + QStringLiteral("/klon.GDK")));
+    const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("przerw"), Qt::CaseInsensitive)) << log.toStdString();
+
+    const long id = CzytajPlik(plikId).trimmed().toLong();
+    ASSERT_GT(id, 0);
+    czas.restart();
+    while (::kill(pid_t(id), 0) == 0 && czas.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_NE(::kill(pid_t(id), 0), 0) << "the stand-in gbak still runs";
 }
