@@ -132,17 +132,19 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Zięba Łucja"))) << wiersze.toStdString();
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Gąsior Żaneta")));
 
-    // The reports archive: folder names kept, hidden files out, pictures stored, text deflated.
+    // The reports archive: folder names kept (the program folder's full path), hidden files out,
+    // pictures stored, text deflated.
+    const QString w = folderLipy.mid(1) + QLatin1Char('/');
     const auto raporty = CzytajArchiwum(kopieLipy + QStringLiteral("/raporty.zip"));
-    EXPECT_EQ(raporty.keys(), QStringList({"raporty/2024/marzec.txt", "raporty/zdjęcie.JPG"}));
-    EXPECT_EQ(raporty.value(QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);
-    EXPECT_EQ(raporty.value(QStringLiteral("raporty/zdjęcie.JPG")).metoda, ZIP_CM_STORE);
+    EXPECT_EQ(raporty.keys(), QStringList({w + "raporty/2024/marzec.txt", w + "raporty/zdjęcie.JPG"}));
+    EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);
+    EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/zdjęcie.JPG")).metoda, ZIP_CM_STORE);
 
     // The program files: *.ini and *.exe of every folder but hidden ones, and the LI extra folders.
     const auto pliki = CzytajArchiwum(kopieLipy + QStringLiteral("/pliki_programu.zip"));
-    EXPECT_EQ(pliki.keys(), QStringList({"Platnik/zus.kdu", "XML/e.xml", "konfig.ini", "moduly/dodatek.ini",
-                                         "program.exe"}));
-    EXPECT_EQ(pliki.value(QStringLiteral("program.exe")).metoda, ZIP_CM_DEFLATE);
+    EXPECT_EQ(pliki.keys(), QStringList({w + "Platnik/zus.kdu", w + "XML/e.xml", w + "konfig.ini",
+                                         w + "moduly/dodatek.ini", w + "program.exe"}));
+    EXPECT_EQ(pliki.value(w + QStringLiteral("program.exe")).metoda, ZIP_CM_DEFLATE);
 
     // The first program's log holds its own section, the second's both, line for line.
     const QStringList wpisy = dziennik.wpisy();
