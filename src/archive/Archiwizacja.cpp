@@ -402,8 +402,10 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         } else {
             const LokalizacjaBazy lokalizacja = CzytajLokalizacje(plik);
 
-            if (wejscie.usuwacKopie)
-                UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f);
+            // A copy folder that was due to go but stays (something in it could not be deleted) is
+            // named in the log by the deletion itself; the job counts it as a failed step.
+            if (wejscie.usuwacKopie && !UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f))
+                blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 
             if (wejscie.baza && !czyPrzerwano()) {
                 krokBazy(plik, kod, lokalizacja, niepowodzenie);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -988,4 +989,27 @@ TEST_F(ZastepczyGbakTest, ZnakNulZWyjsciaNieTrafiaDoLoguAResztaTak)
     EXPECT_TRUE(log.contains("gbak: przedpo\r\n")) << log.toStdString();
     for (const QString& wpis : dziennik.wpisy())
         EXPECT_FALSE(wpis.contains(QChar(u'\0')));
+}
+
+// A copy folder due for deletion that cannot go entirely (another file system is mounted inside it) is
+// a failed step of the job, not only a line in its log.
+TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.usuwacKopie = true;
+    wejscie.ileDni = 7;
+    const QString stara = wejscie.archiwum + QStringLiteral("/2024.01.01_07.00.00");
+    const QString dysk = stara + QStringLiteral("/LI/dysk");
+    ASSERT_TRUE(QDir().mkpath(dysk));
+    if (mount("tmpfs", QFile::encodeName(dysk).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a file system is refused here: the test needs root's rights";
+    UstawCzasModyfikacji(stara, QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
+
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    umount2(QFile::encodeName(dysk).constData(), MNT_DETACH);
+
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_TRUE(wynik.bledy.join(QLatin1Char('\n')).contains(QStringLiteral("stare kopie")));
+    EXPECT_TRUE(
+        dziennik.wpisy().join(QLatin1Char('\n')).contains(QStringLiteral("Nie udało się usunąć kopii")));
 }
