@@ -8,12 +8,20 @@
 #include "settings/Ustawienia.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace zapasnik {
 
 namespace {
 
 const QString GWIAZDKI = QStringLiteral("***************************************");
+const QString ROZSZERZENIE_KOPII = QStringLiteral(".GDK");
+// A backup is written under this suffix and takes its final name only once it is whole.
+const QString ROZSZERZENIE_TYMCZASOWE = QStringLiteral(".tmp");
+const QString NIE_UTWORZONO_KOPII = QStringLiteral("Nie utworzono kopii bazy danych: ");
 
 // Whatever ends the job, the labels are hidden and "Archiwizuj teraz" is enabled again: a job that an
 // error ended must not leave the command (and with it automatic archiving) disabled for good.
@@ -37,6 +45,139 @@ private:
 QString Dwucyfrowo(int liczba)
 {
     return QStringLiteral("%1").arg(liczba, 2, 10, QLatin1Char('0'));
+}
+
+bool CzyZnakSterujacy(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+}
+
+// A value from a served program's konfig.ini as the log shows it: control characters (line breaks
+// among them) as "?", so that a value cannot add lines of its own.
+QString Widoczny(QString wartosc)
+{
+    for (QChar& c : wartosc)
+        if (CzyZnakSterujacy(c))
+            c = QLatin1Char('?');
+    return wartosc;
+}
+
+// Why a value that goes into gbak's arguments is refused, or empty when it is fine: it must not read
+// as a switch, nor carry quotes or line breaks.
+QString PowodOdrzuceniaArgumentu(const QString& wartosc)
+{
+    for (QChar c : wartosc)
+        if (CzyZnakSterujacy(c))
+            return QStringLiteral("zawiera znak sterujący (np. koniec wiersza)");
+    if (wartosc.startsWith(QLatin1Char('-')))
+        return QStringLiteral("zaczyna się od znaku \"-\"");
+    if (wartosc.contains(QLatin1Char('"')))
+        return QStringLiteral("zawiera cudzysłów");
+    return {};
+}
+
+// Why a value that becomes a file or folder name is refused, or empty when it is a plain name that
+// stays in its folder.
+QString PowodOdrzuceniaNazwy(const QString& wartosc)
+{
+    const QString powod = PowodOdrzuceniaArgumentu(wartosc);
+    if (!powod.isEmpty())
+        return powod;
+    if (wartosc.contains(QLatin1Char('/')) || wartosc.contains(QLatin1Char('\\')))
+        return QStringLiteral("zawiera separator ścieżki");
+    if (wartosc == QStringLiteral(".") || wartosc.contains(QStringLiteral("..")))
+        return QStringLiteral("wskazuje poza swój katalog");
+    for (QChar c : QStringLiteral(":*?<>|"))
+        if (wartosc.contains(c))
+            return QStringLiteral("zawiera znak niedozwolony w nazwie pliku (%1)").arg(c);
+    return {};
+}
+
+QString TekstOkresu(std::chrono::milliseconds okres)
+{
+    const qint64 ms = okres.count();
+    if (ms % 60000 == 0)
+        return QStringLiteral("%1 min").arg(ms / 60000);
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 s").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
+}
+
+bool CzyCzytelny(const QString& plik)
+{
+    QFile f(plik);
+    return QFileInfo(plik).isFile() && f.open(QIODevice::ReadOnly);
+}
+
+bool IstniejeLubJestLaczem(const QString& sciezka)
+{
+    const QFileInfo info(sciezka);
+    return info.exists() || info.isSymLink();
+}
+
+// Removes whatever stands under `sciezka` as a file (a link itself, never what it points to). True when
+// nothing is left there.
+bool UsunPlikLubLacze(const QString& sciezka)
+{
+    if (!IstniejeLubJestLaczem(sciezka))
+        return true;
+    QFile::remove(sciezka);
+    return !IstniejeLubJestLaczem(sciezka);
+}
+
+// The size of a regular file, 0 for anything else (a link is not followed).
+quint64 RozmiarPliku(const QString& sciezka)
+{
+    const QFileInfo info(sciezka);
+    return info.isSymLink() || !info.isFile() ? 0 : quint64(info.size());
+}
+
+// Backups that a job ended from outside (killed, the power gone) left under their temporary names in
+// the copy folders (stamp folders and their kind folders) under the archive folder. Links are neither
+// followed nor entered; a link of that name is removed itself. Returns the removed files.
+QStringList UsunPozostalosciKopii(const QString& archiwum)
+{
+    static const QRegularExpression stempel(
+        QStringLiteral("^\\d{4,}\\.\\d{2}\\.\\d{2}_\\d{2}\\.\\d{2}\\.\\d{2}$"));
+    const QStringList wzorzec{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE};
+    const QDir::Filters katalogi = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden;
+    QStringList usuniete;
+    auto wKatalogu = [&](const QString& katalog) {
+        for (const QFileInfo& plik :
+             QDir(katalog).entryInfoList(wzorzec, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
+            if (QFile::remove(plik.filePath()))
+                usuniete << QDir::toNativeSeparators(plik.filePath());
+    };
+    for (const QFileInfo& s : QDir(archiwum).entryInfoList(katalogi, QDir::Name)) {
+        if (!stempel.match(s.fileName()).hasMatch())
+            continue;
+        wKatalogu(s.filePath());
+        for (const QFileInfo& k : QDir(s.filePath()).entryInfoList(katalogi, QDir::Name))
+            wKatalogu(k.filePath());
+    }
+    return usuniete;
+}
+
+// The backup name of a program in its copy folder, unique within the job: a second program whose
+// "BAZA" gives a name already used there gets its folder's name added (and a number if need be).
+QString UnikalnaNazwaKopii(QSet<QString>& uzyte, const QString& katalogKopii, const QString& nazwa,
+                           const QString& plikKonfiguracji)
+{
+    auto klucz = [&katalogKopii](const QString& n) {
+        return QDir::cleanPath(katalogKopii + QLatin1Char('/') + n + ROZSZERZENIE_KOPII).toLower();
+    };
+    QString wynik = nazwa;
+    if (uzyte.contains(klucz(wynik))) {
+        QString dodatek = QFileInfo(plikKonfiguracji).absoluteDir().dirName();
+        if (dodatek.isEmpty() || !PowodOdrzuceniaNazwy(dodatek).isEmpty())
+            dodatek.clear();
+        const QString podstawa = dodatek.isEmpty() ? nazwa : nazwa + QLatin1Char('_') + dodatek;
+        wynik = podstawa;
+        for (int n = 2; wynik == nazwa || uzyte.contains(klucz(wynik)); ++n)
+            wynik = podstawa + QLatin1Char('_') + QString::number(n);
+    }
+    uzyte.insert(klucz(wynik));
+    return wynik;
 }
 
 } // namespace
@@ -82,6 +223,10 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
         m_z.komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return {};
     }
+    if (wejscie.archiwum.trimmed().isEmpty()) {
+        m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
+        return {};
+    }
     if (m_zapisz) {
         // A settings file that cannot be written must not cost the backup: the failure is reported
         // and the job runs all the same.
@@ -96,6 +241,12 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
 
 WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 {
+    const WejscieArchiwizacji wejscie = m_wejscie();
+    if (wejscie.archiwum.trimmed().isEmpty()) {
+        m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
+        return {};
+    }
+
     WynikArchiwizacji wynik;
     wynik.uruchomiono = true;
     auto blad = [&wynik](const QString& opis) {
@@ -104,7 +255,6 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
     };
 
     PrzywrocenieWidoku przywrocenie(m_z.widok);
-    const WejscieArchiwizacji wejscie = m_wejscie();
     const QString haslo = HasloWUzyciu(wejscie.haslo);
     Dziennik& log = m_z.dziennik;
     const Formaty& f = m_z.formaty;
@@ -112,102 +262,220 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
     const QDateTime start = m_z.zegar.teraz();
     const QString stempel = StempelZadania(start);
+    const QStringList pozostalosci = UsunPozostalosciKopii(wejscie.archiwum);
+    QSet<QString> uzyteNazwyKopii;
+
+    bool przerwane = false;
+    auto czyPrzerwano = [&] {
+        if (!przerwane && m_z.przerwano && m_z.przerwano())
+            przerwane = true;
+        return przerwane;
+    };
+    auto zapiszPrzerwanie = [&] {
+        log.dodaj(QString());
+        log.dodaj(TEKST_PRZERWANO);
+        wynik.przerwano = true;
+        blad(TEKST_PRZERWANO);
+    };
+
+    // The database step, up to its closing empty line. gbak writes under the temporary name; the
+    // backup takes its final name only when gbak ended with 0 and wrote something. Whatever did not
+    // become the backup is removed, so no partial file is left to look like one.
+    auto krokBazy = [&](const QString& plik, const QString& kod, const LokalizacjaBazy& l,
+                        const std::function<void(const QString&)>& niepowodzenie) {
+        const QString& katalogKopii = m_z.stan.KatalogKopii;
+        log.dodaj(QString());
+        log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + Widoczny(l.serwer) + QLatin1Char(':') +
+                  Widoczny(l.katalogBazy) + SEP() + Widoczny(l.baza));
+        const std::pair<const char*, QString> wartosci[] = {
+            {"SERWER", PowodOdrzuceniaArgumentu(l.serwer)},
+            {"KATALOGBAZY", PowodOdrzuceniaArgumentu(l.katalogBazy)},
+            {"BAZA", PowodOdrzuceniaNazwy(l.baza)}};
+        for (const auto& [klucz, powod] : wartosci) {
+            if (!powod.isEmpty()) {
+                niepowodzenie(NIE_UTWORZONO_KOPII +
+                              QStringLiteral("wartość %1 w pliku %2 jest nieprawidłowa: %3.")
+                                  .arg(QLatin1String(klucz), QDir::toNativeSeparators(plik), powod));
+                return;
+            }
+        }
+
+        const QString nazwaKopii =
+            UnikalnaNazwaKopii(uzyteNazwyKopii, katalogKopii, NazwaKopii(l.baza, kod), plik);
+        const QString kopia = katalogKopii + QLatin1Char('/') + nazwaKopii + ROZSZERZENIE_KOPII;
+        const QString tymczasowa = kopia + ROZSZERZENIE_TYMCZASOWE;
+        const QString tworze = QStringLiteral("Tworzę plik archiwalny: ") + katalogKopii + SEP() +
+                               nazwaKopii + ROZSZERZENIE_KOPII;
+        // Something left under the temporary name (a link among others) goes first, so gbak never
+        // writes through it.
+        if (!UsunPlikLubLacze(tymczasowa)) {
+            niepowodzenie(NIE_UTWORZONO_KOPII + QStringLiteral("nie można usunąć pliku ") +
+                          QDir::toNativeSeparators(tymczasowa) + QLatin1Char('.'));
+            return;
+        }
+        try {
+            ZlecenieUruchomienia z = ZlecenieKopii(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa);
+            z.limitBezczynnosci = m_z.limitBezczynnosci;
+            z.postep = [tymczasowa] { return RozmiarPliku(tymczasowa); };
+            z.przerwano = m_z.przerwano;
+            QString wyjscie;
+            const int kodWyjscia = m_z.uruchamiacz.Uruchom(z, &wyjscie);
+            log.dodaj(wyjscie);
+            log.dodaj(tworze);
+            QString powod;
+            if (kodWyjscia == platforma::KOD_NIE_URUCHOMIONO)
+                powod = QStringLiteral("nie można uruchomić programu ") +
+                        QDir::toNativeSeparators(z.program) + QLatin1Char('.');
+            else if (kodWyjscia == platforma::KOD_ZATRZYMANY)
+                powod =
+                    QStringLiteral("gbak przez %1 nie wypisał niczego ani nie powiększył pliku kopii, więc "
+                                   "został zatrzymany.")
+                        .arg(TekstOkresu(m_z.limitBezczynnosci));
+            else if (kodWyjscia == platforma::KOD_PRZERWANY)
+                powod = QStringLiteral("gbak zatrzymano, bo zadanie przerwano.");
+            else if (kodWyjscia != 0)
+                powod = QStringLiteral("gbak zakończył pracę z kodem %1.").arg(kodWyjscia);
+            else if (RozmiarPliku(tymczasowa) == 0)
+                powod = QStringLiteral("gbak zakończył pracę bez błędu, ale nie zapisał pliku kopii.");
+            else if (QString opis; !ZamienPlik(tymczasowa, kopia, &opis))
+                powod = QStringLiteral("nie można nadać kopii nazwy ") + QDir::toNativeSeparators(kopia) +
+                        QStringLiteral(": ") + opis;
+            if (!powod.isEmpty())
+                niepowodzenie(NIE_UTWORZONO_KOPII + powod);
+            if (kodWyjscia == platforma::KOD_PRZERWANY)
+                przerwane = true;
+        } catch (const std::exception&) {
+            log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
+            log.dodaj(tworze);
+            niepowodzenie(NIE_UTWORZONO_KOPII + QStringLiteral("błąd podczas uruchamiania gbak."));
+        }
+        UsunPlikLubLacze(tymczasowa);
+    };
 
     const int liczba = m_lista.liczba();
     for (int i = 0; i < liczba; ++i) {
         // The list may change while the job waits for gbak: an entry that is gone ends the job.
         if (i >= m_lista.liczba())
             break;
+        if (czyPrzerwano()) {
+            // Between programs: the note goes to the log of the program before, if there was one.
+            zapiszPrzerwanie();
+            if (i > 0)
+                log.zapisz(m_z.stan.KatalogKopii + SEP() + QStringLiteral("log_archiwum.txt"));
+            break;
+        }
         const QString plik = m_lista.KONFIG().at(i);
-        const QString kod = NazwaProgramu(plik);
+        const bool konfiguracjaCzytelna = CzyCzytelny(plik);
+        const QString kod = konfiguracjaCzytelna ? NazwaProgramu(plik) : QString();
+        const QString powodKodu = PowodOdrzuceniaNazwy(kod);
         const QString nazwa = NazwaWyswietlana(plik);
+        auto niepowodzenie = [&](const QString& linia) {
+            log.dodaj(linia);
+            blad(nazwa + QStringLiteral(": ") + linia);
+        };
 
         m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + nazwa + QStringLiteral(" ..."));
 
+        // A program whose kind folder cannot be made writes its log into the stamp folder.
         QString& katalogKopii = m_z.stan.KatalogKopii;
-        katalogKopii = wejscie.archiwum + SEP() + stempel + SEP() + kod;
+        katalogKopii = wejscie.archiwum + SEP() + stempel + SEP() + (powodKodu.isEmpty() ? kod : QString());
         QDir().mkpath(katalogKopii);
 
         log.dodaj(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******"));
         log.dodaj(QStringLiteral("Data rozpoczęcia: ") + f.tekstDaty(start.date()));
         log.dodaj(QStringLiteral("Godzina rozpoczęcia: ") + f.tekstCzasu(start.time()));
         log.dodaj(GWIAZDKI);
+        if (i == 0)
+            for (const QString& p : pozostalosci)
+                log.dodaj(QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym "
+                                         "zadaniu: ") +
+                          p);
 
-        const LokalizacjaBazy lokalizacja = CzytajLokalizacje(plik);
-        const QString nazwaKopii = NazwaKopii(lokalizacja.baza, kod);
+        if (!konfiguracjaCzytelna) {
+            niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
+                                         "konfiguracyjnego ") +
+                          QDir::toNativeSeparators(plik) + QStringLiteral(" (brak pliku lub brak dostępu)."));
+        } else if (!powodKodu.isEmpty()) {
+            niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
+                          QDir::toNativeSeparators(plik) + QStringLiteral(" daje nieprawidłowy kod \"") +
+                          Widoczny(kod) + QStringLiteral("\" (") + powodKodu + QStringLiteral(")."));
+        } else {
+            const LokalizacjaBazy lokalizacja = CzytajLokalizacje(plik);
 
-        if (wejscie.usuwacKopie)
-            UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f);
+            // A copy folder that was due to go but stays (something in it could not be deleted) is
+            // named in the log by the deletion itself; the job counts it as a failed step.
+            if (wejscie.usuwacKopie && !UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f))
+                blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 
-        if (wejscie.baza) {
-            log.dodaj(QString());
-            log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + lokalizacja.serwer + QLatin1Char(':') +
-                      lokalizacja.katalogBazy + SEP() + lokalizacja.baza);
-            try {
-                QString wyjscie;
-                const int kodWyjscia = m_z.uruchamiacz.Uruchom(
-                    ZlecenieKopii(haslo, lokalizacja.serwer, lokalizacja.katalogBazy, lokalizacja.baza,
-                                  katalogKopii + QLatin1Char('/') + nazwaKopii + QStringLiteral(".GDK")),
-                    &wyjscie);
-                log.dodaj(wyjscie);
-                if (kodWyjscia == platforma::KOD_NIE_URUCHOMIONO)
-                    blad(QStringLiteral("%1: nie uruchomiono programu gbak").arg(nazwa));
-                else if (kodWyjscia == platforma::KOD_ZATRZYMANY)
-                    blad(QStringLiteral("%1: gbak przestał pracować i został zatrzymany").arg(nazwa));
-                else if (kodWyjscia == platforma::KOD_PRZERWANY)
-                    blad(QStringLiteral("%1: kopię bazy przerwano").arg(nazwa));
-                else if (kodWyjscia != 0)
-                    blad(QStringLiteral("%1: gbak zakończył pracę z kodem %2").arg(nazwa).arg(kodWyjscia));
-            } catch (const std::exception&) {
-                log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
-                blad(QStringLiteral("%1: błąd podczas przetwarzania bazy").arg(nazwa));
+            if (wejscie.baza && !czyPrzerwano()) {
+                krokBazy(plik, kod, lokalizacja, niepowodzenie);
+                log.dodaj(QString());
             }
-            log.dodaj(QStringLiteral("Tworzę plik archiwalny: ") + katalogKopii + SEP() + nazwaKopii +
-                      QStringLiteral(".GDK"));
-            log.dodaj(QString());
-        }
 
-        const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
-        auto krokZip = [&](const QString& poczatek, const QString& koniec, const QString& bladKroku,
-                           const QString& nazwaArchiwum, const QStringList& specyfikacje) {
-            log.dodaj(QString());
-            log.dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
-            try {
-                const WynikZip w = m_z.zip.dodajDoArchiwum(katalogKopii + SEP() + nazwaArchiwum,
-                                                           katalogProgramu, specyfikacje);
-                if (!w.problemy.isEmpty()) {
-                    // The ZIP writer tells the user of its own troubles, then the step goes on as usual.
-                    m_z.komunikaty.pokaz(w.problemy.join(QLatin1Char('\n')),
-                                         w.zapisano ? IkonaKomunikatu::Ostrzezenie : IkonaKomunikatu::Blad);
-                    blad(nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
-                         w.problemy.join(QStringLiteral("; ")));
+            const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
+            auto krokZip = [&](const QString& poczatek, const QString& koniec, const QString& bladKroku,
+                               const QString& nazwaArchiwum, const QStringList& specyfikacje) {
+                log.dodaj(QString());
+                log.dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
+                QStringList problemy;
+                bool udane = false;
+                try {
+                    const WynikZip w = m_z.zip.dodajDoArchiwum(katalogKopii + SEP() + nazwaArchiwum,
+                                                               katalogProgramu, specyfikacje);
+                    problemy = w.problemy;
+                    if (!problemy.isEmpty()) {
+                        // The ZIP writer tells the user of its own troubles.
+                        m_z.komunikaty.pokaz(problemy.join(QLatin1Char('\n')),
+                                             w.zapisano ? IkonaKomunikatu::Ostrzezenie
+                                                        : IkonaKomunikatu::Blad);
+                    }
+                    if (!w.zapisano && problemy.isEmpty())
+                        problemy << QStringLiteral("Nie zapisano archiwum ") +
+                                        QDir::toNativeSeparators(katalogKopii + SEP() + nazwaArchiwum) +
+                                        QLatin1Char('.');
+                    udane = w.zapisano && problemy.isEmpty();
+                } catch (const BladZapasnika& b) {
+                    problemy << b.tekst();
+                } catch (const std::exception& b) {
+                    problemy << QString::fromLocal8Bit(b.what());
                 }
-                log.dodaj(koniec + f.tekstDatyICzasu(m_z.zegar.teraz()));
-            } catch (const std::exception&) {
-                log.dodaj(bladKroku + f.tekstDatyICzasu(m_z.zegar.teraz()));
-                blad(nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": błąd zapisu archiwum"));
-            }
-            log.dodaj(QString());
-        };
+                // What the writer left out or could not do is in the log, and the step is not "done".
+                for (const QString& p : problemy)
+                    log.dodaj(p);
+                log.dodaj((udane ? koniec : bladKroku) + f.tekstDatyICzasu(m_z.zegar.teraz()));
+                if (!udane)
+                    blad(nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
+                         (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
+                                             : problemy.join(QStringLiteral("; "))));
+                log.dodaj(QString());
+            };
 
-        if (wejscie.raporty) {
-            krokZip(QStringLiteral("Rozpoczęto archiwizację raportów: "),
-                    QStringLiteral("Zakończono archiwizację raportów: "),
-                    QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
-                    QStringLiteral("raporty.zip"),
-                    {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
+            if (wejscie.raporty && !czyPrzerwano()) {
+                krokZip(QStringLiteral("Rozpoczęto archiwizację raportów: "),
+                        QStringLiteral("Zakończono archiwizację raportów: "),
+                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
+                        QStringLiteral("raporty.zip"),
+                        {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
+            }
+
+            if (wejscie.pliki && !czyPrzerwano()) {
+                QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
+                                         katalogProgramu + QStringLiteral("*.exe")};
+                if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
+                    for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
+                        specyfikacje << katalogProgramu + dodatkowy;
+                krokZip(QStringLiteral("Rozpoczęto archiwizację plików programu: "),
+                        QStringLiteral("Zakończono archiwizację plików programu: "),
+                        QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
+                        QStringLiteral("pliki_programu.zip"), specyfikacje);
+            }
         }
 
-        if (wejscie.pliki) {
-            QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
-                                     katalogProgramu + QStringLiteral("*.exe")};
-            if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
-                for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
-                    specyfikacje << katalogProgramu + dodatkowy;
-            krokZip(QStringLiteral("Rozpoczęto archiwizację plików programu: "),
-                    QStringLiteral("Zakończono archiwizację plików programu: "),
-                    QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
-                    QStringLiteral("pliki_programu.zip"), specyfikacje);
+        const QString plikLogu = katalogKopii + SEP() + QStringLiteral("log_archiwum.txt");
+        if (czyPrzerwano()) {
+            zapiszPrzerwanie();
+            log.zapisz(plikLogu);
+            break;
         }
 
         const QDateTime koniec = m_z.zegar.teraz();
@@ -218,7 +486,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         log.dodaj(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******"));
 
         // A log that cannot be saved ends the job here; the error reaches the general error report.
-        log.zapisz(katalogKopii + SEP() + QStringLiteral("log_archiwum.txt"));
+        log.zapisz(plikLogu);
     }
     return wynik;
 }

@@ -11,9 +11,21 @@
 #include "core/Zegar.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace zapasnik {
+
+// The job refuses to start without an archive folder: an empty one would put the copies under the
+// root of the file system.
+inline const QString KOMUNIKAT_BRAK_ARCHIWUM =
+    QStringLiteral("Nie wskazano katalogu archiwum. Zadanie archiwizacji nie zostało uruchomione.");
+// The log's line for a job stopped from outside (the user, the system shutting down).
+inline const QString TEKST_PRZERWANO =
+    QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.");
+// How long gbak may go without writing anything and without growing its backup file before it counts
+// as stalled and is ended.
+inline constexpr std::chrono::milliseconds LIMIT_BEZCZYNNOSCI_GBAK = std::chrono::minutes(5);
 
 // What the job reads from the window (or the settings record) at the moment it starts.
 struct WejscieArchiwizacji
@@ -42,8 +54,9 @@ public:
 // not depend on it.
 struct WynikArchiwizacji
 {
-    bool uruchomiono = false; // false: refused (empty list) or ended by an error before the job
-    bool bezBledow = true;    // every gbak ended with 0 within its limit, every archive and log written
+    bool uruchomiono = false; // false: refused (empty list, no archive folder) or ended before the job
+    bool bezBledow = true;    // every backup made and named, every archive whole, every log written
+    bool przerwano = false;   // stopped from outside before its end
     QStringList bledy;        // what failed, one line each
 };
 
@@ -67,6 +80,10 @@ public:
         StanZadan& stan;
         const Formaty& formaty;
         QString katalogNarzedzia; // the folder of the tool's executable (gbak is in its gbak subfolder)
+        // gbak is ended when for this long it writes nothing and its backup file does not grow.
+        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
+        // Asked between programs and steps and while gbak runs; true stops the job there.
+        std::function<bool()> przerwano = {};
     };
 
     // The inputs and the list are read through these at the moment of use.
@@ -95,7 +112,7 @@ public:
     static QString StempelZadania(const QDateTime& chwila);
     // The backup file's name without ".GDK": BAZA less its last four characters, or the kind code.
     static QString NazwaKopii(const QString& baza, const QString& kod);
-    // The gbak run of one program's backup into `plikKopii`.
+    // The gbak run of one program's backup into `plikKopii` (the temporary name; see the job).
     ZlecenieUruchomienia ZlecenieKopii(const QString& haslo, const QString& serwer,
                                        const QString& katalogBazy, const QString& baza,
                                        const QString& plikKopii) const;

@@ -19,12 +19,17 @@ class PisarzZip
 public:
     virtual ~PisarzZip() = default;
 
-    // Adds to `archiwum` every file that matches one of `specyfikacje`; an existing archive is added to,
-    // an entry of the same name replaced. A specification is a folder and a wildcard
-    // ("<program folder>/raporty/*.*", "<program folder>/*.ini"), matched in that folder and in all its
-    // subfolders; entry names keep the folder names below `katalogBazowy`. Hidden files and folders
-    // are left out. A file that cannot be read is left out and named in `problemy`. When no file
-    // matches and no archive exists, none is written. Errors it cannot report this way are thrown.
+    // Adds to `archiwum` every file that matches one of `specyfikacje`; an existing archive is added to.
+    // A specification is a folder and a wildcard ("<program folder>/raporty/*.*",
+    // "<program folder>/*.ini"; without a folder it means `katalogBazowy`), matched in that folder and
+    // in all its subfolders, links to folders followed. An entry is named by the file's full path below
+    // the file-system root (on Windows the drive letter, or the server and share, first), so that the
+    // files of two program folders never share a name. An entry already in the archive is never
+    // replaced. Hidden files and folders are left out. Everything else that is left out (a file that
+    // cannot be read, a folder that cannot be listed, a name not valid in the file system's encoding,
+    // a path too long, a file whose entry name the archive holds already) is named in `problemy`, one
+    // line each; an archive path that is a link is refused. When no file matches and no archive
+    // exists, none is written. Errors it cannot report this way are thrown.
     virtual WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                                      const QStringList& specyfikacje) = 0;
 };

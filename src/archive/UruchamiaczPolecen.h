@@ -24,6 +24,8 @@ struct ZlecenieUruchomienia
     std::chrono::milliseconds limitBezczynnosci{0};
     // Progress besides the output: the size of the file the program writes.
     std::function<quint64()> postep;
+    // Asked while the program runs; true ends it (the job that asked for it was interrupted).
+    std::function<bool()> przerwano;
 };
 
 class UruchamiaczPolecen
@@ -40,7 +42,7 @@ class SystemowyUruchamiacz final : public UruchamiaczPolecen
 {
 public:
     // `pompujKomunikaty` keeps a window alive while the program runs; `przerwano` ends the program
-    // when it turns true (a stop request to the process).
+    // when it turns true (a stop request to the process), as does the run's own `przerwano`.
     explicit SystemowyUruchamiacz(std::function<void()> pompujKomunikaty = {},
                                   std::function<bool()> przerwano = {})
         : m_pompuj(std::move(pompujKomunikaty)), m_przerwano(std::move(przerwano))
@@ -57,7 +59,10 @@ public:
             program.srodowisko.emplace_back(nazwa.toStdString(), wartosc.toStdString());
         platforma::OpcjeUruchomienia opcje;
         opcje.pompujKomunikaty = m_pompuj;
-        opcje.przerwano = m_przerwano;
+        if (m_przerwano || zlecenie.przerwano)
+            opcje.przerwano = [wlasne = m_przerwano, zlecenia = zlecenie.przerwano] {
+                return (wlasne && wlasne()) || (zlecenia && zlecenia());
+            };
         opcje.limitBezczynnosci = zlecenie.limitBezczynnosci;
         if (zlecenie.postep)
             opcje.postep = [f = zlecenie.postep] { return std::uint64_t(f()); };

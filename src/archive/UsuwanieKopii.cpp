@@ -1,179 +1,125 @@
 #include "archive/UsuwanieKopii.h"
 
 #include "core/Sciezki.h"
+#include "platform/UsuwanieDrzewa.h"
 
-#include <QFile>
-
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
-namespace fs = std::filesystem;
 
 namespace zapasnik {
 
 namespace {
 
-fs::path SciezkaSystemowa(const QString& sciezka)
-{
-#ifdef _WIN32
-    return fs::path(sciezka.toStdWString());
-#else
-    return fs::path(QFile::encodeName(sciezka).toStdString());
-#endif
-}
-
-QString NazwaWpisu(const fs::path& sciezka)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(sciezka.filename().wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(sciezka.filename().native()));
-#endif
-}
-
-// The last-modification time of the entry itself, as the folder listing reports it: a symbolic link
-// gives its own time, not that of what it points to. Invalid when the entry cannot be read.
-QDateTime CzasModyfikacjiWpisu(const fs::path& sciezka)
-{
-#ifdef _WIN32
-    WIN32_FILE_ATTRIBUTE_DATA dane;
-    if (!GetFileAttributesExW(sciezka.c_str(), GetFileExInfoStandard, &dane))
-        return {};
-    ULARGE_INTEGER czas;
-    czas.LowPart = dane.ftLastWriteTime.dwLowDateTime;
-    czas.HighPart = dane.ftLastWriteTime.dwHighDateTime;
-    // FILETIME counts 100 ns from 1601-01-01 UTC.
-    return QDateTime::fromMSecsSinceEpoch(qint64(czas.QuadPart / 10000) - Q_INT64_C(11644473600000));
-#else
-    struct stat st;
-    if (::lstat(sciezka.c_str(), &st) != 0)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-#endif
-}
-
 // The entry date: local time to two seconds, as a FAT file system keeps it (odd seconds go down).
-QDateTime DataWpisu(const QDateTime& czas)
+QDateTime DataWpisu(std::int64_t czasModyfikacji)
 {
+    const QDateTime czas = QDateTime::fromMSecsSinceEpoch(czasModyfikacji);
     const QDateTime bezMilisekund = czas.addMSecs(-czas.time().msec());
     return bezMilisekund.addSecs(-(bezMilisekund.time().second() % 2));
 }
 
-std::vector<fs::path> Wpisy(const fs::path& katalog)
+bool CzyKopiaBazy(const platforma::WpisKatalogu& wpis)
 {
-    std::vector<fs::path> wpisy;
-    std::error_code blad;
-    fs::directory_iterator it(katalog, blad);
-    for (; !blad && it != fs::directory_iterator(); it.increment(blad))
-        wpisy.push_back(it->path());
-    return wpisy;
+    return !wpis.dowiazanie && wpis.rodzaj == platforma::RodzajWpisu::Plik && wpis.rozmiar > 0 &&
+           QString::fromStdString(wpis.nazwa).endsWith(QLatin1String(".GDK"), Qt::CaseInsensitive);
 }
 
-bool CzyDowiazanie(const fs::file_status& stan)
+// True when one of the copy folder's kind subfolders holds a database backup. Links are not followed:
+// what a link leads to is no part of the copy.
+bool CzyZawieraKopieBazy(const QString& katalogKopii)
 {
-#if defined(_MSC_VER)
-    if (stan.type() == fs::file_type::junction)
-        return true;
-#endif
-    return fs::is_symlink(stan);
-}
-
-// A link is removed as a link: what it points to is not touched.
-void UsunDowiazanie(const fs::path& sciezka)
-{
-    std::error_code blad;
-    fs::remove(sciezka, blad);
-}
-
-// Clears the read-only state and deletes; failures are ignored.
-void UsunPlik(const fs::path& sciezka)
-{
-    std::error_code blad;
-    fs::permissions(sciezka, fs::perms::owner_write, fs::perm_options::add, blad);
-    fs::remove(sciezka, blad);
-}
-
-void UsunDrzewo(const fs::path& katalog)
-{
-    std::error_code blad;
-    // A read-only folder is made writable first, or nothing in it could be deleted here.
-    fs::permissions(katalog, fs::perms::owner_all, fs::perm_options::add, blad);
-    for (const fs::path& wpis : Wpisy(katalog)) {
-        const fs::file_status stan = fs::symlink_status(wpis, blad);
-        if (blad)
+    std::vector<platforma::WpisKatalogu> rodzaje;
+    platforma::Tozsamosc tozsamosc;
+    if (!platforma::CzytajKatalog(katalogKopii.toStdString(), rodzaje, tozsamosc))
+        return false;
+    for (const platforma::WpisKatalogu& rodzaj : rodzaje) {
+        if (rodzaj.dowiazanie || rodzaj.rodzaj != platforma::RodzajWpisu::Katalog)
             continue;
-        if (CzyDowiazanie(stan))
-            UsunDowiazanie(wpis);
-        else if (fs::is_directory(stan))
-            UsunDrzewo(wpis);
-        else
-            UsunPlik(wpis);
+        std::vector<platforma::WpisKatalogu> pliki;
+        const QString katalog = katalogKopii + SEP() + QString::fromStdString(rodzaj.nazwa);
+        if (platforma::CzytajKatalog(katalog.toStdString(), pliki, tozsamosc) &&
+            std::any_of(pliki.begin(), pliki.end(), CzyKopiaBazy))
+            return true;
     }
-    // Fails, quietly, when something inside stayed.
-    fs::remove(katalog, blad);
+    return false;
+}
+
+bool CzyCyfry(QStringView tekst)
+{
+    return std::all_of(tekst.begin(), tekst.end(),
+                       [](QChar znak) { return znak >= QLatin1Char('0') && znak <= QLatin1Char('9'); });
 }
 
 } // namespace
 
 bool CzyNazwaStempla(const QString& nazwa)
 {
-    return nazwa.size() >= 17 && nazwa[4] == QLatin1Char('.') && nazwa[7] == QLatin1Char('.') &&
-           nazwa[10] == QLatin1Char('_') && nazwa[13] == QLatin1Char('.') && nazwa[16] == QLatin1Char('.');
+    // yyyy.MM.dd_HH.mm.ss
+    if (nazwa.size() != 19 || nazwa[4] != QLatin1Char('.') || nazwa[7] != QLatin1Char('.') ||
+        nazwa[10] != QLatin1Char('_') || nazwa[13] != QLatin1Char('.') || nazwa[16] != QLatin1Char('.'))
+        return false;
+    const QStringView tekst(nazwa);
+    const QStringView czesci[] = {tekst.mid(0, 4),  tekst.mid(5, 2),  tekst.mid(8, 2),
+                                  tekst.mid(11, 2), tekst.mid(14, 2), tekst.mid(17, 2)};
+    if (!std::all_of(std::begin(czesci), std::end(czesci), CzyCyfry))
+        return false;
+    return QDate::isValid(czesci[0].toInt(), czesci[1].toInt(), czesci[2].toInt()) &&
+           QTime::isValid(czesci[3].toInt(), czesci[4].toInt(), czesci[5].toInt());
 }
 
-void UsunKatalog(const QString& katalog)
+bool UsunKatalog(const QString& katalog)
 {
-    const fs::path sciezka = SciezkaSystemowa(katalog);
-    std::error_code blad;
-    const fs::file_status stan = fs::symlink_status(sciezka, blad);
-    if (blad)
-        return;
-    if (CzyDowiazanie(stan))
-        UsunDowiazanie(sciezka);
-    else if (fs::is_directory(stan))
-        UsunDrzewo(sciezka);
+    return platforma::UsunDrzewo(katalog.toStdString());
 }
 
-void UsunStareKopie(const QString& archiwum, int ileDni, const Zegar& zegar, Dziennik& dziennik,
+bool UsunStareKopie(const QString& archiwum, int ileDni, const Zegar& zegar, Dziennik& dziennik,
                     const Formaty& formaty)
 {
     // An empty archive folder means the root, where the job then puts its copy folders too.
     const QString katalog = archiwum.isEmpty() ? SEP() : archiwum;
-    const QDateTime granica = zegar.teraz().addDays(-ileDni);
-    for (const fs::path& wpis : Wpisy(SciezkaSystemowa(katalog))) {
-        const QDateTime czas = CzasModyfikacjiWpisu(wpis);
-        if (!czas.isValid())
-            continue;
-        const QDateTime data = DataWpisu(czas);
-        if (!(data < granica))
-            continue;
-        const QString nazwa = NazwaWpisu(wpis);
-        if (!CzyNazwaStempla(nazwa))
-            continue;
-        std::error_code blad;
-        const fs::file_status stan = fs::symlink_status(wpis, blad);
-        if (blad)
-            continue;
-        if (CzyDowiazanie(stan)) {
-            // A link named like a copy folder: the link goes, what it points to stays, and no line
-            // claims that copies were deleted.
-            UsunDowiazanie(wpis);
-        } else if (fs::is_directory(stan)) {
-            const QString sciezka = archiwum + SEP() + nazwa;
-            UsunKatalog(sciezka);
-            dziennik.dodaj(QStringLiteral("Usunięto wszystkie kopie z katalogu: ") + sciezka +
-                           QStringLiteral(" z dnia ") + formaty.tekstDaty(data.date()));
-        } else {
-            UsunPlik(wpis);
+    std::vector<platforma::WpisKatalogu> wpisy;
+    platforma::Tozsamosc tozsamosc;
+    if (!platforma::CzytajKatalog(katalog.toStdString(), wpisy, tozsamosc))
+        return true; // nothing there to delete
+    std::sort(
+        wpisy.begin(), wpisy.end(),
+        [](const platforma::WpisKatalogu& a, const platforma::WpisKatalogu& b) { return a.nazwa < b.nazwa; });
+
+    auto sciezka = [&archiwum](const platforma::WpisKatalogu& wpis) {
+        return archiwum + SEP() + QString::fromStdString(wpis.nazwa);
+    };
+    auto czyKopia = [](const platforma::WpisKatalogu& wpis) {
+        return !wpis.dowiazanie && wpis.rodzaj == platforma::RodzajWpisu::Katalog &&
+               CzyNazwaStempla(QString::fromStdString(wpis.nazwa));
+    };
+
+    // The newest copy of the databases stays whatever its age: a run of failed jobs longer than the
+    // age limit must not leave no copy at all. Stamps sort by their time.
+    std::string chroniony;
+    for (auto it = wpisy.rbegin(); it != wpisy.rend(); ++it) {
+        if (czyKopia(*it) && CzyZawieraKopieBazy(sciezka(*it))) {
+            chroniony = it->nazwa;
+            break;
         }
     }
+
+    const QDateTime granica = zegar.teraz().addDays(-ileDni);
+    bool wszystko = true;
+    for (const platforma::WpisKatalogu& wpis : wpisy) {
+        const QDateTime data = DataWpisu(wpis.czasModyfikacji);
+        if (!(data < granica) || !CzyNazwaStempla(QString::fromStdString(wpis.nazwa)))
+            continue;
+        // A link named like a copy folder goes as a link; a file is never a copy folder.
+        if (!wpis.dowiazanie && (wpis.rodzaj != platforma::RodzajWpisu::Katalog || wpis.nazwa == chroniony))
+            continue;
+        const QString kopia = sciezka(wpis);
+        const bool usunieto = UsunKatalog(kopia);
+        dziennik.dodaj((usunieto ? QStringLiteral("Usunięto wszystkie kopie z katalogu: ")
+                                 : QStringLiteral("Nie udało się usunąć kopii z katalogu: ")) +
+                       kopia + QStringLiteral(" z dnia ") + formaty.tekstDaty(data.date()));
+        wszystko = wszystko && usunieto;
+    }
+    return wszystko;
 }
 
 } // namespace zapasnik

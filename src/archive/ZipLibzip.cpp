@@ -1,11 +1,14 @@
 #include "archive/ZipLibzip.h"
 
+#include "platform/UsuwanieDrzewa.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <zip.h>
@@ -81,10 +84,7 @@ QString TekstBleduLibzip(int kod)
     return tekst;
 }
 
-QString TekstNieczytelnego(const QString& sciezka)
-{
-    return QStringLiteral("Pominięto plik, którego nie można odczytać: ") + Natywna(sciezka);
-}
+const QString NIECZYTELNY = QStringLiteral("Pominięto plik, którego nie można odczytać: ");
 
 // "*" any run, "?" one character; both strings case-folded already.
 bool PasujeGlob(QStringView nazwa, QStringView wzorzec)
@@ -153,27 +153,54 @@ struct PlikDoArchiwum
     QString nazwa; // the entry name, "/" between folders
 };
 
-// Gathers the files of the specifications, checking that each can be read.
+QString Sciezka(const QString& katalog, const QString& nazwa)
+{
+    return katalog.endsWith(QLatin1Char('/')) ? katalog + nazwa : katalog + QLatin1Char('/') + nazwa;
+}
+
+// Files before folders, each by name, as a folder listing shows them.
+bool PrzedWpisem(const platforma::WpisKatalogu& a, const platforma::WpisKatalogu& b)
+{
+    const bool katalogA = a.rodzaj == platforma::RodzajWpisu::Katalog;
+    const bool katalogB = b.rodzaj == platforma::RodzajWpisu::Katalog;
+    if (katalogA != katalogB)
+        return katalogB;
+    return a.nazwa < b.nazwa;
+}
+
+// Gathers the files of the specifications, checking that each can be read. Everything that cannot be
+// taken is named in `problemy`.
 class Zbieracz
 {
 public:
-    Zbieracz(const QString& katalogBazowy, const QString& archiwum, Pompa& pompa)
-        : m_bazowy(Bezwzgledna(katalogBazowy)),
-          m_kluczArchiwum(KluczSciezki(QFileInfo(archiwum).absoluteFilePath())), m_pompa(pompa)
+    Zbieracz(const QString& archiwum, Pompa& pompa)
+        : m_kluczArchiwum(KluczSciezki(QDir::cleanPath(QFileInfo(archiwum).absoluteFilePath()))),
+          m_pompa(pompa)
     {
     }
 
     void przejdzKatalog(const QString& katalog, const QStringList& wzorce)
     {
         const QString poczatek = Bezwzgledna(katalog);
-        // A folder outside the base folder keeps its entry names below itself.
-        QString korzen = m_bazowy.absolutePath();
-        const QString wzgledna = m_bazowy.relativeFilePath(poczatek);
-        if (wzgledna == QLatin1String("..") || wzgledna.startsWith(QLatin1String("../")) ||
-            QDir::isAbsolutePath(wzgledna))
-            korzen = poczatek;
-        if (QFileInfo(poczatek).isDir())
-            przejdz(QDir(korzen), poczatek, wzorce);
+        if (platforma::CzySciezkaZaDluga(poczatek.toStdString())) {
+            dodajProblem(QStringLiteral("Pominięto katalog o zbyt długiej ścieżce: "), poczatek);
+            return;
+        }
+        // A folder that is not there holds nothing to take (a program without reports).
+        if (!QFileInfo(poczatek).isDir())
+            return;
+        // A link to a folder above the start would lead back into it: those folders count as walked.
+        QList<platforma::Tozsamosc> przodkowie;
+        for (QString wyzej = QFileInfo(poczatek).absolutePath();;) {
+            platforma::Tozsamosc tozsamosc;
+            if (platforma::CzytajTozsamosc(wyzej.toStdString(), tozsamosc))
+                przodkowie.append(tozsamosc);
+            const QString nastepny = QFileInfo(wyzej).absolutePath();
+            if (nastepny == wyzej)
+                break;
+            wyzej = nastepny;
+        }
+        przejdz(poczatek, wzorce, przodkowie);
     }
 
     QList<PlikDoArchiwum> pliki;
@@ -189,39 +216,60 @@ private:
         return false;
     }
 
-    void przejdz(const QDir& korzen, const QString& katalog, const QStringList& wzorce)
+    // Walks `katalog` and its subfolders. Links to folders are followed; `przodkowie` holds the folders
+    // on the way down, so that a link (or a mount) leading back up ends there instead of going round.
+    void przejdz(const QString& katalog, const QStringList& wzorce, QList<platforma::Tozsamosc>& przodkowie)
     {
-        // Without QDir::Hidden: hidden files and folders are left out (a leading dot here, the hidden
-        // attribute on Windows). QDir::System lists dangling links, which are then reported.
-        const QFileInfoList wpisy = QDir(katalog).entryInfoList(
-            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
-        for (const QFileInfo& wpis : wpisy) {
+        std::vector<platforma::WpisKatalogu> wpisy;
+        platforma::Tozsamosc tozsamosc;
+        if (!platforma::CzytajKatalog(katalog.toStdString(), wpisy, tozsamosc)) {
+            dodajProblem(QStringLiteral("Pominięto katalog, którego nie można odczytać: "), katalog);
+            return;
+        }
+        if (przodkowie.contains(tozsamosc)) // everything there is taken already
+            return;
+        przodkowie.append(tozsamosc);
+        std::sort(wpisy.begin(), wpisy.end(), PrzedWpisem);
+        for (const platforma::WpisKatalogu& wpis : wpisy) {
             m_pompa.pompuj();
             m_pompa.rzucJesliPrzerwano();
-            if (wpis.isShortcut()) { // a Windows shortcut is a small file of its own
-                if (pasuje(wpis.fileName(), wzorce))
-                    dodaj(korzen, wpis.absoluteFilePath());
+            // Hidden files and folders are left out (a leading dot here, the hidden attribute on Windows).
+            if (wpis.ukryty)
                 continue;
+            const QString nazwa = QString::fromStdString(wpis.nazwa);
+            const QString sciezka = Sciezka(katalog, nazwa);
+            switch (wpis.rodzaj) {
+            case platforma::RodzajWpisu::Katalog:
+                if (!wpis.poprawnaNazwa)
+                    dodajProblem(QStringLiteral("Pominięto katalog o nazwie niezgodnej z kodowaniem systemu "
+                                                "plików: "),
+                                 sciezka);
+                else if (platforma::CzySciezkaZaDluga(sciezka.toStdString()))
+                    dodajProblem(QStringLiteral("Pominięto katalog o zbyt długiej ścieżce: "), sciezka);
+                else
+                    przejdz(sciezka, wzorce, przodkowie);
+                break;
+            case platforma::RodzajWpisu::Plik: // a link to a file gives the file's content
+                if (!pasuje(nazwa, wzorce))
+                    break;
+                if (!wpis.poprawnaNazwa)
+                    dodajProblem(QStringLiteral("Pominięto plik o nazwie niezgodnej z kodowaniem systemu "
+                                                "plików: "),
+                                 sciezka);
+                else if (platforma::CzySciezkaZaDluga(sciezka.toStdString()))
+                    dodajProblem(QStringLiteral("Pominięto plik o zbyt długiej ścieżce: "), sciezka);
+                else
+                    dodaj(sciezka);
+                break;
+            case platforma::RodzajWpisu::Brak: // a link that leads nowhere
+                if (pasuje(nazwa, wzorce))
+                    dodajProblem(NIECZYTELNY, sciezka);
+                break;
+            case platforma::RodzajWpisu::Inny: // FIFOs, sockets and devices hold no data to keep
+                break;
             }
-            if (wpis.isSymbolicLink() || wpis.isJunction()) {
-                // Folders behind links are never entered (no loops, nothing from outside the tree);
-                // a link to a file gives the file's content under the link's name.
-                if (wpis.isDir() || !pasuje(wpis.fileName(), wzorce))
-                    continue;
-                if (wpis.isFile())
-                    dodaj(korzen, wpis.absoluteFilePath());
-                else if (!wpis.exists())
-                    dodajProblem(korzen, wpis.absoluteFilePath());
-                continue;
-            }
-            if (wpis.isDir()) {
-                przejdz(korzen, wpis.absoluteFilePath(), wzorce);
-                continue;
-            }
-            // FIFOs, sockets and devices hold no data to keep.
-            if (wpis.isFile() && pasuje(wpis.fileName(), wzorce))
-                dodaj(korzen, wpis.absoluteFilePath());
         }
+        przodkowie.removeLast();
     }
 
     // False when a file of this entry name is taken already.
@@ -234,30 +282,31 @@ private:
         return true;
     }
 
-    void dodajProblem(const QDir& korzen, const QString& sciezka)
+    // Specifications of one program overlap ("*.ini" and "Platnik/*.*"): a path is named once.
+    void dodajProblem(const QString& opis, const QString& sciezka)
     {
-        if (zajmijNazwe(korzen.relativeFilePath(sciezka)))
-            problemy.append(TekstNieczytelnego(sciezka));
+        const QString tekst = opis + Natywna(sciezka);
+        if (!problemy.contains(tekst))
+            problemy.append(tekst);
     }
 
-    void dodaj(const QDir& korzen, const QString& sciezka)
+    void dodaj(const QString& sciezka)
     {
         if (KluczSciezki(sciezka) == m_kluczArchiwum) // the archive never takes itself in
             return;
-        const QString nazwa = korzen.relativeFilePath(sciezka);
+        const QString nazwa = ZipLibzip::NazwaWpisu(sciezka);
         if (!zajmijNazwe(nazwa))
             return;
         // libzip opens the files only while it writes, and one file it cannot open there fails the
         // whole archive: an unreadable file is left out now.
         QFile plik(sciezka);
         if (!plik.open(QIODevice::ReadOnly)) {
-            problemy.append(TekstNieczytelnego(sciezka));
+            dodajProblem(NIECZYTELNY, sciezka);
             return;
         }
         pliki.append({sciezka, nazwa});
     }
 
-    QDir m_bazowy;
     QString m_kluczArchiwum;
     Pompa& m_pompa;
     QSet<QString> m_nazwy;
@@ -284,6 +333,22 @@ bool ZipLibzip::PasujeDoWzorca(const QString& nazwa, const QString& wzorzec)
     if (w.endsWith(QLatin1String(".*")) && PasujeGlob(n, QStringView(w).chopped(2)))
         return true;
     return PasujeGlob(n, w);
+}
+
+QString ZipLibzip::NazwaWpisu(const QString& sciezka)
+{
+    const QString bezwzgledna = QDir::fromNativeSeparators(sciezka);
+    // A network share: the server and the share name come first.
+    if (bezwzgledna.startsWith(QLatin1String("//")))
+        return bezwzgledna.mid(2);
+    // A drive: its letter comes first, so that C:\Lipa and D:\Lipa give names of their own.
+    if (bezwzgledna.size() >= 3 && bezwzgledna[1] == QLatin1Char(':') && bezwzgledna[2] == QLatin1Char('/') &&
+        bezwzgledna[0].unicode() < 0x80 && bezwzgledna[0].isLetter())
+        return bezwzgledna[0].toUpper() + bezwzgledna.mid(2);
+    qsizetype poczatek = 0;
+    while (poczatek < bezwzgledna.size() && bezwzgledna[poczatek] == QLatin1Char('/'))
+        ++poczatek;
+    return bezwzgledna.mid(poczatek);
 }
 
 bool ZipLibzip::CzyBezKompresji(const QString& nazwaPliku)
@@ -328,7 +393,16 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         wzorce[i].append(wzorzec);
     }
 
-    Zbieracz zbieracz(katalogBazowy, archiwum, pompa);
+    // libzip would read the archive the link leads to and put a file of its own in the link's place.
+    const QFileInfo infoArchiwum(archiwum);
+    if (infoArchiwum.isSymLink() || infoArchiwum.isJunction()) {
+        wynik.zapisano = false;
+        wynik.problemy.append(QStringLiteral("Nie zapisano archiwum, bo jego ścieżka jest dowiązaniem: ") +
+                              Natywna(archiwum));
+        return wynik;
+    }
+
+    Zbieracz zbieracz(archiwum, pompa);
     for (qsizetype i = 0; i < katalogi.size(); ++i)
         zbieracz.przejdzKatalog(katalogi[i], wzorce[i]);
     wynik.problemy = zbieracz.problemy;
@@ -360,6 +434,14 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
     for (const PlikDoArchiwum& plik : std::as_const(zbieracz.pliki)) {
         pompa.pompuj();
         pompa.rzucJesliPrzerwano();
+        // Every job writes into a copy folder of its own: an entry already there was written earlier in
+        // this job and is never replaced.
+        const QByteArray nazwa = plik.nazwa.toUtf8();
+        if (zip_name_locate(za.get(), nazwa.constData(), SZUKANIE_NAZW) >= 0) {
+            wynik.problemy.append(QStringLiteral("Pominięto plik, którego nazwa jest już w archiwum: ") +
+                                  Natywna(plik.sciezka));
+            continue;
+        }
         zip_error_t blad;
         zip_error_init(&blad);
         // The file is read from disk in small blocks while the archive is written, never held whole.
@@ -367,20 +449,10 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
             zip_source_file_create(SciezkaDlaLibzip(plik.sciezka).constData(), 0, 0, &blad);
         zip_error_fini(&blad);
         if (!zrodlo) {
-            wynik.problemy.append(TekstNieczytelnego(plik.sciezka));
+            wynik.problemy.append(NIECZYTELNY + Natywna(plik.sciezka));
             continue;
         }
-        const QByteArray nazwa = plik.nazwa.toUtf8();
-        zip_int64_t indeks = zip_name_locate(za.get(), nazwa.constData(), SZUKANIE_NAZW);
-        if (indeks >= 0) {
-            if (zip_file_replace(za.get(), zip_uint64_t(indeks), zrodlo, 0) < 0) {
-                indeks = -1;
-            } else if (nazwa != zip_get_name(za.get(), zip_uint64_t(indeks), 0)) {
-                zip_file_rename(za.get(), zip_uint64_t(indeks), nazwa.constData(), ZIP_FL_ENC_UTF_8);
-            }
-        } else {
-            indeks = zip_file_add(za.get(), nazwa.constData(), zrodlo, ZIP_FL_ENC_UTF_8);
-        }
+        const zip_int64_t indeks = zip_file_add(za.get(), nazwa.constData(), zrodlo, ZIP_FL_ENC_UTF_8);
         if (indeks < 0) {
             zip_source_free(zrodlo);
             wynik.problemy.append(QStringLiteral("Nie można dodać pliku do archiwum: ") +

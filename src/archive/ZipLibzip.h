@@ -28,6 +28,11 @@ public:
     // extension too ("raport.*" takes "raport").
     static bool PasujeDoWzorca(const QString& nazwa, const QString& wzorzec);
 
+    // The entry name of the file at the full path `sciezka`: the path below the file-system root with
+    // "/" between folders; a drive's letter ("C/Programy/...") or a network share's server and share
+    // ("serwer/udzial/...") come first.
+    static QString NazwaWpisu(const QString& sciezka);
+
     // True for the names whose extension marks data that is already compressed (jpg, zip, mp3, ...):
     // such files are stored as they are.
     static bool CzyBezKompresji(const QString& nazwaPliku);

@@ -3,16 +3,21 @@
 #include "core/Blad.h"
 #include "platform/TekstKonsoli.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 namespace zapasnik {
 
 void Dziennik::dodaj(const QString& wpis)
 {
-    m_wpisy.append(wpis);
+    QString tekst = wpis;
+    tekst.remove(QChar(u'\0'));
+    m_wpisy.append(tekst);
     for (const auto& obserwator : m_obserwatorzy)
-        obserwator(wpis);
+        obserwator(tekst);
 }
 
 void Dziennik::wyczysc()
@@ -37,11 +42,23 @@ QString Dziennik::tekst() const
 void Dziennik::zapisz(const QString& plik) const
 {
     const std::string bajty = platforma::ZUtf8NaAnsi(tekst().toStdString());
-    QFile f(plik);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(bajty.data(), qint64(bajty.size())) != qint64(bajty.size()) || !f.flush()) {
-        throw BladZapasnika(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(plik, f.errorString()));
-    }
+    auto blad = [&plik](const QString& opis) {
+        throw BladZapasnika(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(plik, opis));
+    };
+    // A new file of a name nobody can foresee (created exclusively, so never through a link); it is
+    // the owner's only.
+    const QFileInfo cel(plik);
+    QTemporaryFile nowy(cel.absolutePath() + QStringLiteral("/.") + cel.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!nowy.open())
+        blad(nowy.errorString());
+    if (nowy.write(bajty.data(), qint64(bajty.size())) != qint64(bajty.size()) || !nowy.flush())
+        blad(nowy.errorString());
+    nowy.close();
+    QString powod;
+    if (!ZamienPlik(nowy.fileName(), plik, &powod))
+        blad(powod);
+    nowy.setAutoRemove(false);
 }
 
 void Dziennik::obserwuj(Obserwator przyDodaniu, ObserwatorCzyszczenia przyCzyszczeniu)
@@ -50,6 +67,15 @@ void Dziennik::obserwuj(Obserwator przyDodaniu, ObserwatorCzyszczenia przyCzyszc
         m_obserwatorzy.push_back(std::move(przyDodaniu));
     if (przyCzyszczeniu)
         m_obserwatorzyCzyszczenia.push_back(std::move(przyCzyszczeniu));
+}
+
+bool ZamienPlik(const QString& zrodlo, const QString& cel, QString* blad)
+{
+    std::error_code kod;
+    std::filesystem::rename(QFileInfo(zrodlo).filesystemFilePath(), QFileInfo(cel).filesystemFilePath(), kod);
+    if (kod && blad)
+        *blad = QString::fromLocal8Bit(kod.message());
+    return !kod;
 }
 
 } // namespace zapasnik

@@ -15,6 +15,8 @@ public:
     using Obserwator = std::function<void(const QString& wpis)>;
     using ObserwatorCzyszczenia = std::function<void()>;
 
+    // Appends an entry. NUL characters (which a tool's output may hold) are left out, the text after
+    // them kept: a text log never holds one.
     void dodaj(const QString& wpis);
     void wyczysc();
     const QStringList& wpisy() const { return m_wpisy; }
@@ -23,6 +25,8 @@ public:
     QString tekst() const;
 
     // Saves the log to `plik`, replacing it, in the system's ANSI code page without a byte-order mark.
+    // The text goes into a new file beside it that then takes its name, so a link planted under that
+    // name is replaced, never written through, and a failure leaves the old file whole.
     // Throws BladZapasnika when the file cannot be written.
     void zapisz(const QString& plik) const;
 
@@ -34,5 +38,9 @@ private:
     std::vector<Obserwator> m_obserwatorzy;
     std::vector<ObserwatorCzyszczenia> m_obserwatorzyCzyszczenia;
 };
+
+// Gives the file `zrodlo` the name `cel` in one step. Whatever stood under `cel` (a file, a link) is
+// replaced; a link is never followed. False, with the reason in `blad`, when it cannot be done.
+bool ZamienPlik(const QString& zrodlo, const QString& cel, QString* blad = nullptr);
 
 } // namespace zapasnik

@@ -3,12 +3,13 @@
 #include "archive/Gbak.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
-#include "platform/UsuwaniePliku.h"
+#include "platform/ZastepowaniePliku.h"
 #include "settings/Ustawienia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <exception>
 #include <filesystem>
 
@@ -45,6 +46,80 @@ std::filesystem::path SciezkaSystemowa(const QString& sciezka)
 #endif
 }
 
+// A path as the platform layer takes it (UTF-8, the platform's separators).
+std::string SciezkaPlatformy(const QString& sciezka)
+{
+    return QDir::toNativeSeparators(sciezka).toStdString();
+}
+
+// How gbak reaches a database through the local server.
+const QString PRZEZ_SERWER = QStringLiteral("localhost:");
+
+// Something (a file, a folder, a link even to nothing) bears the name.
+bool IstniejeWpis(const QString& sciezka)
+{
+    const QFileInfo info(sciezka);
+    return info.exists() || info.isSymLink();
+}
+
+// A name beside `plik` that is free now: "<name>.tmp", or "<name>.<n>.tmp" when that is taken (by a
+// file of the user, or one left by a restore that was killed), so that nothing existing is touched.
+QString WolnaNazwaTymczasowa(const QString& plik)
+{
+    QString nazwa = plik + QStringLiteral(".tmp");
+    for (int n = 2; IstniejeWpis(nazwa); ++n)
+        nazwa = plik + QStringLiteral(".%1.tmp").arg(n);
+    return nazwa;
+}
+
+// The limit as the user reads it.
+QString TekstLimitu(std::chrono::milliseconds limit)
+{
+    const auto ms = limit.count();
+    if (ms % 60000 == 0)
+        return QStringLiteral("%1 min").arg(ms / 60000);
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 s").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
+}
+
+// The error lines of gbak's output ("gbak: ERROR:..."), a few at the most.
+QStringList BledyGbak(const QString& wyjscie)
+{
+    QStringList bledy;
+    for (const QString& linia :
+         wyjscie.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
+        if (linia.contains(QStringLiteral("ERROR:")) && bledy.size() < 5)
+            bledy << linia.trimmed();
+    }
+    return bledy;
+}
+
+// The temporary file of one restore: deleted unless it took the target's name, also when the restore
+// ends with an exception.
+class PlikTymczasowy
+{
+public:
+    explicit PlikTymczasowy(QString sciezka) : m_sciezka(std::move(sciezka)) {}
+    ~PlikTymczasowy() { usun(); }
+    PlikTymczasowy(const PlikTymczasowy&) = delete;
+    PlikTymczasowy& operator=(const PlikTymczasowy&) = delete;
+
+    const QString& sciezka() const { return m_sciezka; }
+    // It took the target's name: nothing to delete any more.
+    void zachowaj() { m_sciezka.clear(); }
+    // True when nothing is left at its path.
+    bool usun()
+    {
+        if (m_sciezka.isEmpty() || !IstniejeWpis(m_sciezka))
+            return true;
+        return QFile::remove(m_sciezka) || !IstniejeWpis(m_sciezka);
+    }
+
+private:
+    QString m_sciezka;
+};
+
 } // namespace
 
 Przywracanie::Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie)
@@ -56,6 +131,31 @@ ZlecenieUruchomienia Przywracanie::ZlecenieOdtworzenia(const QString& katalogNar
                                                        const QString& kopia, const QString& baza)
 {
     return ZlecenieGbak(katalogNarzedzia, haslo, {QStringLiteral("-c"), QStringLiteral("-v"), kopia, baza});
+}
+
+QString Przywracanie::PlikDocelowy(const QString& baza)
+{
+    // gbak takes what stands before the first colon for a server's name, unless it is part of a path
+    // (a folder on the way) or, on Windows, a drive letter.
+    QString plik = baza;
+    const qsizetype dwukropek = baza.indexOf(QLatin1Char(':'));
+#ifdef _WIN32
+    const bool zSerwerem = dwukropek > 1;
+#else
+    const bool zSerwerem = dwukropek > 0;
+#endif
+    if (zSerwerem) {
+        const QString serwer = baza.left(dwukropek);
+        if (!serwer.contains(QLatin1Char('/')) && !serwer.contains(QLatin1Char('\\'))) {
+            if (serwer.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0 &&
+                serwer != QStringLiteral("127.0.0.1"))
+                return {};
+            plik = baza.mid(dwukropek + 1);
+        }
+    }
+    if (plik.isEmpty())
+        return {};
+    return QFileInfo(plik).absoluteFilePath();
 }
 
 bool Przywracanie::TenSamPlik(const QString& kopia, const QString& baza)
@@ -106,13 +206,9 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
         wynik.przebieg = WynikPrzywracania::Przebieg::BrakKopii;
         return wynik;
     }
-    // The existing database file is deleted before gbak runs: a database path naming the backup
-    // itself would destroy the only copy.
-    if (TenSamPlik(wejscie.kopia, wejscie.baza)) {
-        m_z.komunikaty.pokaz(TEKST_BAZA_TO_KOPIA, IkonaKomunikatu::Blad);
-        wynik.przebieg = WynikPrzywracania::Przebieg::TenSamPlik;
+    const std::optional<Cel> cel = SprawdzCel(wejscie, wynik);
+    if (!cel)
         return wynik;
-    }
 
     struct Blokada
     {
@@ -147,9 +243,7 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
     d.dodaj(GWIAZDKI);
     d.dodaj(QString());
 
-    const WynikNarzedzia narzedzie = PrzywrocBazeSerwer(wejscie);
-    wynik.bazaIstnieje = narzedzie.bazaIstnieje;
-    wynik.narzedzieDziala = narzedzie.narzedzieDziala;
+    PrzywrocBazeSerwer(wejscie, *cel, wynik);
 
     d.dodaj(QString());
     d.dodaj(GWIAZDKI);
@@ -168,42 +262,139 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
     return wynik;
 }
 
-Przywracanie::WynikNarzedzia Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie)
+std::optional<Przywracanie::Cel> Przywracanie::SprawdzCel(const WejsciePrzywracania& wejscie,
+                                                          WynikPrzywracania& wynik)
 {
-    WynikNarzedzia wynik;
-    const QString haslo = wejscie.haslo.isEmpty() ? DOMYSLNE_HASLO : wejscie.haslo;
+    // Every refusal comes before anything changes: no log, no labels, no file touched.
+    const auto odmow = [&](const QString& tekst, WynikPrzywracania::Przebieg przebieg) {
+        m_z.komunikaty.pokaz(tekst, IkonaKomunikatu::Blad);
+        wynik.przebieg = przebieg;
+        return std::nullopt;
+    };
+    Cel cel;
+    cel.plik = PlikDocelowy(wejscie.baza);
+    if (cel.plik.isEmpty())
+        return odmow(TEKST_INNY_KOMPUTER, WynikPrzywracania::Przebieg::Odmowa);
+    // The restored database takes the target's name: naming the backup itself would destroy the
+    // only copy.
+    if (TenSamPlik(wejscie.kopia, cel.plik))
+        return odmow(TEKST_BAZA_TO_KOPIA, WynikPrzywracania::Przebieg::TenSamPlik);
+    const QFileInfo plik(cel.plik);
+    if (plik.isDir())
+        return odmow(TEKST_BAZA_TO_FOLDER, WynikPrzywracania::Przebieg::Odmowa);
+    const QString katalog = plik.absolutePath();
+    if (!QFileInfo(katalog).isDir())
+        return odmow(TEKST_BRAK_FOLDERU_BAZY.arg(QDir::toNativeSeparators(katalog)),
+                     WynikPrzywracania::Przebieg::Odmowa);
+    // A live database named by mistake.
+    if (platforma::PlikWUzyciu(SciezkaPlatformy(cel.plik)))
+        return odmow(TEKST_BAZA_W_UZYCIU, WynikPrzywracania::Przebieg::Odmowa);
+    cel.dostep = m_z.dostepSerwera ? m_z.dostepSerwera(katalog)
+                                   : platforma::DostepSerweraDoKatalogu(SciezkaPlatformy(katalog));
+    if (cel.dostep == platforma::DostepSerwera::BezDostepu)
+        return odmow(TEKST_SERWER_BEZ_DOSTEPU.arg(QDir::toNativeSeparators(katalog)),
+                     WynikPrzywracania::Przebieg::Odmowa);
+    return cel;
+}
 
-    // gbak refuses to create over an existing file; a failed deletion shows up as its refusal. A file
-    // the server holds (a live database named by mistake) is not deleted.
-    if (QFileInfo(wejscie.baza).isFile())
-        platforma::UsunPlik(wejscie.baza.toStdString());
+void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const Cel& cel,
+                                      WynikPrzywracania& wynik)
+{
+    const QString haslo = wejscie.haslo.isEmpty() ? DOMYSLNE_HASLO : wejscie.haslo;
 
     Dziennik& d = m_z.dziennik;
     d.dodaj(QString());
     d.dodaj(QStringLiteral("Przetwarzam plik archiwalny: ") + wejscie.kopia);
 
+    // gbak creates the database beside the target under a free name; the target itself is untouched
+    // until gbak has finished with success.
+    const bool bylaBaza = IstniejeWpis(cel.plik);
+    PlikTymczasowy tymczasowy(WolnaNazwaTymczasowa(cel.plik));
+    const QString sciezkaTymczasowa = QDir::toNativeSeparators(tymczasowy.sciezka());
+    // Through the local server the new file is the server's own and it can open it; a plain path runs
+    // gbak embedded, as this process, and the file is handed to the server afterwards.
+    const bool przezSerwer = cel.dostep == platforma::DostepSerwera::Tworzy;
+    ZlecenieUruchomienia zlecenie =
+        ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia,
+                            przezSerwer ? PRZEZ_SERWER + sciezkaTymczasowa : sciezkaTymczasowa);
+    zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
+    zlecenie.postep = [plik = tymczasowy.sciezka()] { return quint64(QFileInfo(plik).size()); };
+
+    QString powod;
+    QString wyjscie;
+    bool bladUruchomienia = false;
     try {
-        QString wyjscie;
-        const int kod = m_z.uruchamiacz.Uruchom(
-            ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia, wejscie.baza), &wyjscie);
-        wynik.narzedzieDziala = kod == platforma::KOD_ZATRZYMANY;
+        wynik.kodNarzedzia = m_z.uruchamiacz.Uruchom(zlecenie, &wyjscie);
         d.dodaj(wyjscie);
     } catch (...) {
+        bladUruchomienia = true;
         d.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));
     }
 
-    wynik.bazaIstnieje = QFileInfo(wejscie.baza).isFile();
-    if (wynik.narzedzieDziala) {
-        // gbak goes on writing the file after the wait: whether or not it exists yet, it is not
-        // finished, and must not be copied to the server as it stands.
-        m_z.komunikaty.pokaz(TEKST_NARZEDZIE_DZIALA, IkonaKomunikatu::Ostrzezenie);
-    } else if (!wynik.bazaIstnieje) {
-        m_z.komunikaty.pokaz(TEKST_BRAK_BAZY, IkonaKomunikatu::Blad);
+    // gbak missing or giving nothing: the installation is the likely cause.
+    bool bezNarzedzia = false;
+    if (bladUruchomienia) {
+        powod = POWOD_BLAD_URUCHOMIENIA;
+        bezNarzedzia = true;
+    } else if (wynik.kodNarzedzia == platforma::KOD_NIE_URUCHOMIONO) {
+        powod = POWOD_NIE_URUCHOMIONO;
+        bezNarzedzia = true;
+    } else if (wynik.kodNarzedzia == platforma::KOD_ZATRZYMANY) {
+        powod = POWOD_ZATRZYMANY.arg(TekstLimitu(m_z.limitBezczynnosci));
+    } else if (wynik.kodNarzedzia == platforma::KOD_PRZERWANY) {
+        powod = POWOD_PRZERWANY;
+    } else if (wynik.kodNarzedzia != 0) {
+        powod = POWOD_KOD_GBAK.arg(wynik.kodNarzedzia);
+    } else if (!QFileInfo(tymczasowy.sciezka()).isFile() || QFileInfo(tymczasowy.sciezka()).size() <= 0) {
+        powod = POWOD_BRAK_PLIKU;
+        bezNarzedzia = true;
+    } else if (cel.dostep == platforma::DostepSerwera::PoPrzekazaniu &&
+               !platforma::PrzekazPlikSerwerowi(SciezkaPlatformy(tymczasowy.sciezka()))) {
+        powod = POWOD_PRZEKAZANIE;
+    }
+
+    if (powod.isEmpty()) {
+        std::string opis;
+        switch (platforma::ZastapPlik(SciezkaPlatformy(tymczasowy.sciezka()), SciezkaPlatformy(cel.plik),
+                                      &opis)) {
+        case platforma::WynikZastapienia::Zastapiono:
+            tymczasowy.zachowaj();
+            wynik.odtworzono = true;
+            break;
+        case platforma::WynikZastapienia::CelWUzyciu:
+            powod = POWOD_W_UZYCIU;
+            break;
+        case platforma::WynikZastapienia::Blad:
+            powod = POWOD_ZASTAPIENIE.arg(QString::fromStdString(opis));
+            break;
+        }
+    }
+
+    QString niepowodzenie;
+    QString bladTymczasowego;
+    if (!wynik.odtworzono) {
+        // Whatever gbak left (a partial database) goes; the target is as it was.
+        if (!tymczasowy.usun())
+            bladTymczasowego = TEKST_NIE_USUNIETO_TYMCZASOWEGO.arg(sciezkaTymczasowa);
+        const QString zakonczenie = bylaBaza ? TEKST_STARA_BAZA_BEZ_ZMIAN : TEKST_BAZA_NIE_POWSTALA;
+        niepowodzenie = TEKST_PRZYWRACANIE_NIEUDANE.arg(powod) + QLatin1Char(' ') + zakonczenie;
+        QString tekst = bezNarzedzia && !bylaBaza
+                            ? TEKST_BRAK_BAZY
+                            : TEKST_PRZYWRACANIE_NIEUDANE.arg(powod) + QStringLiteral("\r\n") + zakonczenie;
+        const QStringList bledyGbak = BledyGbak(wyjscie);
+        if (!bledyGbak.isEmpty())
+            tekst += QStringLiteral("\r\n") + TEKST_BLEDY_GBAK.arg(bledyGbak.join(QStringLiteral("\r\n")));
+        if (!bladTymczasowego.isEmpty())
+            tekst += QStringLiteral("\r\n") + bladTymczasowego;
+        m_z.komunikaty.pokaz(tekst, IkonaKomunikatu::Blad);
     }
 
     d.dodaj(QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
+    if (!niepowodzenie.isEmpty())
+        d.dodaj(niepowodzenie);
+    if (!bladTymczasowego.isEmpty())
+        d.dodaj(bladTymczasowego);
     d.dodaj(QString());
-    return wynik;
 }
 
 void Przywracanie::zapiszDziennik(const QString& plik, QStringList& bledy) const

@@ -8,11 +8,15 @@
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
+#include "platform/Polecenie.h"
+#include "platform/WlascicielPliku.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace zapasnik {
 
@@ -47,20 +51,25 @@ struct WynikPrzywracania
 {
     enum class Przebieg
     {
-        Wykonano,   // the tool was run and the closing lines were written
+        Wykonano,   // gbak was run and the closing lines were written
         BrakKopii,  // no backup file at the given path: nothing else happened
         TenSamPlik, // the database path names the backup itself: refused before any change
+        Odmowa,     // the database path cannot be restored to (a database in use, another computer, a
+                    // folder the server cannot use): refused with a message before any change
         JuzTrwa,    // another restore was running: this call did nothing
     };
 
     Przebieg przebieg = Przebieg::Wykonano;
-    bool bazaIstnieje = false;    // a database file exists at the target path after the run
-    bool narzedzieDziala = false; // gbak was still running when the time limit passed
-    QStringList bledyZapisu;      // one text per log file that could not be saved
+    int kodNarzedzia = platforma::KOD_NIE_URUCHOMIONO; // what the runner returned for gbak
+    bool odtworzono = false; // gbak finished with success and its database took the target's name
+    QStringList bledyZapisu; // one text per log file that could not be saved
 
-    // The database file exists and gbak has finished with it.
-    bool udane() const { return przebieg == Przebieg::Wykonano && bazaIstnieje && !narzedzieDziala; }
+    bool udane() const { return przebieg == Przebieg::Wykonano && odtworzono; }
 };
+
+// How long gbak may go without output and without its database file growing before it is taken for
+// stalled and ended.
+inline constexpr std::chrono::milliseconds LIMIT_BEZCZYNNOSCI_PRZYWRACANIA = std::chrono::minutes(5);
 
 class Przywracanie
 {
@@ -78,6 +87,9 @@ public:
         // Saves the log to a file; empty: Dziennik::zapisz. Tests point the root and the current
         // folder elsewhere through it.
         std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
+        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
+        // The local server's access to the target's folder; empty: platforma::DostepSerweraDoKatalogu.
+        std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
     };
 
     using ZrodloWejscia = std::function<WejsciePrzywracania()>;
@@ -99,6 +111,11 @@ public:
     static ZlecenieUruchomienia ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
                                                     const QString& kopia, const QString& baza);
 
+    // The database file that a database path names on this computer: a plain path, or one after the
+    // name of the local server ("localhost:/dane/baza.fdb"), made absolute. Empty when the path names
+    // a database on another computer ("serwer:/dane/baza.fdb").
+    static QString PlikDocelowy(const QString& baza);
+
     // True when the two paths name the same file as the file system resolves them (links followed,
     // letter case ignored on Windows). `baza` need not exist yet; `kopia` must.
     static bool TenSamPlik(const QString& kopia, const QString& baza);
@@ -108,13 +125,15 @@ public:
     static QString KatalogStartowyDialogu(const QString& archiwum);
 
 private:
-    struct WynikNarzedzia
+    // A target accepted for a restore: its file and the way gbak creates the database.
+    struct Cel
     {
-        bool bazaIstnieje = false;
-        bool narzedzieDziala = false;
+        QString plik;
+        platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
     };
 
-    WynikNarzedzia PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie);
+    std::optional<Cel> SprawdzCel(const WejsciePrzywracania& wejscie, WynikPrzywracania& wynik);
+    void PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const Cel& cel, WynikPrzywracania& wynik);
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;
 
     Zaleznosci m_z;
@@ -131,16 +150,54 @@ inline const QString TEKST_BRAK_BAZY =
 inline const QString TEKST_BAZA_TO_KOPIA = QStringLiteral(
     "Podany plik bazy jest plikiem kopii, z której mają zostać przywrócone dane.\r\n"
     "Przywracanie nie zostało rozpoczęte, aby nie utracić kopii. Podaj inną ścieżkę pliku bazy.");
-inline const QString TEKST_NARZEDZIE_DZIALA =
-    QStringLiteral("Program gbak nie zakończył przywracania w wyznaczonym czasie i nadal pracuje.\r\n"
-                   "Plik bazy danych może być jeszcze niekompletny: nie używaj go, dopóki program gbak "
-                   "nie zakończy pracy.");
+inline const QString TEKST_BAZA_W_UZYCIU = QStringLiteral(
+    "Podany plik bazy jest otwarty przez serwer Firebird: to baza, z której ktoś teraz korzysta.\r\n"
+    "Przywracanie nie zostało rozpoczęte, aby jej nie zastąpić. Podaj inną ścieżkę pliku bazy.");
+inline const QString TEKST_INNY_KOMPUTER = QStringLiteral(
+    "Podany plik bazy leży na innym komputerze. Przywrócona baza powstaje na tym komputerze: podaj "
+    "ścieżkę pliku bez nazwy serwera albo z nazwą localhost.\r\nPrzywracanie nie zostało rozpoczęte.");
+inline const QString TEKST_BAZA_TO_FOLDER = QStringLiteral(
+    "Podana ścieżka pliku bazy wskazuje folder.\r\nPrzywracanie nie zostało rozpoczęte. Podaj ścieżkę "
+    "pliku bazy.");
+// %1: the folder.
+inline const QString TEKST_BRAK_FOLDERU_BAZY =
+    QStringLiteral("Folder pliku bazy nie istnieje:\r\n%1\r\nPrzywracanie nie zostało rozpoczęte.");
+// %1: the folder.
+inline const QString TEKST_SERWER_BEZ_DOSTEPU =
+    QStringLiteral("Serwer Firebird nie mógłby otworzyć bazy danych w folderze:\r\n%1\r\n"
+                   "Przywracanie nie zostało rozpoczęte. Wybierz folder, do którego serwer ma dostęp, "
+                   "albo uruchom Zapasnik z uprawnieniami administratora.");
+// A failed restore: the message starts with the reason (below) and ends with one of the two endings.
+inline const QString TEKST_PRZYWRACANIE_NIEUDANE = QStringLiteral("Przywracanie nie powiodło się: %1.");
+inline const QString TEKST_STARA_BAZA_BEZ_ZMIAN =
+    QStringLiteral("Dotychczasowy plik bazy danych pozostał bez zmian.");
+inline const QString TEKST_BAZA_NIE_POWSTALA = QStringLiteral("Plik bazy danych nie został utworzony.");
+// The reasons. %1: gbak's exit code.
+inline const QString POWOD_KOD_GBAK = QStringLiteral("program gbak zakończył pracę z błędem (kod %1)");
+// %1: the limit as text ("5 min", "30 s").
+inline const QString POWOD_ZATRZYMANY =
+    QStringLiteral("program gbak przez %1 nie zrobił żadnych postępów i został zatrzymany");
+inline const QString POWOD_PRZERWANY = QStringLiteral("przywracanie zostało przerwane");
+inline const QString POWOD_NIE_URUCHOMIONO = QStringLiteral("nie można uruchomić programu gbak");
+inline const QString POWOD_BLAD_URUCHOMIENIA = QStringLiteral("błąd podczas pracy programu gbak");
+inline const QString POWOD_BRAK_PLIKU = QStringLiteral("program gbak nie utworzył pliku bazy danych");
+inline const QString POWOD_PRZEKAZANIE =
+    QStringLiteral("nie można przekazać przywróconego pliku serwerowi Firebird");
+inline const QString POWOD_W_UZYCIU = QStringLiteral("serwer Firebird otworzył w tym czasie plik bazy");
+// %1: the system's description.
+inline const QString POWOD_ZASTAPIENIE = QStringLiteral("nie można zapisać pliku bazy pod jego nazwą (%1)");
+// %1: gbak's error lines.
+inline const QString TEKST_BLEDY_GBAK = QStringLiteral("Komunikat programu gbak:\r\n%1");
+// %1: the file.
+inline const QString TEKST_NIE_USUNIETO_TYMCZASOWEGO =
+    QStringLiteral("Nie można usunąć pliku tymczasowego: %1");
 
 // "zapasnik --przywroc <kopia> <baza>": the same restore without a window. The log goes to `wyjscie`
 // as it is written, the messages and the failures to save a log file to `bledy`. With no archive job
 // in the process, the restore log is saved in the backup's own folder; "log_ostatni.txt" goes to the
-// current folder. Returns 0 when the database file exists after the run and gbak has finished, 1
-// otherwise (a missing backup, a refused restore, no file created, gbak still running at the limit).
+// current folder. Returns 0 when gbak finished with success and the restored database is in place, 1
+// otherwise (a missing backup, a refused restore, gbak failed, stalled or did not start), the reason
+// on `bledy`.
 // Runs gbak through SystemowyUruchamiacz with the system clock and time format.
 int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
                             const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy);
@@ -152,6 +209,7 @@ struct ZaleznosciWierszaPolecen
     const Zegar& zegar;
     const Formaty& formaty;
     std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
+    std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
 };
 int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
                             const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,

@@ -45,7 +45,8 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
                                .stan = stan,
                                .formaty = zaleznosci.formaty,
                                .katalogNarzedzia = katalogNarzedzia,
-                               .zapiszDziennik = zaleznosci.zapiszDziennik},
+                               .zapiszDziennik = zaleznosci.zapiszDziennik,
+                               .dostepSerwera = zaleznosci.dostepSerwera},
                               [&] {
                                   return WejsciePrzywracania{kopia, baza, haslo};
                               });

@@ -1,9 +1,11 @@
 // A real archive job over two served programs with real databases on the local server: gbak through
-// the real runner, the archives through libzip, the log saved as the user will read it.
+// the real runner, the archives through libzip, the log saved as the user will read it. A backup
+// takes its name only once gbak has made it; a failed gbak leaves no file behind.
 #include "archive/Archiwizacja.h"
 #include "archive/ZipLibzip.h"
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/UruchamiaczObserwowany.h"
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/ArchiwumZip.h"
@@ -49,7 +51,7 @@ protected:
     Archiwizacja archiwizacja()
     {
         return Archiwizacja(
-            {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, stan, formaty,
+            {zegar, obserwowany, zip, komunikaty, dziennik, widok, stan, formaty,
              katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")},
             [this] { return wejscie; }, lista);
     }
@@ -58,6 +60,7 @@ protected:
     QString biuro;
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
     SystemowyUruchamiacz uruchamiacz;
+    UruchamiaczObserwowany obserwowany{uruchamiacz};
     ZipLibzip zip;
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
@@ -99,7 +102,19 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     lista.dodaj(NazwaWyswietlana(lipa), lipa);
     lista.dodaj(NazwaWyswietlana(klon), klon);
 
+    // When gbak ends, its backup lies under the temporary name and the final one is still free.
+    QStringList zakonczoneGbak;
+    obserwowany.poUruchomieniu = [&](const ZlecenieUruchomienia& z, int kod) {
+        const QString cel = z.argumenty.last();
+        EXPECT_EQ(kod, 0);
+        EXPECT_TRUE(cel.endsWith(QStringLiteral(".GDK.tmp"))) << cel.toStdString();
+        EXPECT_GT(QFileInfo(cel).size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(cel.chopped(4)));
+        zakonczoneGbak << QFileInfo(cel).fileName();
+    };
+
     const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_EQ(zakonczoneGbak, QStringList({"lipa.GDK.tmp", "klon.GDK.tmp"}));
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 
@@ -117,17 +132,19 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Zięba Łucja"))) << wiersze.toStdString();
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Gąsior Żaneta")));
 
-    // The reports archive: folder names kept, hidden files out, pictures stored, text deflated.
+    // The reports archive: folder names kept (the program folder's full path), hidden files out,
+    // pictures stored, text deflated.
+    const QString w = folderLipy.mid(1) + QLatin1Char('/');
     const auto raporty = CzytajArchiwum(kopieLipy + QStringLiteral("/raporty.zip"));
-    EXPECT_EQ(raporty.keys(), QStringList({"raporty/2024/marzec.txt", "raporty/zdjęcie.JPG"}));
-    EXPECT_EQ(raporty.value(QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);
-    EXPECT_EQ(raporty.value(QStringLiteral("raporty/zdjęcie.JPG")).metoda, ZIP_CM_STORE);
+    EXPECT_EQ(raporty.keys(), QStringList({w + "raporty/2024/marzec.txt", w + "raporty/zdjęcie.JPG"}));
+    EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);
+    EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/zdjęcie.JPG")).metoda, ZIP_CM_STORE);
 
     // The program files: *.ini and *.exe of every folder but hidden ones, and the LI extra folders.
     const auto pliki = CzytajArchiwum(kopieLipy + QStringLiteral("/pliki_programu.zip"));
-    EXPECT_EQ(pliki.keys(), QStringList({"Platnik/zus.kdu", "XML/e.xml", "konfig.ini", "moduly/dodatek.ini",
-                                         "program.exe"}));
-    EXPECT_EQ(pliki.value(QStringLiteral("program.exe")).metoda, ZIP_CM_DEFLATE);
+    EXPECT_EQ(pliki.keys(), QStringList({w + "Platnik/zus.kdu", w + "XML/e.xml", w + "konfig.ini",
+                                         w + "moduly/dodatek.ini", w + "program.exe"}));
+    EXPECT_EQ(pliki.value(w + QStringLiteral("program.exe")).metoda, ZIP_CM_DEFLATE);
 
     // The first program's log holds its own section, the second's both, line for line.
     const QStringList wpisy = dziennik.wpisy();
@@ -173,27 +190,70 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     EXPECT_EQ(wpisy.mid(7, drugaSekcja - 7), oczekiwanyKoniec);
 }
 
-TEST_F(ArchiwizacjaNaSerwerzeTest, ZleHasloLogujeTekstGbakIIdzieDalej)
+namespace {
+
+struct PrzypadekNieudanejKopii
 {
+    const char* opis;
+    const char* haslo;
+    bool bazaIstnieje;
+};
+
+class NieudanaKopiaNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
+                                    public ::testing::WithParamInterface<PrzypadekNieudanejKopii>
+{
+};
+
+} // namespace
+
+TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
+{
+    const PrzypadekNieudanejKopii& p = GetParam();
     const QString lipa =
         programSerwowany(QStringLiteral("lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
                          QStringLiteral("CREATE TABLE P (ID INTEGER);"));
+    if (!p.bazaIstnieje)
+        UtworzKonfigProgramu(QFileInfo(lipa).path(), QStringLiteral("LI"), QStringLiteral("localhost"),
+                             QFileInfo(lipa).path() + QStringLiteral("/bazy"), QStringLiteral("brak.fdb"));
+    const QString baza = p.bazaIstnieje ? QStringLiteral("lipa.fdb") : QStringLiteral("brak.fdb");
     lista.dodaj(NazwaWyswietlana(lipa), lipa);
-    wejscie.haslo = QStringLiteral("złe hasło");
+    wejscie.haslo = QString::fromUtf8(p.haslo);
     wejscie.raporty = false;
+    bool gbakSkonczyl = false;
+    obserwowany.poUruchomieniu = [&](const ZlecenieUruchomienia& z, int kod) {
+        gbakSkonczyl = true;
+        EXPECT_EQ(kod, 1);
+        EXPECT_FALSE(QFileInfo::exists(z.argumenty.last().chopped(4)));
+    };
     const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    ASSERT_TRUE(gbakSkonczyl);
+
+    const QString linia = QStringLiteral("Nie utworzono kopii bazy danych: gbak zakończył pracę z kodem 1.");
     EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_EQ(wynik.bledy, QStringList{QStringLiteral("Lipa: ") + linia});
+    // What gbak says about it is in the log, then the file it was to make, then the failure.
     const QStringList wpisy = dziennik.wpisy();
-    // The password with a blank splits on the command line; what gbak says about it is in the log.
     const qsizetype i = wpisy.indexOf(QStringLiteral("Przetwarzam bazę danych: localhost:") +
-                                      QFileInfo(lipa).path() + QStringLiteral("/bazy/lipa.fdb"));
+                                      QFileInfo(lipa).path() + QStringLiteral("/bazy/") + baza);
     ASSERT_GE(i, 0);
     EXPECT_FALSE(wpisy.at(i + 1).isEmpty());
-    EXPECT_TRUE(wpisy.at(i + 2).startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    EXPECT_EQ(wpisy.at(i + 2), QStringLiteral("Tworzę plik archiwalny: ") + stan.KatalogKopii + SEP() +
+                                   baza.chopped(4) + QStringLiteral(".GDK"));
+    EXPECT_EQ(wpisy.at(i + 3), linia);
     EXPECT_TRUE(
         wpisy.contains(QStringLiteral("Zakończono archiwizację plików programu: 05.03.2024 07:30:00")));
-    EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/lipa.GDK")));
+    EXPECT_EQ(QDir(stan.KatalogKopii)
+                  .entryList({QStringLiteral("*.GDK*")}, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList());
+    EXPECT_TRUE(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")).contains(linia.toUtf8()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Przypadki, NieudanaKopiaNaSerwerzeTest,
+                         ::testing::Values(PrzypadekNieudanejKopii{"zle_haslo", "złe hasło", true},
+                                           PrzypadekNieudanejKopii{"brak_bazy", "budzikowy", false}),
+                         [](const ::testing::TestParamInfo<PrzypadekNieudanejKopii>& i) {
+                             return std::string(i.param.opis);
+                         });
 
 TEST_F(ArchiwizacjaNaSerwerzeTest, PustyWpisLokalizacjiIBrakRaportow)
 {

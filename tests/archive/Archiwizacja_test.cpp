@@ -1,5 +1,6 @@
 // The archive job on doubles: the log's lines, the gbak command line, the copy folders and the
-// failure paths, with a fixed clock.
+// failure paths, with a fixed clock; and on the real runner with a stand-in gbak: the wait for a gbak
+// that works, the end of one that stalls, what reaches gbak and what reaches the log.
 #include "archive/Archiwizacja.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
@@ -9,11 +10,16 @@
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Pliki.h"
+#include "support/ZastepczyGbak.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -33,6 +39,17 @@ protected:
         wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
         wejscie.usuwacKopie = false;
         uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: wynik");
+        uruchamiacz.trescPliku = QByteArray("kopia bazy");
+    }
+
+    // A job with a stop request of its own.
+    Archiwizacja zadanie(std::function<bool()> przerwano)
+    {
+        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,        dziennik,
+                                   widok, stan,        formaty, katalogNarzedzia()};
+        z.przerwano = std::move(przerwano);
+        return Archiwizacja(
+            z, [this] { return wejscie; }, lista);
     }
 
     QString katalogNarzedzia() const { return katalog.path() + QStringLiteral("/narzedzie"); }
@@ -168,9 +185,12 @@ TEST_F(ArchiwizacjaTest, GbakDostajeArgumentyWCalosciAHasloWSrodowisku)
     EXPECT_EQ(QDir::fromNativeSeparators(z.program),
               QDir(katalogNarzedzia())
                   .filePath(QStringLiteral("gbak/") + NazwaPlikuWykonywalnego(QStringLiteral("gbak"))));
+    // gbak writes under a temporary name; the backup takes its own only once it is whole.
     EXPECT_EQ(z.argumenty,
               (QStringList{QStringLiteral("-b"), QStringLiteral("-V"), QStringLiteral("srv:/dane/dab.fdb"),
-                           katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK")}));
+                           katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK.tmp")}));
+    EXPECT_EQ(CzytajPlik(katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK")), "kopia bazy");
+    EXPECT_FALSE(QFileInfo::exists(katalogKopii(QStringLiteral("DA")) + QStringLiteral("/dab.GDK.tmp")));
     for (const QString& a : z.argumenty)
         EXPECT_FALSE(a.contains(QStringLiteral("tajne")));
     EXPECT_TRUE(z.srodowisko.contains(qMakePair(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"))));
@@ -269,19 +289,6 @@ TEST_F(ArchiwizacjaTest, BladZipDajeLinieBleduZDataICzasem)
     EXPECT_FALSE(wynik.bezBledow);
 }
 
-TEST_F(ArchiwizacjaTest, KlopotyPisarzaZipWidziUzytkownikAKrokSieKonczy)
-{
-    dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
-    wejscie.baza = wejscie.pliki = false;
-    zip.wynik.problemy << QStringLiteral("Pominięto plik, którego nie można odczytać: x");
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
-    EXPECT_EQ(komunikaty.teksty(),
-              QStringList{QStringLiteral("Pominięto plik, którego nie można odczytać: x")});
-    EXPECT_TRUE(
-        dziennik.wpisy().contains(QStringLiteral("Zakończono archiwizację raportów: 05.03.2024 07:30:00")));
-    EXPECT_FALSE(wynik.bezBledow);
-}
-
 TEST_F(ArchiwizacjaTest, DataICzasOPolnocyBezCzasu)
 {
     dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
@@ -375,4 +382,634 @@ TEST_F(ArchiwizacjaTest, UsunietyWpisListyWTrakcieKonczyZadanieBezBledu)
     };
     EXPECT_NO_THROW(archiwizacja.WykonajArchiwizacje());
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
+}
+
+// ---- The backup file: a temporary name until gbak has ended well and written something
+
+namespace {
+
+struct PrzypadekGbak
+{
+    const char* opis;
+    int kodWyjscia;
+    std::optional<QByteArray> trescPliku; // what gbak leaves in its output file; none: no file
+    const char* liniaBledu; // the log's failure line after "Tworzę plik archiwalny: "; null: none
+};
+
+class KopiaBazyTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<PrzypadekGbak>
+{
+};
+
+} // namespace
+
+TEST_P(KopiaBazyTest, KopiaMaSwojaNazweTylkoGdyJestCala)
+{
+    const PrzypadekGbak& p = GetParam();
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.pliki = false;
+    uruchamiacz.kodWyjscia = p.kodWyjscia;
+    uruchamiacz.trescPliku = p.trescPliku;
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+
+    const QString kk = katalogKopii(QStringLiteral("LI"));
+    const QStringList w = dziennik.wpisy();
+    const qsizetype i =
+        w.indexOf(QStringLiteral("Tworzę plik archiwalny: ") + kk + SEP() + QStringLiteral("lipa.GDK"));
+    ASSERT_GE(i, 0);
+    EXPECT_FALSE(QFileInfo::exists(kk + QStringLiteral("/lipa.GDK.tmp")));
+    if (!p.liniaBledu) {
+        EXPECT_TRUE(wynik.bezBledow);
+        EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/lipa.GDK")), *p.trescPliku);
+        EXPECT_EQ(w.at(i + 1), QString());
+        return;
+    }
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_FALSE(QFileInfo::exists(kk + QStringLiteral("/lipa.GDK")));
+    EXPECT_EQ(w.at(i + 1),
+              QStringLiteral("Nie utworzono kopii bazy danych: ") + QString::fromUtf8(p.liniaBledu));
+    ASSERT_EQ(wynik.bledy.size(), 1);
+    EXPECT_TRUE(wynik.bledy[0].startsWith(QStringLiteral("Lipa: Nie utworzono kopii bazy danych")));
+    // The other steps go on, and the saved log says what failed.
+    EXPECT_TRUE(w.contains(QStringLiteral("Zakończono archiwizację raportów: 05.03.2024 07:30:00")));
+    EXPECT_TRUE(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")).contains(p.liniaBledu));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, KopiaBazyTest,
+    ::testing::Values(
+        PrzypadekGbak{"udana", 0, QByteArray("kopia bazy"), nullptr},
+        PrzypadekGbak{"bez_pliku", 0, std::nullopt,
+                      "gbak zakończył pracę bez błędu, ale nie zapisał pliku kopii."},
+        PrzypadekGbak{"pusty_plik", 0, QByteArray(),
+                      "gbak zakończył pracę bez błędu, ale nie zapisał pliku kopii."},
+        PrzypadekGbak{"blad_gbak", 1, QByteArray("początek kopii"), "gbak zakończył pracę z kodem 1."},
+        PrzypadekGbak{"zatrzymany", platforma::KOD_ZATRZYMANY, QByteArray("początek kopii"),
+                      "gbak przez 5 min nie wypisał niczego ani nie powiększył pliku kopii, więc został "
+                      "zatrzymany."}),
+    [](const ::testing::TestParamInfo<PrzypadekGbak>& i) { return std::string(i.param.opis); });
+
+TEST_F(ArchiwizacjaTest, PozostalosciPrzerwanychKopiiZnikajaLaczaNieSaSledzone)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.raporty = wejscie.pliki = false;
+    const QString stary = wejscie.archiwum + QStringLiteral("/2024.03.04_07.30.00");
+    ZapiszPlik(stary + QStringLiteral("/LI/lipa.GDK.tmp"), "urwana kopia");
+    ZapiszPlik(stary + QStringLiteral("/LI/lipa.GDK"), "stara cała kopia");
+    ZapiszPlik(stary + QStringLiteral("/bez_rodzaju.GDK.tmp"), "urwana kopia");
+    // A link of that name goes, what it points to stays; a linked folder is not entered.
+    const QString cudzy = katalog.path() + QStringLiteral("/cudze/dane.GDK.tmp");
+    ZapiszPlik(cudzy, "cudze");
+    ASSERT_TRUE(QFile::link(cudzy, stary + QStringLiteral("/LI/klon.GDK.tmp")));
+    ASSERT_TRUE(QFile::link(katalog.path() + QStringLiteral("/cudze"), stary + QStringLiteral("/KL")));
+    ASSERT_TRUE(QFile::link(katalog.path() + QStringLiteral("/cudze"),
+                            wejscie.archiwum + QStringLiteral("/2024.03.03_07.30.00")));
+    // Outside the copy folders nothing is touched.
+    ZapiszPlik(wejscie.archiwum + QStringLiteral("/inne/LI/moje.GDK.tmp"), "nie kopia zadania");
+
+    archiwizacja.WykonajArchiwizacje();
+
+    EXPECT_FALSE(QFileInfo::exists(stary + QStringLiteral("/LI/lipa.GDK.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(stary + QStringLiteral("/bez_rodzaju.GDK.tmp")));
+    EXPECT_FALSE(QFileInfo(stary + QStringLiteral("/LI/klon.GDK.tmp")).isSymLink());
+    EXPECT_EQ(CzytajPlik(cudzy), "cudze");
+    EXPECT_EQ(CzytajPlik(stary + QStringLiteral("/LI/lipa.GDK")), "stara cała kopia");
+    EXPECT_TRUE(QFileInfo::exists(wejscie.archiwum + QStringLiteral("/inne/LI/moje.GDK.tmp")));
+    EXPECT_TRUE(dziennik.wpisy().contains(
+        QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym zadaniu: ") +
+        QDir::toNativeSeparators(stary + QStringLiteral("/LI/lipa.GDK.tmp"))));
+}
+
+// ---- Two programs of one kind whose "BAZA" gives the same backup name
+
+namespace {
+
+struct PrzypadekTejSamejNazwy
+{
+    const char* opis;
+    const char* folderDrugiego;
+    const char* bazaDrugiego;
+    const char* kopiaDrugiego;
+};
+
+class TaSamaNazwaKopiiTest : public ArchiwizacjaTest,
+                             public ::testing::WithParamInterface<PrzypadekTejSamejNazwy>
+{
+};
+
+} // namespace
+
+TEST_P(TaSamaNazwaKopiiTest, KazdaKopiaZostajeISwojaNazwaWDzienniku)
+{
+    const PrzypadekTejSamejNazwy& p = GetParam();
+    dodajProgram(QStringLiteral("Lipa Kadry"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"));
+    dodajProgram(QString::fromUtf8(p.folderDrugiego), QStringLiteral("LI"),
+                 QString::fromUtf8(p.bazaDrugiego));
+    wejscie.raporty = wejscie.pliki = false;
+    int numer = 0;
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
+        ZapiszPlik(z.argumenty.last(), QByteArray("kopia ") + QByteArray::number(++numer));
+    };
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+
+    const QString kk = katalogKopii(QStringLiteral("LI"));
+    const QString drugi = QString::fromUtf8(p.kopiaDrugiego);
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/lipa.GDK")), "kopia 1");
+    EXPECT_EQ(CzytajPlik(kk + QLatin1Char('/') + drugi), "kopia 2");
+    EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Tworzę plik archiwalny: ") + kk + SEP() +
+                                          QStringLiteral("lipa.GDK")));
+    EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Tworzę plik archiwalny: ") + kk + SEP() + drugi));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, TaSamaNazwaKopiiTest,
+    ::testing::Values(PrzypadekTejSamejNazwy{"ta_sama_baza", "Lipa Płace", "lipa.fdb", "lipa_Lipa Płace.GDK"},
+                      // Names that differ only in letter case are one file where the tool is at home.
+                      PrzypadekTejSamejNazwy{"inna_wielkosc_liter", "Płace", "LIPA.FDB", "LIPA_Płace.GDK"},
+                      PrzypadekTejSamejNazwy{"ten_sam_folder", "inne/Lipa Kadry", "lipa.fdb",
+                                             "lipa_Lipa Kadry.GDK"}),
+    [](const ::testing::TestParamInfo<PrzypadekTejSamejNazwy>& i) { return std::string(i.param.opis); });
+
+// ---- What the ZIP writer could not do is in the log, and the step is not "done"
+
+namespace {
+
+struct PrzypadekZip
+{
+    const char* opis;
+    bool zapisano;
+    QStringList problemy;
+    QStringList linie; // the log's lines between the step's start line and its error line
+};
+
+class KlopotyZipTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<PrzypadekZip>
+{
+};
+
+} // namespace
+
+TEST_P(KlopotyZipTest, KazdyKlopotWDziennikuILiniaBledu)
+{
+    const PrzypadekZip& p = GetParam();
+    dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
+    wejscie.baza = wejscie.pliki = false;
+    zip.wynik.zapisano = p.zapisano;
+    zip.wynik.problemy = p.problemy;
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+
+    const QString dt = QStringLiteral("05.03.2024 07:30:00");
+    const QStringList w = dziennik.wpisy();
+    const qsizetype i = w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(w.mid(i + 1, p.linie.size() + 1),
+              p.linie + QStringList{QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: ") + dt});
+    EXPECT_FALSE(w.contains(QStringLiteral("Zakończono archiwizację raportów: ") + dt));
+    EXPECT_FALSE(wynik.bezBledow);
+    // The writer's own troubles are shown to the user as well.
+    EXPECT_EQ(komunikaty.teksty(), QStringList{p.problemy.join(QLatin1Char('\n'))});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, KlopotyZipTest,
+    ::testing::Values(PrzypadekZip{"pominiete_pliki",
+                                   true,
+                                   {"Pominięto plik, którego nie można odczytać: a",
+                                    "Pominięto plik, którego nie można odczytać: b"},
+                                   {"Pominięto plik, którego nie można odczytać: a",
+                                    "Pominięto plik, którego nie można odczytać: b"}},
+                      PrzypadekZip{
+                          "pelny_dysk", false, {"Brak miejsca na dysku"}, {"Brak miejsca na dysku"}}),
+    [](const ::testing::TestParamInfo<PrzypadekZip>& i) { return std::string(i.param.opis); });
+
+TEST_F(ArchiwizacjaTest, NiezapisaneArchiwumBezOpisuNazywaPlik)
+{
+    dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
+    wejscie.baza = wejscie.pliki = false;
+    zip.wynik.zapisano = false;
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const QStringList w = dziennik.wpisy();
+    const qsizetype i = w.indexOf(QStringLiteral("Nie zapisano archiwum ") +
+                                  QDir::toNativeSeparators(katalogKopii(QStringLiteral("JE"))) + SEP() +
+                                  QStringLiteral("raporty.zip."));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(w.at(i + 1),
+              QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: 05.03.2024 07:30:00"));
+    EXPECT_FALSE(wynik.bezBledow);
+}
+
+// ---- A listed program whose konfig.ini cannot be read
+
+namespace {
+
+class NieczytelnaKonfiguracjaTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+TEST_P(NieczytelnaKonfiguracjaTest, KrokNieudanyAZadanieIdzieDalej)
+{
+    const QString brakujacy = katalog.path() + QStringLiteral("/dysk sieciowy/Lipa/konfig.ini");
+    if (GetParam())
+        QDir().mkpath(brakujacy); // a folder where the file should be
+    lista.dodaj(QStringLiteral("Lipa"), brakujacy);
+    dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"), QStringLiteral("klon.fdb"));
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+
+    const QString linia =
+        QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku konfiguracyjnego ") +
+        QDir::toNativeSeparators(brakujacy) + QStringLiteral(" (brak pliku lub brak dostępu).");
+    EXPECT_TRUE(dziennik.wpisy().contains(linia));
+    EXPECT_FALSE(wynik.bezBledow);
+    ASSERT_EQ(wynik.bledy.size(), 1);
+    EXPECT_TRUE(wynik.bledy[0].endsWith(linia));
+    // Nothing was tried for it; the next program is archived in full.
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    EXPECT_TRUE(uruchamiacz.zlecenia[0].argumenty.contains(QStringLiteral("srv:/dane/klon.fdb")));
+    EXPECT_EQ(zip.zlecenia.size(), 2);
+    // Its section is saved in the stamp folder, the next program's log holds both.
+    const QString stempel = wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/");
+    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("log_archiwum.txt")).contains(linia.toUtf8()));
+    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("KL/log_archiwum.txt")).contains(linia.toUtf8()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Przypadki, NieczytelnaKonfiguracjaTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "folder_zamiast_pliku" : "brak_pliku");
+                         });
+
+// ---- No archive folder: the job does not start
+
+namespace {
+
+class BezKataloguArchiwumTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+} // namespace
+
+TEST_P(BezKataloguArchiwumTest, OdmowaZKomunikatemINicNaDysku)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.archiwum = QString::fromUtf8(GetParam());
+    bool zapisano = false;
+    archiwizacja.ustawZapisUstawien([&] { zapisano = true; });
+    EXPECT_FALSE(archiwizacja.aArchiwizujExecute().uruchomiono);
+    EXPECT_FALSE(archiwizacja.WykonajArchiwizacje().uruchomiono);
+    EXPECT_FALSE(zapisano);
+    EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
+    EXPECT_TRUE(zip.zlecenia.isEmpty());
+    EXPECT_TRUE(dziennik.wpisy().isEmpty());
+    EXPECT_TRUE(stan.KatalogKopii.isEmpty());
+    ASSERT_EQ(komunikaty.pokazane.size(), 2);
+    for (const PokazanyKomunikat& k : komunikaty.pokazane) {
+        EXPECT_EQ(k.tekst, QStringLiteral("Nie wskazano katalogu archiwum. Zadanie archiwizacji nie zostało "
+                                          "uruchomione."));
+        EXPECT_EQ(k.ikona, IkonaKomunikatu::Blad);
+    }
+    EXPECT_TRUE(widok.dostepne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Przypadki, BezKataloguArchiwumTest, ::testing::Values("", "   "));
+
+// ---- Values from a served program's konfig.ini that would leave their folder or add arguments
+
+namespace {
+
+struct PrzypadekWartosci
+{
+    const char* opis;
+    const char* nazwa;
+    const char* serwer;
+    const char* katalogBazy;
+    const char* baza;
+    const char* oczekiwane; // the start of the failure line
+};
+
+class WartosciKonfiguracjiTest : public ArchiwizacjaTest,
+                                 public ::testing::WithParamInterface<PrzypadekWartosci>
+{
+};
+
+} // namespace
+
+TEST_P(WartosciKonfiguracjiTest, KrokNieudanyINicPozaFolderem)
+{
+    const PrzypadekWartosci& p = GetParam();
+    const QString plik = UtworzKonfigProgramu(katalog.path() + QStringLiteral("/prog"),
+                                              QString::fromUtf8(p.nazwa), QString::fromUtf8(p.serwer),
+                                              QString::fromUtf8(p.katalogBazy), QString::fromUtf8(p.baza));
+    lista.dodaj(QStringLiteral("Program"), plik);
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty()); // gbak never sees the value
+    const QString oczekiwane = QString::fromUtf8(p.oczekiwane);
+    qsizetype ile = 0;
+    for (const QString& w : dziennik.wpisy()) {
+        ile += w.startsWith(oczekiwane);
+        EXPECT_FALSE(w.contains(QLatin1Char('\n')) || w.contains(QLatin1Char('\r')) || w.contains(QChar(1)));
+    }
+    EXPECT_EQ(ile, 1) << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
+    // Nothing lands outside the job's stamp folder.
+    EXPECT_EQ(QDir(wejscie.archiwum).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("2024.03.05_07.30.00")});
+    EXPECT_EQ(QDir(katalog.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("archiwum"), QStringLiteral("prog")}));
+}
+
+#define NIE_UTWORZONO "Nie utworzono kopii bazy danych: wartość "
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, WartosciKonfiguracjiTest,
+    ::testing::Values(
+        PrzypadekWartosci{"baza_w_gore", "LI", "srv", "/dane", "../../poza.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_separatorem", "LI", "srv", "/dane", "sub/x.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_ukosnikiem", "LI", "srv", "/dane", "..\\x.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_cudzyslowem", "LI", "srv", "/dane", "x\" -z y.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_jak_opcja", "LI", "srv", "/dane", "-x.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_ze_znakiem_sterujacym", "LI", "srv", "/dane",
+                          "a\x01"
+                          "b.fdb",
+                          NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"serwer_jak_opcja", "LI", "-se", "/dane", "x.fdb", NIE_UTWORZONO "SERWER"},
+        PrzypadekWartosci{"serwer_z_cudzyslowem", "LI", "srv\" -user X", "/dane", "x.fdb",
+                          NIE_UTWORZONO "SERWER"},
+        PrzypadekWartosci{"katalog_jak_opcja", "LI", "srv", "-dane", "x.fdb", NIE_UTWORZONO "KATALOGBAZY"},
+        PrzypadekWartosci{"katalog_z_cudzyslowem", "LI", "srv", "/d\"ane", "x.fdb",
+                          NIE_UTWORZONO "KATALOGBAZY"},
+        PrzypadekWartosci{"nazwa_w_gore", "..", "srv", "/dane", "x.fdb",
+                          "Pominięto archiwizację programu: nazwa programu (NAZWA)"},
+        PrzypadekWartosci{"nazwa_z_separatorem", "./", "srv", "/dane", "x.fdb",
+                          "Pominięto archiwizację programu: nazwa programu (NAZWA)"}),
+    [](const ::testing::TestParamInfo<PrzypadekWartosci>& i) { return std::string(i.param.opis); });
+#undef NIE_UTWORZONO
+
+// ---- Output files are never written through a link planted under their names
+
+namespace {
+
+class PodstawioneLaczeTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+} // namespace
+
+TEST_P(PodstawioneLaczeTest, LaczeZastapioneCudzyPlikNietkniety)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.raporty = wejscie.pliki = false;
+    const QString cudzy = katalog.path() + QStringLiteral("/cudzy.txt");
+    ZapiszPlik(cudzy, "cudze dane");
+    const QString lacze =
+        katalogKopii(QStringLiteral("LI")) + QLatin1Char('/') + QString::fromUtf8(GetParam());
+    QDir().mkpath(QFileInfo(lacze).path());
+    ASSERT_TRUE(QFile::link(cudzy, lacze));
+
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CzytajPlik(cudzy), "cudze dane");
+    const QString kk = katalogKopii(QStringLiteral("LI"));
+    for (const QString& nazwa : {QStringLiteral("lipa.GDK"), QStringLiteral("log_archiwum.txt")}) {
+        EXPECT_FALSE(QFileInfo(kk + QLatin1Char('/') + nazwa).isSymLink()) << nazwa.toStdString();
+        EXPECT_TRUE(QFileInfo(kk + QLatin1Char('/') + nazwa).isFile()) << nazwa.toStdString();
+    }
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/lipa.GDK")), "kopia bazy");
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Przypadki, PodstawioneLaczeTest,
+                         ::testing::Values("lipa.GDK", "lipa.GDK.tmp", "log_archiwum.txt"));
+
+// ---- A job stopped from outside
+
+namespace {
+
+struct PrzypadekPrzerwania
+{
+    const char* opis;
+    int kodGbak;         // what the runner says
+    bool zadanieZglasza; // the job's own request turns true while gbak runs
+    bool kopiaZostaje;   // gbak had finished the backup
+};
+
+class PrzerwanieTest : public ArchiwizacjaTest, public ::testing::WithParamInterface<PrzypadekPrzerwania>
+{
+};
+
+} // namespace
+
+TEST_P(PrzerwanieTest, DziennikMowiOPrzerwaniuIResztaNieRobiona)
+{
+    const PrzypadekPrzerwania& p = GetParam();
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"));
+    bool przerwij = false;
+    uruchamiacz.kodWyjscia = p.kodGbak;
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
+        przerwij = p.zadanieZglasza;
+        // The job's request reaches the runner too.
+        EXPECT_EQ(z.przerwano && z.przerwano(), p.zadanieZglasza);
+    };
+    const WynikArchiwizacji wynik = zadanie([&] { return przerwij; }).WykonajArchiwizacje();
+
+    EXPECT_TRUE(wynik.uruchomiono);
+    EXPECT_TRUE(wynik.przerwano);
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_TRUE(
+        wynik.bledy.contains(QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.")));
+    EXPECT_EQ(uruchamiacz.zlecenia.size(), 1); // the second program is not processed
+    EXPECT_TRUE(zip.zlecenia.isEmpty());
+    const QString kk = katalogKopii(QStringLiteral("LI"));
+    EXPECT_FALSE(QFileInfo::exists(kk + QStringLiteral("/lipa.GDK.tmp")));
+    EXPECT_EQ(QFileInfo::exists(kk + QStringLiteral("/lipa.GDK")), p.kopiaZostaje);
+    EXPECT_FALSE(QFileInfo::exists(katalogKopii(QStringLiteral("KL"))));
+
+    const QStringList w = dziennik.wpisy();
+    ASSERT_GE(w.size(), 2);
+    EXPECT_EQ(
+        w.mid(w.size() - 2),
+        (QStringList{QString(), QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.")}));
+    EXPECT_FALSE(w.contains(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******")));
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, PrzerwanieTest,
+    ::testing::Values(PrzypadekPrzerwania{"w_trakcie_gbak", platforma::KOD_PRZERWANY, false, false},
+                      PrzypadekPrzerwania{"po_kopii_bazy", 0, true, true}),
+    [](const ::testing::TestParamInfo<PrzypadekPrzerwania>& i) { return std::string(i.param.opis); });
+
+TEST_F(ArchiwizacjaTest, PrzerwanieOdRazuNieRobiNiczego)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    const WynikArchiwizacji wynik = zadanie([] { return true; }).WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.przerwano);
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
+    EXPECT_EQ(
+        dziennik.wpisy(),
+        (QStringList{QString(), QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.")}));
+    EXPECT_TRUE(widok.dostepne);
+}
+
+// ---- The real runner with a stand-in gbak
+
+namespace {
+
+class ZastepczyGbakTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
+        wejscie.usuwacKopie = wejscie.raporty = wejscie.pliki = false;
+        wejscie.haslo = QStringLiteral("budzikowy");
+        const QString plik =
+            UtworzKonfigProgramu(katalog.path() + QStringLiteral("/lipa"), QStringLiteral("LI"),
+                                 QStringLiteral("srv"), QStringLiteral("/dane"), QStringLiteral("lipa.fdb"));
+        lista.dodaj(QStringLiteral("Lipa"), plik);
+    }
+
+    // The script gets the folder for its notes in $NOTATKI.
+    void gbak(const QByteArray& skrypt)
+    {
+        UtworzZastepczyGbak(narzedzie(), "NOTATKI='" + QFile::encodeName(katalog.path()) + "'\n" + skrypt);
+    }
+
+    WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})
+    {
+        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty, dziennik,
+                                   widok, stan,        formaty, narzedzie()};
+        z.limitBezczynnosci = limit;
+        z.przerwano = std::move(przerwano);
+        return Archiwizacja(
+                   z, [this] { return wejscie; }, lista)
+            .WykonajArchiwizacje();
+    }
+
+    QString narzedzie() const { return katalog.path() + QStringLiteral("/narzedzie"); }
+    QString notatka(const char* nazwa) const
+    {
+        return katalog.path() + QLatin1Char('/') + QLatin1String(nazwa);
+    }
+    QString kopia() const { return wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/LI/lipa.GDK"); }
+
+    QTemporaryDir katalog;
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
+    SystemowyUruchamiacz uruchamiacz;
+    PisarzZipTestowy zip;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokZadaniaTestowy widok;
+    StanZadan stan;
+    Formaty formaty{QStringLiteral("HH:mm:ss")};
+    ListaProgramow lista;
+    WejscieArchiwizacji wejscie;
+};
+
+struct PrzypadekCzekania
+{
+    const char* opis;
+    const char* skrypt;
+    bool przerwij;          // the job is asked to stop once the backup file has grown
+    const char* liniaBledu; // null: the backup is made
+};
+
+class CzekanieNaGbakTest : public ZastepczyGbakTest, public ::testing::WithParamInterface<PrzypadekCzekania>
+{
+};
+
+} // namespace
+
+TEST_P(CzekanieNaGbakTest, PracujacyKonczySieZatrzymanyNieZostaje)
+{
+    const PrzypadekCzekania& p = GetParam();
+    gbak(QByteArray("echo $$ > \"$NOTATKI/pid\"\n") + p.skrypt);
+    const QString tymczasowa = kopia() + QStringLiteral(".tmp");
+    // The stall limit is shorter than the whole run of a working gbak.
+    const WynikArchiwizacji wynik =
+        wykonaj(std::chrono::seconds(2), [&] { return p.przerwij && QFileInfo(tymczasowa).size() > 0; });
+
+    EXPECT_FALSE(QFileInfo::exists(tymczasowa));
+    const qint64 pid = CzytajPlik(notatka("pid")).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ProcesDziala(pid)); // an ended gbak is not left behind
+    if (!p.liniaBledu) {
+        EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(CzytajPlik(kopia()), QByteArray(30, 'x'));
+        return;
+    }
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_FALSE(QFileInfo::exists(kopia()));
+    EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Nie utworzono kopii bazy danych: ") +
+                                          QString::fromUtf8(p.liniaBledu)))
+        << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+    EXPECT_EQ(wynik.przerwano, p.przerwij);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, CzekanieNaGbakTest,
+    ::testing::Values(
+        // Silent on its output, but its file grows all the time: it runs longer than the limit.
+        PrzypadekCzekania{
+            "plik_rosnie",
+            "i=0\nwhile [ $i -lt 30 ]; do printf x >> \"$CEL\"; sleep 0.1; i=$((i+1)); done\nexit 0", false,
+            nullptr},
+        PrzypadekCzekania{"milczy", "exec sleep 120", false,
+                          "gbak przez 2 s nie wypisał niczego ani nie powiększył pliku kopii, więc został "
+                          "zatrzymany."},
+        PrzypadekCzekania{"przerwany", "printf x > \"$CEL\"\nexec sleep 120", true,
+                          "gbak zatrzymano, bo zadanie przerwano."}),
+    [](const ::testing::TestParamInfo<PrzypadekCzekania>& i) { return std::string(i.param.opis); });
+
+TEST_F(ZastepczyGbakTest, HasloWCaloscWSrodowiskuNigdyWArgumentach)
+{
+    wejscie.haslo = QStringLiteral("tajne \"hasło\" z 'apostrofem'  i -b");
+    gbak("printf '%s' \"$ISC_PASSWORD\" > \"$NOTATKI/haslo\"\n"
+         "printf '%s' \"$ISC_USER\" > \"$NOTATKI/uzytkownik\"\n"
+         "printf '%s\\n' \"$@\" > \"$NOTATKI/argumenty\"\n"
+         "printf kopia > \"$CEL\"");
+    const WynikArchiwizacji wynik = wykonaj(LIMIT_BEZCZYNNOSCI_GBAK);
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CzytajPlik(notatka("haslo")), wejscie.haslo.toUtf8());
+    EXPECT_EQ(CzytajPlik(notatka("uzytkownik")), "SYSDBA");
+    EXPECT_EQ(CzytajPlik(notatka("argumenty")),
+              "-b\n-V\nsrv:/dane/lipa.fdb\n" + QFile::encodeName(kopia()) + ".tmp\n");
+    EXPECT_EQ(CzytajPlik(kopia()), "kopia");
+}
+
+TEST_F(ZastepczyGbakTest, ZnakNulZWyjsciaNieTrafiaDoLoguAResztaTak)
+{
+    gbak("printf 'gbak: przed\\000po\\n'\nprintf kopia > \"$CEL\"");
+    const WynikArchiwizacji wynik = wykonaj(LIMIT_BEZCZYNNOSCI_GBAK);
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    const QByteArray log = CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt"));
+    EXPECT_FALSE(log.contains('\0'));
+    EXPECT_TRUE(log.contains("gbak: przedpo\r\n")) << log.toStdString();
+    for (const QString& wpis : dziennik.wpisy())
+        EXPECT_FALSE(wpis.contains(QChar(u'\0')));
+}
+
+// A copy folder due for deletion that cannot go entirely (another file system is mounted inside it) is
+// a failed step of the job, not only a line in its log.
+TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
+    wejscie.usuwacKopie = true;
+    wejscie.ileDni = 7;
+    const QString stara = wejscie.archiwum + QStringLiteral("/2024.01.01_07.00.00");
+    const QString dysk = stara + QStringLiteral("/LI/dysk");
+    ASSERT_TRUE(QDir().mkpath(dysk));
+    if (mount("tmpfs", QFile::encodeName(dysk).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a file system is refused here: the test needs root's rights";
+    UstawCzasModyfikacji(stara, QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
+
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    umount2(QFile::encodeName(dysk).constData(), MNT_DETACH);
+
+    EXPECT_FALSE(wynik.bezBledow);
+    EXPECT_TRUE(wynik.bledy.join(QLatin1Char('\n')).contains(QStringLiteral("stare kopie")));
+    EXPECT_TRUE(
+        dziennik.wpisy().join(QLatin1Char('\n')).contains(QStringLiteral("Nie udało się usunąć kopii")));
 }

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static void PrintTo(const QString& tekst, std::ostream* os)
 {
@@ -51,12 +55,17 @@ protected:
         return katalog;
     }
 
-    void usun(int ileDni = 7) { UsunStareKopie(archiwum, ileDni, zegar, dziennik, formaty); }
+    bool usun(int ileDni = 7) { return UsunStareKopie(archiwum, ileDni, zegar, dziennik, formaty); }
 
     QString linia(const QString& nazwa, const QString& data) const
     {
         return QStringLiteral("Usunięto wszystkie kopie z katalogu: ") + archiwum + QLatin1Char('/') + nazwa +
                QStringLiteral(" z dnia ") + data;
+    }
+    QString liniaNieusunietej(const QString& nazwa, const QString& data) const
+    {
+        return QStringLiteral("Nie udało się usunąć kopii z katalogu: ") + archiwum + QLatin1Char('/') +
+               nazwa + QStringLiteral(" z dnia ") + data;
     }
 
     QTemporaryDir tmp;
@@ -143,24 +152,15 @@ TEST_F(UsuwanieKopiiTest, StampFolderGoesWithEverythingInItAndItsOwnDateIsLogged
     chmod(QFile::encodeName(katalog + QStringLiteral("/LI/baza.GDK")).constData(), 0444);
     chmod(QFile::encodeName(katalog + QStringLiteral("/LI/głęboko/niżej")).constData(), 0555);
     UstawCzasModyfikacji(katalog, DAWNO); // the date in the name is not the one logged
+    // A newer backup, so that the old one is not the last.
+    const QString nowa = wArchiwum(QStringLiteral("2024.03.11_18.05.00"));
+    ZapiszPlik(nowa + QStringLiteral("/LI/baza.GDK"), "kopia");
+    UstawCzasModyfikacji(nowa, TERAZ.addDays(-1));
 
     usun();
 
     EXPECT_FALSE(QFileInfo::exists(katalog));
     EXPECT_EQ(dziennik.wpisy(), QStringList{linia(nazwa, QStringLiteral("10.01.2023"))});
-}
-
-TEST_F(UsuwanieKopiiTest, OldStampNamedFileGoesWithoutALogLine)
-{
-    const QString plik = wArchiwum(QStringLiteral("2024.01.01_00.00.00.txt"));
-    ZapiszPlik(plik, "x");
-    chmod(QFile::encodeName(plik).constData(), 0444);
-    UstawCzasModyfikacji(plik, DAWNO);
-
-    usun();
-
-    EXPECT_FALSE(QFileInfo::exists(plik));
-    EXPECT_TRUE(dziennik.wpisy().isEmpty());
 }
 
 TEST_F(UsuwanieKopiiTest, SeveralOldFoldersOneLineEachYoungOnesStay)
@@ -208,15 +208,150 @@ TEST_P(NazwaStemplaTest, OnlyStampNamesGoHoweverOld)
     EXPECT_EQ(dziennik.wpisy().size(), GetParam().stempel ? 1 : 0);
 }
 
+// Only an exact job stamp of a real date and time names a copy folder.
 INSTANTIATE_TEST_SUITE_P(
     Tabela, NazwaStemplaTest,
-    ::testing::Values(NazwaWpisu{"2024.03.05_07.30.00", true}, NazwaWpisu{"2024.03.05_07.30.00 stare", true},
-                      NazwaWpisu{"abcd.ef.gh_ij.kl.m", true}, // digits are not checked
-                      NazwaWpisu{"2024.03.05_07.30.", true},  // 17 characters are enough
+    ::testing::Values(NazwaWpisu{"2024.03.05_07.30.00", true}, NazwaWpisu{"2024.02.29_23.59.59", true},
+                      NazwaWpisu{"1999.12.31_00.00.00", true}, NazwaWpisu{"2024.03.05_07.30.00 stare", false},
+                      NazwaWpisu{"Abcd.ef.gh_ij.kl.mn moje", false}, NazwaWpisu{"abcd.ef.gh_ij.kl.mn", false},
+                      NazwaWpisu{"2020.13.45_99.99.99", false}, NazwaWpisu{"2023.02.29_12.00.00", false},
+                      NazwaWpisu{"2024.04.31_12.00.00", false}, NazwaWpisu{"2024.03.05_24.00.00", false},
+                      NazwaWpisu{"2024.03.05_07.60.00", false}, NazwaWpisu{"2024.03.05_07.30.60", false},
+                      NazwaWpisu{"0000.01.01_00.00.00", false}, NazwaWpisu{"+024.03.05_07.30.00", false},
+                      NazwaWpisu{"２０２４.03.05_07.30.00", false}, NazwaWpisu{"2024.03.05_07.30.", false},
                       NazwaWpisu{"2024.03.05_07.30", false}, NazwaWpisu{"kopie", false},
                       NazwaWpisu{"2024-03-05_07-30-00", false}, NazwaWpisu{"2024.03.05-07.30.00", false},
                       NazwaWpisu{"2024.03.05_07:30:00", false}, NazwaWpisu{"20240305_073000_LI", false},
                       NazwaWpisu{"2024.3.5_7.30.00.000", false}));
+
+class PlikJakKopiaTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PlikJakKopiaTest, OldFileNamedLikeACopyFolderStays)
+{
+    const QString plik = wArchiwum(QString::fromUtf8(GetParam()));
+    ZapiszPlik(plik, "x");
+    chmod(QFile::encodeName(plik).constData(), 0444);
+    UstawCzasModyfikacji(plik, DAWNO);
+
+    EXPECT_TRUE(usun());
+
+    EXPECT_EQ(CzytajPlik(plik), "x");
+    EXPECT_TRUE(dziennik.wpisy().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, PlikJakKopiaTest,
+                         ::testing::Values("2020.01.01_00.00.00.zip", "2024.01.01_00.00.00.txt",
+                                           "2020.01.01_00.00.00"));
+
+// ---- the newest copy of the databases stays ----
+
+enum class Zawartosc
+{
+    Log,               // a job whose backup failed: only its log
+    Kopia,             // LI/lipa.GDK with data
+    PustaKopia,        // LI/lipa.GDK empty
+    Niedokonczona,     // LI/lipa.GDK.tmp, a backup that never finished
+    KopiaPozaRodzajem, // lipa.GDK beside the kind subfolders
+    DowiazanieDoKopii, // LI/lipa.GDK a link to a backup elsewhere
+};
+
+struct KopiaWArchiwum
+{
+    const char* nazwa;
+    Zawartosc zawartosc;
+    bool stara = true; // older than the limit; otherwise a minute old
+};
+
+struct PrzypadekNajnowszej
+{
+    const char* opis;
+    std::vector<KopiaWArchiwum> kopie;
+    QStringList zostaja;
+};
+
+void PrintTo(const PrzypadekNajnowszej& p, std::ostream* os)
+{
+    *os << p.opis;
+}
+
+class NajnowszaKopiaTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<PrzypadekNajnowszej>
+{
+};
+
+TEST_P(NajnowszaKopiaTest, NewestFolderWithABackupStaysWhateverItsAge)
+{
+    const QString gdzieIndziej = tmp.path() + QStringLiteral("/gdzie indziej.GDK");
+    ZapiszPlik(gdzieIndziej, "kopia bazy");
+    QStringList oczekiwaneLinie;
+    for (const KopiaWArchiwum& k : GetParam().kopie) {
+        const QString nazwa = QString::fromUtf8(k.nazwa);
+        const QString katalog = wArchiwum(nazwa);
+        ZapiszPlik(katalog + QStringLiteral("/LI/log_archiwum.txt"), "log");
+        switch (k.zawartosc) {
+        case Zawartosc::Log:
+            break;
+        case Zawartosc::Kopia:
+            ZapiszPlik(katalog + QStringLiteral("/LI/lipa.GDK"), "kopia bazy");
+            break;
+        case Zawartosc::PustaKopia:
+            ZapiszPlik(katalog + QStringLiteral("/LI/lipa.GDK"), QByteArray());
+            break;
+        case Zawartosc::Niedokonczona:
+            ZapiszPlik(katalog + QStringLiteral("/LI/lipa.GDK.tmp"), "kopia bazy");
+            break;
+        case Zawartosc::KopiaPozaRodzajem:
+            ZapiszPlik(katalog + QStringLiteral("/lipa.GDK"), "kopia bazy");
+            break;
+        case Zawartosc::DowiazanieDoKopii:
+            Dowiazanie(gdzieIndziej, katalog + QStringLiteral("/LI/lipa.GDK"));
+            break;
+        }
+        UstawCzasModyfikacji(katalog, k.stara ? DAWNO : TERAZ.addSecs(-60));
+        if (k.stara && !GetParam().zostaja.contains(nazwa))
+            oczekiwaneLinie << linia(nazwa, QStringLiteral("10.01.2023"));
+    }
+
+    EXPECT_TRUE(usun());
+
+    EXPECT_EQ(QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), GetParam().zostaja);
+    EXPECT_EQ(dziennik.wpisy(), oczekiwaneLinie);
+    EXPECT_EQ(CzytajPlik(gdzieIndziej), "kopia bazy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, NajnowszaKopiaTest,
+    ::testing::Values(PrzypadekNajnowszej{"failed jobs for longer than the limit: the last good copy stays",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.02_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.03_07.00.00", Zawartosc::Log},
+                                           {"2023.01.04_07.00.00", Zawartosc::Log}},
+                                          {QStringLiteral("2023.01.02_07.00.00")}},
+                      PrzypadekNajnowszej{"an empty backup file is no backup",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.02_07.00.00", Zawartosc::PustaKopia}},
+                                          {QStringLiteral("2023.01.01_07.00.00")}},
+                      PrzypadekNajnowszej{"an unfinished backup is no backup",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.02_07.00.00", Zawartosc::Niedokonczona}},
+                                          {QStringLiteral("2023.01.01_07.00.00")}},
+                      PrzypadekNajnowszej{"a backup outside the kind subfolders is no copy of a program",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.02_07.00.00", Zawartosc::KopiaPozaRodzajem}},
+                                          {QStringLiteral("2023.01.01_07.00.00")}},
+                      PrzypadekNajnowszej{"a link to a backup is not followed",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2023.01.02_07.00.00", Zawartosc::DowiazanieDoKopii}},
+                                          {QStringLiteral("2023.01.01_07.00.00")}},
+                      PrzypadekNajnowszej{"a young copy with a backup: every old one goes",
+                                          {{"2023.01.01_07.00.00", Zawartosc::Kopia},
+                                           {"2024.03.12_07.29.00", Zawartosc::Kopia, false}},
+                                          {QStringLiteral("2024.03.12_07.29.00")}},
+                      PrzypadekNajnowszej{
+                          "no backup anywhere: every old folder goes",
+                          {{"2023.01.01_07.00.00", Zawartosc::Log}, {"2023.01.02_07.00.00", Zawartosc::Log}},
+                          {}}));
 
 TEST_F(UsuwanieKopiiTest, MissingArchiveFolderEndsQuietly)
 {
@@ -248,20 +383,21 @@ TEST_F(UsuwanieKopiiTest, LinksInsideACopyFolderGoAsLinksTheirTargetsStay)
         << "the link's target was made writable";
 }
 
-TEST_F(UsuwanieKopiiTest, OldStampNamedLinkGoesAsALinkWithoutALogLine)
+TEST_F(UsuwanieKopiiTest, OldStampNamedLinkGoesAsALinkAndIsLoggedLikeAFolder)
 {
     const QString poza = tmp.path() + QStringLiteral("/poza");
-    ZapiszPlik(poza + QStringLiteral("/wazne.txt"), "ważne");
+    ZapiszPlik(poza + QStringLiteral("/LI/wazne.GDK"), "ważne");
     UstawCzasModyfikacji(poza, DAWNO);
     const QString link = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
     Dowiazanie(poza, link);
-    UstawCzasModyfikacji(link, DAWNO);
+    UstawCzasModyfikacji(link, DAWNO.addDays(-1));
 
-    usun();
+    EXPECT_TRUE(usun());
 
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(CzytajPlik(poza + QStringLiteral("/wazne.txt")), "ważne");
-    EXPECT_TRUE(dziennik.wpisy().isEmpty());
+    EXPECT_EQ(CzytajPlik(poza + QStringLiteral("/LI/wazne.GDK")), "ważne");
+    EXPECT_EQ(dziennik.wpisy(),
+              QStringList{linia(QStringLiteral("2024.01.01_07.00.00"), QStringLiteral("09.01.2023"))});
 }
 
 TEST_F(UsuwanieKopiiTest, DateOfALinkIsTheLinksOwn)
@@ -291,5 +427,70 @@ TEST_F(UsuwanieKopiiTest, UsunKatalogOnALinkRemovesOnlyTheLink)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(CzytajPlik(poza + QStringLiteral("/wazne.txt")), "ważne");
 }
+
+// ---- another file system mounted inside a copy folder is never entered ----
+
+enum class Montowanie
+{
+    TmpfsWKopii,      // a tmpfs on LI/dysk
+    DowiazanieWKopii, // a bind mount of a folder outside on LI/dysk (the same file system)
+    TmpfsNaKopii,     // a tmpfs on the copy folder itself
+};
+
+void PrintTo(Montowanie m, std::ostream* os)
+{
+    *os << (m == Montowanie::TmpfsWKopii        ? "tmpfs inside the copy folder"
+            : m == Montowanie::DowiazanieWKopii ? "bind mount inside the copy folder"
+                                                : "tmpfs on the copy folder itself");
+}
+
+class PunktMontowaniaTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<Montowanie>
+{
+protected:
+    void TearDown() override
+    {
+        if (!zamontowany.isEmpty())
+            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
+    }
+
+    QString zamontowany;
+};
+
+TEST_P(PunktMontowaniaTest, CopyFolderWithAMountInsideIsLoggedAsNotDeleted)
+{
+    const QString nazwa = QStringLiteral("2024.01.01_07.00.00");
+    const QString katalog = wArchiwum(nazwa);
+    const QString zrodlo = tmp.path() + QStringLiteral("/dysk zewnętrzny");
+    ZapiszPlik(katalog + QStringLiteral("/LI/log_archiwum.txt"), "log");
+    ASSERT_TRUE(QDir().mkpath(zrodlo));
+    const QString cel =
+        GetParam() == Montowanie::TmpfsNaKopii ? katalog : katalog + QStringLiteral("/LI/dysk");
+    ASSERT_TRUE(QDir().mkpath(cel));
+    const int wynik = GetParam() == Montowanie::DowiazanieWKopii
+                          ? mount(QFile::encodeName(zrodlo).constData(), QFile::encodeName(cel).constData(),
+                                  nullptr, MS_BIND, nullptr)
+                          : mount("tmpfs", QFile::encodeName(cel).constData(), "tmpfs", 0, "size=1m");
+    if (wynik != 0)
+        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+                     << "): the test needs root's rights";
+    zamontowany = cel;
+    ZapiszPlik(cel + QStringLiteral("/na dysku.txt"), "na dysku");
+    if (GetParam() == Montowanie::TmpfsNaKopii)
+        ZapiszPlik(katalog + QStringLiteral("/LI/log_archiwum.txt"), "log");
+    UstawCzasModyfikacji(katalog, DAWNO);
+
+    EXPECT_FALSE(usun());
+
+    EXPECT_EQ(CzytajPlik(cel + QStringLiteral("/na dysku.txt")), "na dysku");
+    EXPECT_EQ(dziennik.wpisy(), QStringList{liniaNieusunietej(nazwa, QStringLiteral("10.01.2023"))});
+    if (GetParam() != Montowanie::TmpfsNaKopii) {
+        EXPECT_FALSE(QFileInfo::exists(katalog + QStringLiteral("/LI/log_archiwum.txt")))
+            << "what lies beside the mount goes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rodzaje, PunktMontowaniaTest,
+                         ::testing::Values(Montowanie::TmpfsWKopii, Montowanie::DowiazanieWKopii,
+                                           Montowanie::TmpfsNaKopii));
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "archive/ZipLibzip.h"
+#include "platform/UsuwanieDrzewa.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
 
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -61,8 +64,12 @@ class ZipLibzipTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    // Some cases leave a tree deeper than the system's path limit, which QTemporaryDir cannot remove.
+    void TearDown() override { platforma::UsunDrzewo(tmp.path().toStdString()); }
 
     QString sciezka(const QString& wzgledna) const { return tmp.path() + QLatin1Char('/') + wzgledna; }
+    // The entry name of a file: its full path below the file-system root.
+    QString wpis(const QString& wzgledna) const { return sciezka(wzgledna).mid(1); }
     void plik(const QString& wzgledna, const QByteArray& dane = "dane") const
     {
         ZapiszPlik(sciezka(wzgledna), dane);
@@ -97,13 +104,15 @@ TEST_F(ZipLibzipTest, TakesSubfoldersKeepingFolderNamesContentsAndTimes)
     EXPECT_TRUE(wynik.problemy.isEmpty()) << wynik.problemy.join(QLatin1Char('\n')).toStdString();
     const auto wpisy = CzytajArchiwum(archiwum);
     EXPECT_EQ(wpisy.keys(),
-              (QStringList{QStringLiteral("raporty/2024/kwiecień/Żółw zażółcony.txt"),
-                           QStringLiteral("raporty/2024/marzec.txt"), QStringLiteral("raporty/a.txt")}));
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/a.txt")).dane, "raport A");
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/2024/marzec.txt")).dane, QByteArray(5000, 'm'));
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/2024/kwiecień/Żółw zażółcony.txt")).dane, "żółw");
+              (QStringList{wpis(QStringLiteral("prog/raporty/2024/kwiecień/Żółw zażółcony.txt")),
+                           wpis(QStringLiteral("prog/raporty/2024/marzec.txt")),
+                           wpis(QStringLiteral("prog/raporty/a.txt"))}));
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/a.txt"))).dane, "raport A");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/2024/marzec.txt"))).dane, QByteArray(5000, 'm'));
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/2024/kwiecień/Żółw zażółcony.txt"))).dane,
+              "żółw");
     // The ZIP format keeps local time to two seconds; 12 is even.
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/a.txt")).czas, czas);
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/a.txt"))).czas, czas);
 }
 
 TEST_F(ZipLibzipTest, LeavesOutHiddenFilesAndFolders)
@@ -115,7 +124,7 @@ TEST_F(ZipLibzipTest, LeavesOutHiddenFilesAndFolders)
 
     zapisz({QStringLiteral("prog/raporty/*.*")});
 
-    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{QStringLiteral("raporty/widoczny.txt")});
+    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/raporty/widoczny.txt"))});
 }
 
 TEST_F(ZipLibzipTest, SpecificationsOfProgramFilesGiveEachFileOnce)
@@ -132,39 +141,84 @@ TEST_F(ZipLibzipTest, SpecificationsOfProgramFilesGiveEachFileOnce)
         {QStringLiteral("prog/*.ini"), QStringLiteral("prog/*.exe"), QStringLiteral("prog/Platnik/*.*")});
 
     EXPECT_TRUE(wynik.zapisano);
-    EXPECT_EQ(NazwyWpisow(archiwum),
-              (QStringList{QStringLiteral("Platnik/dane.dat"), QStringLiteral("Platnik/p.ini"),
-                           QStringLiteral("konfig.ini"), QStringLiteral("program.exe"),
-                           QStringLiteral("sub/x.ini")}));
+    EXPECT_EQ(
+        NazwyWpisow(archiwum),
+        (QStringList{wpis(QStringLiteral("prog/Platnik/dane.dat")),
+                     wpis(QStringLiteral("prog/Platnik/p.ini")), wpis(QStringLiteral("prog/konfig.ini")),
+                     wpis(QStringLiteral("prog/program.exe")), wpis(QStringLiteral("prog/sub/x.ini"))}));
 }
 
-TEST_F(ZipLibzipTest, FolderOutsideTheBaseKeepsNamesBelowItself)
+TEST_F(ZipLibzipTest, TwoProgramFoldersOfOneKindKeepTheirOwnFilesInTheSharedArchive)
 {
-    plik(QStringLiteral("gdzie indziej/sub/a.txt"));
+    // Two programs of one kind share a copy folder: the second adds to the first one's archive, and
+    // their files of the same name stay apart.
+    plik(QStringLiteral("Lipa Kadry/konfig.ini"), "kadry");
+    plik(QStringLiteral("Lipa Kadry/lipa.exe"), "program kadr");
+    plik(QStringLiteral("Lipa Płace/konfig.ini"), "płace");
+    plik(QStringLiteral("Lipa Płace/lipa.exe"), "program płac");
+    auto plikiProgramu = [&](const QString& folder) {
+        return pisarz.dodajDoArchiwum(
+            archiwum, sciezka(folder),
+            {sciezka(folder + QStringLiteral("/*.ini")), sciezka(folder + QStringLiteral("/*.exe"))});
+    };
 
-    zapisz({QStringLiteral("gdzie indziej/*.*")});
+    const WynikZip pierwszy = plikiProgramu(QStringLiteral("Lipa Kadry"));
+    const WynikZip drugi = plikiProgramu(QStringLiteral("Lipa Płace"));
 
-    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{QStringLiteral("sub/a.txt")});
+    EXPECT_TRUE(pierwszy.zapisano);
+    EXPECT_TRUE(drugi.zapisano);
+    EXPECT_EQ(pierwszy.problemy + drugi.problemy, QStringList());
+    const auto wpisy = CzytajArchiwum(archiwum);
+    EXPECT_EQ(wpisy.size(), 4);
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("Lipa Kadry/konfig.ini"))).dane, "kadry");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("Lipa Kadry/lipa.exe"))).dane, "program kadr");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("Lipa Płace/konfig.ini"))).dane, "płace");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("Lipa Płace/lipa.exe"))).dane, "program płac");
 }
 
-TEST_F(ZipLibzipTest, AddsToAnExistingArchiveReplacingEntriesOfTheSameName)
+TEST_F(ZipLibzipTest, EntryWrittenEarlierIsNeverReplaced)
 {
-    // Two programs of one kind share a copy folder: the second adds to the first one's archive.
     plik(QStringLiteral("prog/raporty/a.txt"), "pierwszy");
-    plik(QStringLiteral("prog/raporty/b.txt"), "b");
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
-    plik(QStringLiteral("prog2/raporty/a.txt"), "drugi");
-    plik(QStringLiteral("prog2/raporty/c.txt"), "c");
+    plik(QStringLiteral("prog/raporty/a.txt"), "drugi");
+    plik(QStringLiteral("prog/raporty/b.txt"), "b");
 
-    const WynikZip wynik = zapisz({QStringLiteral("prog2/raporty/*.*")}, sciezka(QStringLiteral("prog2")));
+    const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
     EXPECT_TRUE(wynik.zapisano);
+    EXPECT_EQ(wynik.problemy,
+              QStringList{QStringLiteral("Pominięto plik, którego nazwa jest już w archiwum: ") +
+                          sciezka(QStringLiteral("prog/raporty/a.txt"))});
     const auto wpisy = CzytajArchiwum(archiwum);
-    EXPECT_EQ(wpisy.keys(), (QStringList{QStringLiteral("raporty/a.txt"), QStringLiteral("raporty/b.txt"),
-                                         QStringLiteral("raporty/c.txt")}));
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/a.txt")).dane, "drugi");
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/b.txt")).dane, "b");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/a.txt"))).dane, "pierwszy");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/b.txt"))).dane, "b");
 }
+
+struct NazwaWpisuZip
+{
+    const char* sciezka;
+    const char* nazwa;
+};
+
+class ZipNazwaWpisuTest : public ::testing::TestWithParam<NazwaWpisuZip>
+{
+};
+
+TEST_P(ZipNazwaWpisuTest, EntryNameIsThePathBelowTheRoot)
+{
+    EXPECT_EQ(ZipLibzip::NazwaWpisu(QString::fromUtf8(GetParam().sciezka)),
+              QString::fromUtf8(GetParam().nazwa));
+}
+
+// Windows paths reach the writer in Qt's form, with "/" between folders: the drive's letter, or the
+// share's server and name, keep two folders of the same path on two drives apart.
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ZipNazwaWpisuTest,
+    ::testing::Values(NazwaWpisuZip{"/srv/biuro/Lipa/konfig.ini", "srv/biuro/Lipa/konfig.ini"},
+                      NazwaWpisuZip{"/konfig.ini", "konfig.ini"},
+                      NazwaWpisuZip{"C:/Programy/Lipa/raporty/a.txt", "C/Programy/Lipa/raporty/a.txt"},
+                      NazwaWpisuZip{"d:/Programy/Lipa/raporty/a.txt", "D/Programy/Lipa/raporty/a.txt"},
+                      NazwaWpisuZip{"//serwer/udział/Lipa/konfig.ini", "serwer/udział/Lipa/konfig.ini"}));
 
 TEST_F(ZipLibzipTest, MissingFolderWritesNothingAndLeavesAnExistingArchiveAlone)
 {
@@ -189,7 +243,7 @@ TEST_F(ZipLibzipTest, ArchiveNameWithBlanksAndPolishLetters)
 
     EXPECT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
 
-    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{QStringLiteral("raporty/a.txt")});
+    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/raporty/a.txt"))});
 }
 
 TEST_F(ZipLibzipTest, ArchiveInsideTheTreeDoesNotTakeItself)
@@ -200,36 +254,61 @@ TEST_F(ZipLibzipTest, ArchiveInsideTheTreeDoesNotTakeItself)
 
     ASSERT_TRUE(zapisz({QStringLiteral("prog/*.*")}).zapisano);
 
-    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/a.txt"))});
+}
+
+void Dowiazanie(const QString& cel, const QString& sciezka)
+{
+    ASSERT_EQ(symlink(QFile::encodeName(cel).constData(), QFile::encodeName(sciezka).constData()), 0);
 }
 
 TEST_F(ZipLibzipTest, SymbolicLinks)
 {
-    // A link to a folder is not entered (no loops, nothing from outside); a link to a file gives the
-    // file's content; a dangling link is named as a file that could not be read.
+    // A link to a folder is followed; one that leads back up (to a folder on the way down, or above
+    // the start) is not walked again; a link to a file gives the file's content; a dangling link is
+    // named as a file that could not be read.
     plik(QStringLiteral("poza/tajne.txt"), "poza");
     plik(QStringLiteral("prog/raporty/a.txt"), "a");
-    ASSERT_EQ(symlink(QFile::encodeName(sciezka(QStringLiteral("poza"))).constData(),
-                      QFile::encodeName(sciezka(QStringLiteral("prog/raporty/katalog"))).constData()),
-              0);
-    ASSERT_EQ(symlink(QFile::encodeName(sciezka(QStringLiteral("prog/raporty"))).constData(),
-                      QFile::encodeName(sciezka(QStringLiteral("prog/raporty/petla"))).constData()),
-              0);
-    ASSERT_EQ(symlink(QFile::encodeName(sciezka(QStringLiteral("poza/tajne.txt"))).constData(),
-                      QFile::encodeName(sciezka(QStringLiteral("prog/raporty/plik.txt"))).constData()),
-              0);
-    ASSERT_EQ(
-        symlink("nie-ma-takiego", QFile::encodeName(sciezka(QStringLiteral("prog/raporty/zerwany.txt")))), 0);
+    Dowiazanie(sciezka(QStringLiteral("poza")), sciezka(QStringLiteral("prog/raporty/katalog")));
+    Dowiazanie(sciezka(QStringLiteral("prog/raporty")), sciezka(QStringLiteral("prog/raporty/petla")));
+    Dowiazanie(tmp.path(), sciezka(QStringLiteral("prog/raporty/wyzej")));
+    Dowiazanie(sciezka(QStringLiteral("poza/tajne.txt")), sciezka(QStringLiteral("prog/raporty/plik.txt")));
+    Dowiazanie(QStringLiteral("nie-ma-takiego"), sciezka(QStringLiteral("prog/raporty/zerwany.txt")));
 
     const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
     EXPECT_TRUE(wynik.zapisano);
     const auto wpisy = CzytajArchiwum(archiwum);
-    EXPECT_EQ(wpisy.keys(),
-              (QStringList{QStringLiteral("raporty/a.txt"), QStringLiteral("raporty/plik.txt")}));
-    EXPECT_EQ(wpisy.value(QStringLiteral("raporty/plik.txt")).dane, "poza");
+    EXPECT_EQ(wpisy.keys(), (QStringList{wpis(QStringLiteral("prog/raporty/a.txt")),
+                                         wpis(QStringLiteral("prog/raporty/katalog/tajne.txt")),
+                                         wpis(QStringLiteral("prog/raporty/plik.txt"))}));
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/katalog/tajne.txt"))).dane, "poza");
+    EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/plik.txt"))).dane, "poza");
     EXPECT_EQ(wynik.problemy, QStringList{QStringLiteral("Pominięto plik, którego nie można odczytać: ") +
                                           sciezka(QStringLiteral("prog/raporty/zerwany.txt"))});
+}
+
+TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
+{
+    plik(QStringLiteral("prog/raporty/a.txt"));
+    plik(QStringLiteral("inne/cudze.zip"), "cudze");
+    ASSERT_TRUE(QDir().mkpath(sciezka(QStringLiteral("kopie"))));
+
+    for (const QString& cel :
+         {sciezka(QStringLiteral("inne/cudze.zip")), sciezka(QStringLiteral("inne/brak.zip"))}) {
+        QFile::remove(archiwum);
+        Dowiazanie(cel, archiwum);
+
+        const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
+
+        EXPECT_FALSE(wynik.zapisano);
+        EXPECT_EQ(wynik.problemy,
+                  QStringList{QStringLiteral("Nie zapisano archiwum, bo jego ścieżka jest dowiązaniem: ") +
+                              archiwum});
+        EXPECT_TRUE(QFileInfo(archiwum).isSymLink());
+    }
+    EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("inne/cudze.zip"))), "cudze");
+    EXPECT_FALSE(QFileInfo::exists(sciezka(QStringLiteral("inne/brak.zip"))));
 }
 
 // Root reads a file whatever its mode says: as root the test runs in a child process that has given
@@ -275,17 +354,127 @@ TEST_F(ZipLibzipTest, UnreadableFileIsLeftOutAndNamedTheRestIsWritten)
         EXPECT_TRUE(wynik.zapisano);
         EXPECT_EQ(wynik.problemy,
                   QStringList{QStringLiteral("Pominięto plik, którego nie można odczytać: ") + zablokowany});
-        EXPECT_EQ(NazwyWpisow(archiwum),
-                  (QStringList{QStringLiteral("raporty/a.txt"), QStringLiteral("raporty/z.txt")}));
+        EXPECT_EQ(NazwyWpisow(archiwum), (QStringList{wpis(QStringLiteral("prog/raporty/a.txt")),
+                                                      wpis(QStringLiteral("prog/raporty/z.txt"))}));
     });
 }
+
+// ---- what cannot be taken is left out and named, the rest is written ----
+
+// A chain of folders below `od` whose deepest one has a path of exactly `dlugosc` bytes; made a level
+// at a time from the folder above, since a path past the system's limit cannot be opened whole.
+QString GlebokiKatalog(const QString& od, qsizetype dlugosc)
+{
+    QByteArray sciezka = QFile::encodeName(od);
+    int fd = open(sciezka.constData(), O_RDONLY | O_DIRECTORY);
+    while (fd >= 0 && sciezka.size() < dlugosc) {
+        // Names of 100 characters, the last one shorter to end at the length (and none empty).
+        const qsizetype reszta = dlugosc - sciezka.size();
+        const QByteArray nazwa(reszta <= 101 ? reszta - 1 : (reszta - 101 >= 2 ? 100 : 50), 'k');
+        sciezka += '/' + nazwa;
+        const int nastepny = mkdirat(fd, nazwa.constData(), 0777) == 0
+                                 ? openat(fd, nazwa.constData(), O_RDONLY | O_DIRECTORY)
+                                 : -1;
+        close(fd);
+        fd = nastepny;
+    }
+    if (fd >= 0) {
+        const int plik = openat(fd, "raport.txt", O_WRONLY | O_CREAT, 0644);
+        if (plik >= 0)
+            close(plik);
+        close(fd);
+    }
+    return fd >= 0 ? QFile::decodeName(sciezka) : QString();
+}
+
+void PlikOBajtach(const QByteArray& sciezka)
+{
+    const int fd = open(sciezka.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << sciezka.constData();
+    ASSERT_EQ(write(fd, "dane", 4), 4);
+    close(fd);
+}
+
+struct Pominiecie
+{
+    const char* opis;
+    bool bezPrawRoota; // root reads whatever it likes: the case runs as an ordinary user
+    // Makes below the reports folder what cannot be taken; gives the lines that name it.
+    QStringList (*przygotuj)(const QString& raporty);
+};
+
+void PrintTo(const Pominiecie& p, std::ostream* os)
+{
+    *os << p.opis;
+}
+
+const Pominiecie POMINIECIA[] = {
+    {"a folder that cannot be read", true,
+     [](const QString& raporty) {
+         const QString katalog = raporty + QStringLiteral("/zamknięty");
+         ZapiszPlik(katalog + QStringLiteral("/w środku.txt"), "x");
+         chmod(QFile::encodeName(katalog).constData(), 0);
+         return QStringList{QStringLiteral("Pominięto katalog, którego nie można odczytać: ") + katalog};
+     }},
+    {"a file whose name is not UTF-8", false,
+     [](const QString& raporty) {
+         const QByteArray sciezka = QFile::encodeName(raporty) + "/z\xb3y.txt"; // "zły" in ISO 8859-2
+         PlikOBajtach(sciezka);
+         return QStringList{
+             QStringLiteral("Pominięto plik o nazwie niezgodnej z kodowaniem systemu plików: ") +
+             QString::fromUtf8(sciezka)};
+     }},
+    {"a folder whose name is not UTF-8", false,
+     [](const QString& raporty) {
+         const QByteArray katalog = QFile::encodeName(raporty) + "/stare \xb3\xb9ki";
+         mkdir(katalog.constData(), 0755);
+         PlikOBajtach(katalog + "/raport.txt");
+         return QStringList{
+             QStringLiteral("Pominięto katalog o nazwie niezgodnej z kodowaniem systemu plików: ") +
+             QString::fromUtf8(katalog)};
+     }},
+    {"a folder whose path is too long", false,
+     [](const QString& raporty) {
+         return QStringList{QStringLiteral("Pominięto katalog o zbyt długiej ścieżce: ") +
+                            GlebokiKatalog(raporty, PATH_MAX)};
+     }},
+    {"a file whose path is too long", false,
+     [](const QString& raporty) {
+         return QStringList{QStringLiteral("Pominięto plik o zbyt długiej ścieżce: ") +
+                            GlebokiKatalog(raporty, PATH_MAX - 5) + QStringLiteral("/raport.txt")};
+     }},
+};
+
+class ZipPominiecieTest : public ZipLibzipTest, public ::testing::WithParamInterface<Pominiecie>
+{
+};
+
+TEST_P(ZipPominiecieTest, LeftOutAndNamedTheRestIsWritten)
+{
+    auto test = [this] {
+        plik(QStringLiteral("prog/raporty/dobry.txt"), "dobry");
+        const QStringList oczekiwane = GetParam().przygotuj(sciezka(QStringLiteral("prog/raporty")));
+
+        const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
+
+        EXPECT_TRUE(wynik.zapisano);
+        EXPECT_EQ(wynik.problemy, oczekiwane);
+        EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/raporty/dobry.txt"))});
+    };
+    if (GetParam().bezPrawRoota)
+        JakoZwyklyUzytkownik(tmp.path(), test);
+    else
+        test();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ZipPominiecieTest, ::testing::ValuesIn(POMINIECIA));
 
 TEST_F(ZipLibzipTest, FailedWriteKeepsTheOldArchive)
 {
     plik(QStringLiteral("prog/raporty/stary.txt"), "stary");
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
-    plik(QStringLiteral("prog/raporty/duzy.jpg"), DaneLosowe(3 << 20, 7));
+    plik(QStringLiteral("prog2/raporty/duzy.jpg"), DaneLosowe(3 << 20, 7));
 
     // A full disk, made by a file size limit (root is bound by it too): writes past 1 MiB fail.
     rlimit stary{};
@@ -294,7 +483,7 @@ TEST_F(ZipLibzipTest, FailedWriteKeepsTheOldArchive)
     ciasny.rlim_cur = 1 << 20;
     const auto staraObsluga = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ciasny), 0);
-    const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
+    const WynikZip wynik = zapisz({QStringLiteral("prog2/raporty/*.*")});
     setrlimit(RLIMIT_FSIZE, &stary);
     std::signal(SIGXFSZ, staraObsluga);
 
@@ -433,7 +622,8 @@ QMap<QString, WpisArchiwum>* ZipMetodaTest::wpisy = nullptr;
 
 TEST_P(ZipMetodaTest, StoredOrDeflatedByExtension)
 {
-    const QString nazwa = QStringLiteral("pliki/") + QString::fromUtf8(GetParam().nazwa);
+    const QString nazwa =
+        katalog->path().mid(1) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
     ASSERT_TRUE(wpisy->contains(nazwa));
     EXPECT_EQ(wpisy->value(nazwa).metoda, GetParam().metoda);
     EXPECT_EQ(wpisy->value(nazwa).dane, QByteArray(20000, 'x'));
@@ -500,7 +690,7 @@ TEST_F(ZipLibzipTest, PatternIsMatchedAgainstTheNameNotTheFolders)
 
     zapisz({QStringLiteral("prog/*.ini")});
 
-    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{QStringLiteral("a.ini/c.ini")});
+    EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/a.ini/c.ini"))});
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include "archive/UruchamiaczPolecen.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zapasnik::testy {
 
@@ -16,6 +18,12 @@ public:
     int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
         zlecenia << zlecenie;
+        if (trescPliku && !zlecenie.argumenty.isEmpty()) {
+            // As gbak does: the file its last argument names is opened for writing (a link followed).
+            QFile plik(zlecenie.argumenty.last());
+            if (plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                plik.write(*trescPliku);
+        }
         if (przyUruchomieniu)
             przyUruchomieniu(zlecenie);
         if (wyjscie)
@@ -36,6 +44,9 @@ public:
     QList<ZlecenieUruchomienia> zlecenia;
     QString wyjscieDziecka;
     int kodWyjscia = 0;
+    // When set, every run writes it into the file named by its last argument (gbak's output file)
+    // before `przyUruchomieniu` is called.
+    std::optional<QByteArray> trescPliku;
     std::function<void(const ZlecenieUruchomienia&)> przyUruchomieniu;
 };
 

@@ -14,8 +14,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace zapasnik::testy {
 namespace {
@@ -84,22 +87,50 @@ protected:
                                    .widok = widok,
                                    .stan = stan,
                                    .formaty = formaty,
-                                   .katalogNarzedzia = katalogNarzedzia},
+                                   .katalogNarzedzia = katalogNarzedzia,
+                                   .limitBezczynnosci = limitBezczynnosci},
                                   [this] { return wejscie; });
         return przywracanie.PrzywrocKopie();
     }
 
-    // The restored rows, read by the server. gbak was given the bare path, so it ran embedded as this
-    // test's user and the file belongs to that user; the server runs as the firebird user and could
-    // not open it. The user hands the file to the server by copying it there; here the file is opened
-    // up to every user instead (the folder already is), which is what the server needs to attach it.
-    QString wierszeZOdtworzonejBazy() const
+    // The restored rows, read by the server: the restored file must be one it can open as it is.
+    QString wierszeZOdtworzonejBazy() const { return wiersze(wejscie.baza); }
+
+    static QString wiersze(const QString& baza)
     {
-        EXPECT_EQ(::chmod(QFile::encodeName(wejscie.baza).constData(), 0666), 0);
-        return ZapytanieSql(wejscie.baza, QStringLiteral("SELECT ID, NAZWA FROM KONTRAHENCI ORDER BY ID;"));
+        return ZapytanieSql(baza, QStringLiteral("SELECT ID, NAZWA FROM KONTRAHENCI ORDER BY ID;"));
     }
 
+    // A database the server made earlier at the target, with other rows.
+    void utworzStaraBaze(const QString& baza) const
+    {
+        UtworzBaze(baza,
+                   QStringLiteral("CREATE TABLE KONTRAHENCI (ID INTEGER NOT NULL PRIMARY KEY, NAZWA "
+                                  "VARCHAR(60));\nINSERT INTO KONTRAHENCI VALUES (7, 'Stary Młyn');\n"));
+    }
+
+    // The files in the target's folder besides the source database.
+    QStringList plikiObokBazy() const
+    {
+        QStringList pliki =
+            QFileInfo(wejscie.baza).dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+        pliki.removeAll(QStringLiteral("zrodlo.fdb"));
+        return pliki;
+    }
+
+    static uid_t Wlasciciel(const QString& plik)
+    {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(plik).constData(), &st), 0);
+        return st.st_uid;
+    }
+
+    KatalogDlaSerwera& katalogSerwera() { return m_serwer; }
+
     QString katalogNarzedzia;
+    std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
     WejsciePrzywracania wejscie;
     StanZadan stan;
     ZegarTestowy zegar;
@@ -135,7 +166,7 @@ TEST_F(PrzywracanieGbakTest, RestoresABackupIntoANewDatabaseFileThatTheServerOpe
 
 TEST_F(PrzywracanieGbakTest, ReplacesAnExistingDatabaseFile)
 {
-    // gbak itself refuses to create over an existing file; the restore deletes it first.
+    // gbak itself refuses to create over an existing file; the restored database takes its name.
     ZapiszPlik(wejscie.baza, QByteArray(4096, 'x'));
     SystemowyUruchamiacz uruchamiacz;
 
@@ -144,6 +175,145 @@ TEST_F(PrzywracanieGbakTest, ReplacesAnExistingDatabaseFile)
     EXPECT_TRUE(wynik.udane());
     EXPECT_FALSE(dziennik.wpisy().value(7).contains(QStringLiteral("already exists")));
     EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Zakład Usług Różnych")));
+    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(wejscie.baza).fileName()});
+}
+
+// Ways a backup file can be damaged.
+enum class Uszkodzenie
+{
+    Obcieta,   // cut off halfway: gbak asks for the next volume and gives up
+    Nadpisana, // a run of bytes in the middle overwritten
+};
+
+void PrintTo(Uszkodzenie u, std::ostream* os)
+{
+    *os << (u == Uszkodzenie::Obcieta ? "Obcieta" : "Nadpisana");
+}
+
+class UszkodzonaKopiaTest : public PrzywracanieGbakTest,
+                            public ::testing::WithParamInterface<std::tuple<Uszkodzenie, bool>>
+{
+};
+
+TEST_P(UszkodzonaKopiaTest, FailsAndLeavesTheOldDatabaseAsItWas)
+{
+    const auto [uszkodzenie, bylaBaza] = GetParam();
+    // Enough rows that the damage falls among them, past the point where gbak has created the database.
+    UtworzBaze(katalogSerwera().sciezka() + QStringLiteral("/duza.fdb"),
+               QStringLiteral(
+                   "CREATE TABLE KONTRAHENCI (ID INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(60));\n"
+                   "SET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN "
+                   "INSERT INTO KONTRAHENCI VALUES (:I, 'wiersz numer ' || :I); I = I + 1; END END^\n"
+                   "SET TERM ;^\n"));
+    KopiaGbak(katalogSerwera().sciezka() + QStringLiteral("/duza.fdb"), wejscie.kopia);
+    QByteArray kopia = CzytajPlik(wejscie.kopia);
+    if (uszkodzenie == Uszkodzenie::Obcieta)
+        kopia.truncate(kopia.size() / 2);
+    else
+        kopia.replace(kopia.size() / 3, 400, QByteArray(400, 'U'));
+    ZapiszPlik(wejscie.kopia, kopia);
+    if (bylaBaza)
+        utworzStaraBaze(wejscie.baza);
+    const QStringList plikiPrzed = plikiObokBazy();
+    SystemowyUruchamiacz uruchamiacz;
+
+    const WynikPrzywracania wynik = przywroc(uruchamiacz);
+
+    EXPECT_FALSE(wynik.udane());
+    EXPECT_EQ(wynik.kodNarzedzia, 1);
+    // The old database is the server's as before; no partial database is left beside it.
+    EXPECT_EQ(plikiObokBazy(), plikiPrzed);
+    if (bylaBaza) {
+        EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Stary Młyn")));
+    }
+    ASSERT_EQ(komunikaty.pokazane.size(), 1);
+    EXPECT_TRUE(komunikaty.pokazane[0].tekst.startsWith(
+        QStringLiteral("Przywracanie nie powiodło się: program gbak zakończył pracę z błędem (kod 1).\r\n") +
+        (bylaBaza ? TEKST_STARA_BAZA_BEZ_ZMIAN : TEKST_BAZA_NIE_POWSTALA)))
+        << komunikaty.pokazane[0].tekst.toStdString();
+    EXPECT_TRUE(komunikaty.pokazane[0].tekst.contains(QStringLiteral("ERROR:")));
+    EXPECT_TRUE(dziennik.wpisy().contains(
+        QStringLiteral("Przywracanie nie powiodło się: program gbak zakończył pracę z błędem (kod 1). ") +
+        (bylaBaza ? TEKST_STARA_BAZA_BEZ_ZMIAN : TEKST_BAZA_NIE_POWSTALA)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Uszkodzenia, UszkodzonaKopiaTest,
+                         ::testing::Combine(::testing::Values(Uszkodzenie::Obcieta, Uszkodzenie::Nadpisana),
+                                            ::testing::Bool()));
+
+struct PrzypadekFolderu
+{
+    const char* nazwa;
+    mode_t prawa;
+    bool odmowa; // refused: the server could not reach a database there
+};
+
+void PrintTo(const PrzypadekFolderu& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class FolderBazyTest : public PrzywracanieGbakTest, public ::testing::WithParamInterface<PrzypadekFolderu>
+{
+};
+
+TEST_P(FolderBazyTest, TheRestoredDatabaseIsOneTheServerOpens)
+{
+    if (GetParam().prawa == 0755 && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a file to the server's user";
+    const QString folder = katalogSerwera().sciezka() + QStringLiteral("/bazy biura");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), GetParam().prawa), 0);
+    wejscie.baza = folder + QStringLiteral("/odtworzona.fdb");
+    utworzStaraBaze(katalogSerwera().sciezka() + QStringLiteral("/wzor.fdb"));
+    SystemowyUruchamiacz uruchamiacz;
+
+    const WynikPrzywracania wynik = przywroc(uruchamiacz);
+
+    if (GetParam().odmowa) {
+        EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::Odmowa);
+        EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_SERWER_BEZ_DOSTEPU.arg(folder)});
+        EXPECT_FALSE(QFileInfo::exists(wejscie.baza));
+        return;
+    }
+    EXPECT_TRUE(wynik.udane()) << komunikaty.teksty().join('\n').toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    EXPECT_EQ(Wlasciciel(wejscie.baza), Wlasciciel(katalogSerwera().sciezka() + QStringLiteral("/wzor.fdb")));
+    EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Źródło Łąk Spółka z o.o.")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("odtworzona.fdb")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Foldery, FolderBazyTest,
+                         ::testing::Values(PrzypadekFolderu{"SerwerTworzy", 0777, false},
+                                           PrzypadekFolderu{"SerwerTylkoWchodzi", 0755, false},
+                                           PrzypadekFolderu{"SerwerNieWchodzi", 0700, true}));
+
+TEST_F(PrzywracanieGbakTest, AStalledGbakIsEndedAndItsFileRemoved)
+{
+    // A stand-in for gbak that writes the start of the database and then hangs.
+    const QString program = katalogNarzedzia + QStringLiteral("/gbak/gbak");
+    ASSERT_TRUE(QFile::remove(program));
+    ZapiszPlik(program, "#!/bin/sh\n"
+                        "for a; do ostatni=$a; done\n"
+                        "ostatni=${ostatni#localhost:}\n"
+                        "printf 'czesc bazy' > \"$ostatni\"\n"
+                        "exec sleep 600\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    utworzStaraBaze(wejscie.baza);
+    limitBezczynnosci = std::chrono::milliseconds(300);
+    SystemowyUruchamiacz uruchamiacz;
+
+    const WynikPrzywracania wynik = przywroc(uruchamiacz);
+
+    EXPECT_EQ(wynik.kodNarzedzia, platforma::KOD_ZATRZYMANY);
+    EXPECT_FALSE(wynik.udane());
+    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(wejscie.baza).fileName()});
+    EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Stary Młyn")));
+    EXPECT_EQ(
+        komunikaty.teksty(),
+        QStringList{QStringLiteral("Przywracanie nie powiodło się: program gbak przez 300 ms nie zrobił "
+                                   "żadnych postępów i został zatrzymany.\r\n") +
+                    TEKST_STARA_BAZA_BEZ_ZMIAN});
 }
 
 TEST_F(PrzywracanieGbakTest, WithoutGbakInTheToolsFolderShowsTheErrorBoxAndLogsEmptyOutput)
@@ -154,9 +324,9 @@ TEST_F(PrzywracanieGbakTest, WithoutGbakInTheToolsFolderShowsTheErrorBoxAndLogsE
     const WynikPrzywracania wynik = przywroc(uruchamiacz);
 
     EXPECT_FALSE(wynik.udane());
-    EXPECT_FALSE(wynik.bazaIstnieje);
+    EXPECT_FALSE(QFileInfo::exists(wejscie.baza));
     EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_BRAK_BAZY});
-    ASSERT_EQ(dziennik.wpisy().size(), 15);
+    ASSERT_EQ(dziennik.wpisy().size(), 16); // the reason follows line nine
     EXPECT_EQ(dziennik.wpisy()[7], QString());
 }
 
@@ -183,6 +353,67 @@ TEST_F(PrzywracanieGbakTest, CommandLineRestoreExitsByTheDatabaseFile)
                                      QStringLiteral("log_ostatni.txt")}));
     EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Źródło Łąk Spółka z o.o.")));
 }
+
+struct PrzypadekWierszaPolecen
+{
+    const char* nazwa;
+    const char* przedrostek; // before the database's absolute path
+    bool uszkodzona;         // the backup is cut off
+    int kod;
+    const char* naBledach; // a part of standard error; empty: nothing there
+};
+
+void PrintTo(const PrzypadekWierszaPolecen& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class WierszPolecenGbakTest : public PrzywracanieGbakTest,
+                              public ::testing::WithParamInterface<PrzypadekWierszaPolecen>
+{
+};
+
+TEST_P(WierszPolecenGbakTest, ExitCodeAndReasonMatchWhatHappened)
+{
+    const PrzypadekWierszaPolecen& p = GetParam();
+    if (p.uszkodzona) {
+        const QByteArray kopia = CzytajPlik(wejscie.kopia);
+        ZapiszPlik(wejscie.kopia, kopia.left(kopia.size() / 2));
+    }
+    utworzStaraBaze(wejscie.baza);
+    SystemowyUruchamiacz uruchamiacz;
+    QString tekstWyjscia, tekstBledow;
+    QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
+    const ZaleznosciWierszaPolecen zaleznosci{.uruchamiacz = uruchamiacz,
+                                              .zegar = zegar,
+                                              .formaty = formaty,
+                                              .zapiszDziennik = [](const Dziennik&, const QString&) {}};
+
+    const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, QString::fromUtf8(p.przedrostek) + wejscie.baza,
+                                            HASLO_SERWERA, katalogNarzedzia, wyjscie, bledy, zaleznosci);
+
+    EXPECT_EQ(kod, p.kod) << tekstBledow.toStdString();
+    if (*p.naBledach) {
+        EXPECT_TRUE(tekstBledow.contains(QString::fromUtf8(p.naBledach))) << tekstBledow.toStdString();
+    } else {
+        EXPECT_EQ(tekstBledow, QString());
+    }
+    // The server opens what is there: the restored rows after a success, the old ones otherwise.
+    EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(kod == 0 ? QStringLiteral("Źródło Łąk Spółka z o.o.")
+                                                            : QStringLiteral("Stary Młyn")));
+    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(wejscie.baza).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, WierszPolecenGbakTest,
+    ::testing::Values(PrzypadekWierszaPolecen{"Sciezka", "", false, 0, ""},
+                      PrzypadekWierszaPolecen{"LokalnySerwer", "localhost:", false, 0, ""},
+                      PrzypadekWierszaPolecen{
+                          "UszkodzonaKopia", "", true, 1,
+                          "Przywracanie nie powiodło się: program gbak zakończył pracę z błędem (kod 1).\n"
+                          "Dotychczasowy plik bazy danych pozostał bez zmian.\nKomunikat programu gbak:\n"},
+                      PrzypadekWierszaPolecen{"InnyKomputer", "serwer:", false, 1,
+                                              "Podany plik bazy leży na innym komputerze."}));
 
 } // namespace
 } // namespace zapasnik::testy

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -108,8 +107,7 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")), log);
     EXPECT_EQ(CzytajPlik(katalogStartu + QStringLiteral("/log_ostatni.txt")), log);
 
-    // gbak restored to a plain path, so the file is this process's; the server needs to be let in.
-    ASSERT_EQ(::chmod(QFile::encodeName(nowaBaza).constData(), 0666), 0);
+    // The server opens the restored file as it is.
     const QString wiersze = ZapytanieSql(nowaBaza, QStringLiteral("SELECT N FROM K ORDER BY ID;"));
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Łąka Żółta"))) << wiersze.toStdString();
     EXPECT_TRUE(wiersze.contains(QStringLiteral("Ćma")));
@@ -151,14 +149,13 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
                               [&] {
                                   return WejsciePrzywracania{kopia, zywa, QString()};
                               });
-    przywracanie.PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
     QDir::setCurrent(biezacy);
 
-    // The file stayed, gbak's refusal is in the log, and the data is the server's as before.
-    ASSERT_EQ(dziennik.wpisy().size(), 15);
-    EXPECT_TRUE(dziennik.wpisy().at(7).contains(QStringLiteral("already exists")))
-        << dziennik.wpisy().at(7).toStdString();
-    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    // Refused with a message before gbak runs, and the data is the server's as before.
+    EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::Odmowa);
+    EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_BAZA_W_UZYCIU});
+    EXPECT_TRUE(dziennik.wpisy().isEmpty());
     program.write("SELECT N FROM Z;\n");
     program.closeWriteChannel();
     ASSERT_TRUE(program.waitForFinished(20000));

@@ -9,13 +9,16 @@
 #include "platform/TekstKonsoli.h"
 #include "restore/WidokPrzywracaniaTestowy.h"
 #include "support/Pliki.h"
+#include "support/TrzymaniePliku.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unistd.h>
 
 namespace zapasnik::testy {
@@ -45,11 +48,11 @@ protected:
         // gbak as the double plays it: it creates the file named last, unless told otherwise.
         uruchamiacz.wyjscieDziecka =
             QStringLiteral("gbak:opening file\ngbak:finishing, closing, and going home");
-        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) {
+        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia& z) {
             bazaIstnialaPrzyUruchomieniu = QFileInfo::exists(wejscie.baza);
             zegar.przesun(65 * 1000);
             if (tworzBaze)
-                ZapiszPlik(wejscie.baza, ZAWARTOSC_NOWEJ_BAZY);
+                ZapiszPlik(PlikGbak(z), ZAWARTOSC_NOWEJ_BAZY);
         };
         komunikaty.przyKomunikacie = [this](const PokazanyKomunikat&) {
             wpisyPrzyKomunikacie << dziennik.wpisy().size();
@@ -59,6 +62,21 @@ protected:
     void TearDown() override { QDir::setCurrent(m_poprzedniKatalog); }
 
     QString sciezka(const QString& wzgledna) const { return m_tmp.filePath(wzgledna); }
+
+    // The database file that gbak is told to create: its last argument, without the local server's name.
+    static QString PlikGbak(const ZlecenieUruchomienia& z)
+    {
+        QString plik = z.argumenty.last();
+        if (plik.startsWith(QStringLiteral("localhost:")))
+            plik.remove(0, int(QStringLiteral("localhost:").size()));
+        return plik;
+    }
+
+    // The names in the database folder.
+    QStringList plikiBaz() const
+    {
+        return QDir(sciezka(QStringLiteral("bazy"))).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    }
 
     Przywracanie& przywracanie()
     {
@@ -72,7 +90,8 @@ protected:
                                          .stan = stan,
                                          .formaty = formaty,
                                          .katalogNarzedzia = QStringLiteral("/opt/Zapasnik"),
-                                         .zapiszDziennik = zapiszDziennik},
+                                         .zapiszDziennik = zapiszDziennik,
+                                         .dostepSerwera = [this](const QString&) { return dostep; }},
                 [this] { return wejscie; });
         }
         return *m_przywracanie;
@@ -87,6 +106,7 @@ protected:
     WidokPrzywracaniaTestowy widok;
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     std::function<void(const Dziennik&, const QString&)> zapiszDziennik;
+    platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
 
     bool tworzBaze = true;
     bool bazaIstnialaPrzyUruchomieniu = false;
@@ -211,15 +231,312 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Wskazania, BrakKopiiTest, ::testing::Values("", "<folder>", "<brak>"));
 
-TEST_F(PrzywracanieTest, DeletesAnExistingDatabaseFileBeforeGbakRuns)
+// How a gbak run ends, as the double plays it.
+enum class Zakonczenie
+{
+    Sukces,              // exit code 0 and a database
+    Odmowa,              // exit code 1 after a partial database (a damaged backup)
+    Zatrzymany,          // stalled and ended by the runner, a partial database left
+    Przerwany,           // ended on a stop request
+    NieUruchomiony,      // gbak not there
+    Wyjatek,             // the runner failed
+    PustyPlik,           // exit code 0, yet an empty file
+    BazaOtwartaWTrakcie, // exit code 0, but the server opened the target meanwhile
+};
+
+struct PrzypadekZakonczenia
+{
+    const char* nazwa;
+    Zakonczenie zakonczenie;
+    const char* powod; // the reason in the messages, empty on success
+    bool bezNarzedzia; // the installation's box when there was no database before
+};
+
+void PrintTo(const PrzypadekZakonczenia& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class ZakonczenieGbakTest : public PrzywracanieTest,
+                            public ::testing::WithParamInterface<std::tuple<PrzypadekZakonczenia, bool>>
+{
+};
+
+TEST_P(ZakonczenieGbakTest, TheOldDatabaseStaysUntilGbakSucceedsAndNoTemporaryFileIsLeft)
+{
+    const auto& [p, bylaBaza] = GetParam();
+    if (bylaBaza)
+        ZapiszPlik(wejscie.baza, "stara baza");
+    std::optional<testy::TrzymaniePliku> trzymanie;
+    auto gbak = uruchamiacz.przyUruchomieniu;
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
+        gbak(z);
+        switch (p.zakonczenie) {
+        case Zakonczenie::Sukces:
+            break;
+        case Zakonczenie::Odmowa:
+            uruchamiacz.kodWyjscia = 1;
+            uruchamiacz.wyjscieDziecka =
+                QStringLiteral("gbak: ERROR:string truncated\ngbak:Exiting before completion due to errors");
+            break;
+        case Zakonczenie::Zatrzymany:
+            uruchamiacz.kodWyjscia = platforma::KOD_ZATRZYMANY;
+            break;
+        case Zakonczenie::Przerwany:
+            uruchamiacz.kodWyjscia = platforma::KOD_PRZERWANY;
+            break;
+        case Zakonczenie::NieUruchomiony:
+            QFile::remove(PlikGbak(z));
+            uruchamiacz.kodWyjscia = platforma::KOD_NIE_URUCHOMIONO;
+            uruchamiacz.wyjscieDziecka.clear();
+            break;
+        case Zakonczenie::Wyjatek:
+            throw std::runtime_error("pipe");
+        case Zakonczenie::PustyPlik:
+            ZapiszPlik(PlikGbak(z), QByteArray());
+            break;
+        case Zakonczenie::BazaOtwartaWTrakcie:
+            ASSERT_TRUE(bylaBaza);
+            trzymanie.emplace(wejscie.baza);
+            break;
+        }
+    };
+
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    trzymanie.reset();
+
+    // The old file was there while gbak ran, and is replaced only by a finished database.
+    EXPECT_EQ(bazaIstnialaPrzyUruchomieniu, bylaBaza);
+    const bool udane = p.zakonczenie == Zakonczenie::Sukces;
+    EXPECT_EQ(wynik.udane(), udane);
+    EXPECT_EQ(plikiBaz(), udane || bylaBaza ? QStringList{QStringLiteral("NOWA.GDB")} : QStringList());
+    if (udane || bylaBaza) {
+        EXPECT_EQ(CzytajPlik(wejscie.baza), udane ? ZAWARTOSC_NOWEJ_BAZY : QByteArray("stara baza"));
+    }
+
+    const QStringList w = dziennik.wpisy();
+    if (udane) {
+        EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+        EXPECT_EQ(w.size(), 15);
+        return;
+    }
+    const QString powod = QString::fromUtf8(p.powod);
+    const QString zakonczenie = bylaBaza ? TEKST_STARA_BAZA_BEZ_ZMIAN : TEKST_BAZA_NIE_POWSTALA;
+    ASSERT_EQ(komunikaty.pokazane.size(), 1);
+    EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
+    if (p.bezNarzedzia && !bylaBaza) {
+        EXPECT_EQ(komunikaty.pokazane[0].tekst, TEKST_BRAK_BAZY);
+    } else {
+        EXPECT_TRUE(
+            komunikaty.pokazane[0].tekst.startsWith(QStringLiteral("Przywracanie nie powiodło się: ") +
+                                                    powod + QStringLiteral(".\r\n") + zakonczenie))
+            << komunikaty.pokazane[0].tekst.toStdString();
+    }
+    if (p.zakonczenie == Zakonczenie::Odmowa) {
+        EXPECT_TRUE(komunikaty.pokazane[0].tekst.endsWith(
+            QStringLiteral("\r\nKomunikat programu gbak:\r\ngbak: ERROR:string truncated")));
+    }
+    // The box comes before line nine; the reason follows it.
+    EXPECT_EQ(wpisyPrzyKomunikacie, QList<qsizetype>{8});
+    ASSERT_EQ(w.size(), 16);
+    EXPECT_EQ(w[8], QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
+    EXPECT_EQ(w[9],
+              QStringLiteral("Przywracanie nie powiodło się: ") + powod + QStringLiteral(". ") + zakonczenie);
+    EXPECT_EQ(w.last(), QStringLiteral("******* Zakończono zadanie przywracania danych *******"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zakonczenia, ZakonczenieGbakTest,
+    ::testing::Combine(
+        ::testing::Values(
+            PrzypadekZakonczenia{"Sukces", Zakonczenie::Sukces, "", false},
+            PrzypadekZakonczenia{"Odmowa", Zakonczenie::Odmowa,
+                                 "program gbak zakończył pracę z błędem (kod 1)", false},
+            PrzypadekZakonczenia{"Zatrzymany", Zakonczenie::Zatrzymany,
+                                 "program gbak przez 5 min nie zrobił żadnych postępów i został zatrzymany",
+                                 false},
+            PrzypadekZakonczenia{"Przerwany", Zakonczenie::Przerwany, "przywracanie zostało przerwane",
+                                 false},
+            PrzypadekZakonczenia{"NieUruchomiony", Zakonczenie::NieUruchomiony,
+                                 "nie można uruchomić programu gbak", true},
+            PrzypadekZakonczenia{"Wyjatek", Zakonczenie::Wyjatek, "błąd podczas pracy programu gbak", true},
+            PrzypadekZakonczenia{"PustyPlik", Zakonczenie::PustyPlik,
+                                 "program gbak nie utworzył pliku bazy danych", true}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).nazwa) +
+               (std::get<1>(info.param) ? "_NadStaraBaza" : "_NowaBaza");
+    });
+
+INSTANTIATE_TEST_SUITE_P(OtwartaWTrakcie, ZakonczenieGbakTest,
+                         ::testing::Values(std::make_tuple(
+                             PrzypadekZakonczenia{"BazaOtwartaWTrakcie", Zakonczenie::BazaOtwartaWTrakcie,
+                                                  "serwer Firebird otworzył w tym czasie plik bazy", false},
+                             true)),
+                         [](const auto&) { return std::string("BazaOtwartaWTrakcie"); });
+
+TEST_F(PrzywracanieTest, GbakWorksBesideTheTargetWithTheStallLimitAndItsFileAsProgress)
+{
+    // A file of the user that happens to bear the temporary name is left alone.
+    ZapiszPlik(wejscie.baza + QStringLiteral(".tmp"), "plik użytkownika");
+    quint64 postepPoZapisie = 0;
+    auto gbak = uruchamiacz.przyUruchomieniu;
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
+        gbak(z);
+        postepPoZapisie = z.postep ? z.postep() : 0;
+    };
+
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+
+    EXPECT_TRUE(wynik.udane());
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
+    EXPECT_EQ(QFileInfo(z.argumenty.last()).absolutePath(), QFileInfo(wejscie.baza).absolutePath());
+    EXPECT_NE(QFileInfo(z.argumenty.last()).fileName(), QStringLiteral("NOWA.GDB.tmp"));
+    EXPECT_EQ(z.limitBezczynnosci, std::chrono::minutes(5));
+    EXPECT_EQ(postepPoZapisie, quint64(ZAWARTOSC_NOWEJ_BAZY.size()));
+    EXPECT_EQ(CzytajPlik(wejscie.baza + QStringLiteral(".tmp")), "plik użytkownika");
+    EXPECT_EQ(plikiBaz(), (QStringList{QStringLiteral("NOWA.GDB"), QStringLiteral("NOWA.GDB.tmp")}));
+}
+
+struct PrzypadekDostepu
+{
+    const char* nazwa;
+    platforma::DostepSerwera dostep;
+    const char* baza; // relative to the test's folder; "localhost:" stands before the absolute path
+    bool przezSerwer; // gbak is told the local server's name
+};
+
+void PrintTo(const PrzypadekDostepu& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class DostepSerweraTest : public PrzywracanieTest, public ::testing::WithParamInterface<PrzypadekDostepu>
+{
+};
+
+TEST_P(DostepSerweraTest, TheServerCreatesTheDatabaseWhereItMay)
+{
+    dostep = GetParam().dostep;
+    const QString baza = QString::fromUtf8(GetParam().baza);
+    wejscie.baza = baza.startsWith(QStringLiteral("localhost:"))
+                       ? QStringLiteral("localhost:") + sciezka(baza.mid(10))
+                       : sciezka(baza);
+
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+
+    EXPECT_TRUE(wynik.udane());
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    const QString cel = uruchamiacz.zlecenia[0].argumenty.last();
+    EXPECT_EQ(cel.startsWith(QStringLiteral("localhost:")), GetParam().przezSerwer) << cel.toStdString();
+    EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("bazy/NOWA.GDB"))), ZAWARTOSC_NOWEJ_BAZY);
+    // The log names the database as the user gave it.
+    EXPECT_EQ(dziennik.wpisy().value(8), QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dostepy, DostepSerweraTest,
+    ::testing::Values(PrzypadekDostepu{"Systemowy", platforma::DostepSerwera::Systemowy, "bazy/NOWA.GDB",
+                                       false},
+                      PrzypadekDostepu{"Tworzy", platforma::DostepSerwera::Tworzy, "bazy/NOWA.GDB", true},
+                      PrzypadekDostepu{"TworzyZNazwaSerwera", platforma::DostepSerwera::Tworzy,
+                                       "localhost:bazy/NOWA.GDB", true}));
+
+// Targets refused before anything happens.
+enum class Odrzucenie
+{
+    InnyKomputer,
+    Folder,
+    BrakFolderu,
+    SerwerBezDostepu,
+    BazaWUzyciu,
+};
+
+struct PrzypadekOdrzucenia
+{
+    const char* nazwa;
+    Odrzucenie odrzucenie;
+};
+
+void PrintTo(const PrzypadekOdrzucenia& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class OdrzucenieCeluTest : public PrzywracanieTest, public ::testing::WithParamInterface<PrzypadekOdrzucenia>
+{
+};
+
+TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
 {
     ZapiszPlik(wejscie.baza, "stara baza");
+    QString oczekiwany;
+    std::optional<testy::TrzymaniePliku> trzymanie;
+    switch (GetParam().odrzucenie) {
+    case Odrzucenie::InnyKomputer:
+        wejscie.baza = QStringLiteral("serwer:") + wejscie.baza;
+        oczekiwany = TEKST_INNY_KOMPUTER;
+        break;
+    case Odrzucenie::Folder:
+        wejscie.baza = sciezka(QStringLiteral("bazy"));
+        oczekiwany = TEKST_BAZA_TO_FOLDER;
+        break;
+    case Odrzucenie::BrakFolderu:
+        wejscie.baza = sciezka(QStringLiteral("nie ma/NOWA.GDB"));
+        oczekiwany = TEKST_BRAK_FOLDERU_BAZY.arg(QDir::toNativeSeparators(sciezka(QStringLiteral("nie ma"))));
+        break;
+    case Odrzucenie::SerwerBezDostepu:
+        dostep = platforma::DostepSerwera::BezDostepu;
+        oczekiwany = TEKST_SERWER_BEZ_DOSTEPU.arg(QDir::toNativeSeparators(sciezka(QStringLiteral("bazy"))));
+        break;
+    case Odrzucenie::BazaWUzyciu:
+        trzymanie.emplace(wejscie.baza);
+        oczekiwany = TEKST_BAZA_W_UZYCIU;
+        break;
+    }
+    dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    trzymanie.reset();
 
-    EXPECT_FALSE(bazaIstnialaPrzyUruchomieniu);
-    EXPECT_EQ(CzytajPlik(wejscie.baza), ZAWARTOSC_NOWEJ_BAZY);
-    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::Odmowa);
+    EXPECT_FALSE(wynik.udane());
+    ASSERT_EQ(komunikaty.pokazane.size(), 1);
+    EXPECT_EQ(komunikaty.pokazane[0].tekst, oczekiwany);
+    EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
+    EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
+    EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("bazy/NOWA.GDB"))), "stara baza");
+    EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
+    EXPECT_EQ(dziennik.wpisy(), QStringList{QStringLiteral("wpis poprzedniego zadania")});
+    EXPECT_TRUE(widok.zdarzenia.isEmpty());
+    EXPECT_TRUE(przywracanie().dostepne());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cele, OdrzucenieCeluTest,
+                         ::testing::Values(PrzypadekOdrzucenia{"InnyKomputer", Odrzucenie::InnyKomputer},
+                                           PrzypadekOdrzucenia{"Folder", Odrzucenie::Folder},
+                                           PrzypadekOdrzucenia{"BrakFolderu", Odrzucenie::BrakFolderu},
+                                           PrzypadekOdrzucenia{"SerwerBezDostepu",
+                                                               Odrzucenie::SerwerBezDostepu},
+                                           PrzypadekOdrzucenia{"BazaWUzyciu", Odrzucenie::BazaWUzyciu}));
+
+TEST(PlikDocelowy, APlainPathOrOneOnTheLocalServerNamesAFileHereAnotherComputerNone)
+{
+    const QString biezacy = QDir::currentPath();
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("/dane/baza.fdb")), QStringLiteral("/dane/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("localhost:/dane/baza.fdb")),
+              QStringLiteral("/dane/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("LocalHost:/dane/baza.fdb")),
+              QStringLiteral("/dane/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("127.0.0.1:/dane/baza.fdb")),
+              QStringLiteral("/dane/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("/dane/a:b/baza.fdb")),
+              QStringLiteral("/dane/a:b/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("baza.fdb")), biezacy + QStringLiteral("/baza.fdb"));
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("serwer:/dane/baza.fdb")), QString());
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("localhost:")), QString());
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QString()), QString());
 }
 
 TEST_F(PrzywracanieTest, MissingToolShowsTheErrorBoxBeforeLineNineAndStillFinishes)
@@ -238,7 +555,7 @@ TEST_F(PrzywracanieTest, MissingToolShowsTheErrorBoxBeforeLineNineAndStillFinish
                        "zainstalowanej pełnej wersji programu Firebird."));
     EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
     EXPECT_EQ(wpisyPrzyKomunikacie, QList<qsizetype>{8});
-    ASSERT_EQ(dziennik.wpisy().size(), 15);
+    ASSERT_EQ(dziennik.wpisy().size(), 16); // the reason follows line nine
     EXPECT_EQ(dziennik.wpisy()[7], QString());
     EXPECT_EQ(dziennik.wpisy()[8], QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
     EXPECT_FALSE(wynik.udane());
@@ -253,29 +570,9 @@ TEST_F(PrzywracanieTest, AnErrorFromTheRunnerBecomesLineEight)
 
     przywracanie().PrzywrocKopie();
 
-    ASSERT_EQ(dziennik.wpisy().size(), 15);
+    ASSERT_EQ(dziennik.wpisy().size(), 16); // the reason follows line nine
     EXPECT_EQ(dziennik.wpisy()[7], QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));
     EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_BRAK_BAZY});
-}
-
-TEST_F(PrzywracanieTest, GbakStillRunningAtTheLimitWarnsInsteadOfPassingForDone)
-{
-    uruchamiacz.kodWyjscia = platforma::KOD_ZATRZYMANY;
-
-    for (const bool plikJuzJest : {true, false}) {
-        SCOPED_TRACE(plikJuzJest);
-        komunikaty.pokazane.clear();
-        tworzBaze = plikJuzJest;
-        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
-
-        EXPECT_EQ(wynik.bazaIstnieje, plikJuzJest);
-        EXPECT_TRUE(wynik.narzedzieDziala);
-        EXPECT_FALSE(wynik.udane());
-        ASSERT_EQ(komunikaty.pokazane.size(), 1);
-        EXPECT_EQ(komunikaty.pokazane[0].tekst, TEKST_NARZEDZIE_DZIALA);
-        EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Ostrzezenie);
-        EXPECT_EQ(dziennik.wpisy().size(), 15);
-    }
 }
 
 // Ways in which the database path can name the backup file itself.

@@ -21,7 +21,9 @@ enum class Przypadek
     BrakKopii,
     BazaToKopia,
     BazaNiePowstala,
-    GbakNadalDziala,
+    GbakOdmowil,
+    GbakZatrzymany,
+    InnyKomputer,
 };
 
 struct Oczekiwanie
@@ -29,13 +31,14 @@ struct Oczekiwanie
     Przypadek przypadek;
     int kod;
     bool logNaWyjsciu;
+    int linieLogu;
     const char* komunikat; // expected on standard error, empty: nothing
 };
 
 void PrintTo(const Oczekiwanie& o, std::ostream* os)
 {
-    static const char* const nazwy[] = {"Udany", "BrakKopii", "BazaToKopia", "BazaNiePowstala",
-                                        "GbakNadalDziala"};
+    static const char* const nazwy[] = {"Udany",       "BrakKopii",      "BazaToKopia", "BazaNiePowstala",
+                                        "GbakOdmowil", "GbakZatrzymany", "InnyKomputer"};
     *os << nazwy[int(o.przypadek)];
 }
 
@@ -49,9 +52,10 @@ protected:
         baza = m_tmp.filePath(QStringLiteral("baza.GDB"));
         ZapiszPlik(kopia, "kopia");
         uruchamiacz.wyjscieDziecka = QStringLiteral("gbak:opening file\r\ngbak:finishing");
-        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) {
+        // gbak as the double plays it: it creates the file named last.
+        uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia& z) {
             if (tworzBaze)
-                ZapiszPlik(baza, "baza");
+                ZapiszPlik(z.argumenty.last(), "baza");
         };
     }
 
@@ -73,7 +77,8 @@ protected:
         .uruchamiacz = uruchamiacz,
         .zegar = zegar,
         .formaty = formaty,
-        .zapiszDziennik = [this](const Dziennik&, const QString& plik) { zapisane << plik; }};
+        .zapiszDziennik = [this](const Dziennik&, const QString& plik) { zapisane << plik; },
+        .dostepSerwera = [](const QString&) { return platforma::DostepSerwera::Systemowy; }};
     QString tekstWyjscia, tekstBledow;
 };
 
@@ -91,8 +96,14 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
     case Przypadek::BazaNiePowstala:
         tworzBaze = false;
         break;
-    case Przypadek::GbakNadalDziala:
+    case Przypadek::GbakOdmowil:
+        uruchamiacz.kodWyjscia = 1;
+        break;
+    case Przypadek::GbakZatrzymany:
         uruchamiacz.kodWyjscia = platforma::KOD_ZATRZYMANY;
+        break;
+    case Przypadek::InnyKomputer:
+        baza = QStringLiteral("serwer:") + baza;
         break;
     }
 
@@ -107,12 +118,16 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
         EXPECT_TRUE(tekstWyjscia.contains(QStringLiteral("\ngbak:opening file\ngbak:finishing\n")));
         EXPECT_TRUE(tekstWyjscia.endsWith(
             QStringLiteral("******* Zakończono zadanie przywracania danych *******\n")));
-        EXPECT_EQ(tekstWyjscia.count('\n'), 16);
+        EXPECT_EQ(tekstWyjscia.count('\n'), GetParam().linieLogu);
         EXPECT_FALSE(tekstWyjscia.contains('\r'));
         // No archive job in this process: the restore log goes beside the backup, not to the root.
         EXPECT_EQ(zapisane, (QStringList{QFileInfo(kopia).absolutePath() + SEP() +
                                              QStringLiteral("log_przywracania.txt"),
                                          QStringLiteral("log_ostatni.txt")}));
+        // The restored database under its name, or nothing: never a partial file.
+        EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files),
+                  GetParam().kod == 0 ? (QStringList{QStringLiteral("baza.GDB"), QStringLiteral("kopia.GDK")})
+                                      : QStringList{QStringLiteral("kopia.GDK")});
     } else {
         EXPECT_EQ(tekstWyjscia, QString());
         EXPECT_TRUE(uruchamiacz.linie().isEmpty());
@@ -123,20 +138,28 @@ TEST_P(WierszPolecenTest, ExitCodeLogAndMessages)
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, WierszPolecenTest,
     ::testing::Values(
-        Oczekiwanie{Przypadek::Udany, 0, true, ""},
-        Oczekiwanie{Przypadek::BrakKopii, 1, false, "Brak pliku kopii w podanej lokalizacji.\n"},
+        Oczekiwanie{Przypadek::Udany, 0, true, 16, ""},
+        Oczekiwanie{Przypadek::BrakKopii, 1, false, 0, "Brak pliku kopii w podanej lokalizacji.\n"},
         Oczekiwanie{
-            Przypadek::BazaToKopia, 1, false,
+            Przypadek::BazaToKopia, 1, false, 0,
             "Podany plik bazy jest plikiem kopii, z której mają zostać przywrócone dane.\nPrzywracanie nie "
             "zostało rozpoczęte, aby nie utracić kopii. Podaj inną ścieżkę pliku bazy.\n"},
         Oczekiwanie{
-            Przypadek::BazaNiePowstala, 1, true,
+            Przypadek::BazaNiePowstala, 1, true, 17,
             "Zapasnik nie mógł utworzyć pliku bazy danych.\nJedną z przyczyn może być brak zainstalowanej "
             "pełnej wersji programu Firebird.\n"},
         Oczekiwanie{
-            Przypadek::GbakNadalDziala, 1, true,
-            "Program gbak nie zakończył przywracania w wyznaczonym czasie i nadal pracuje.\nPlik bazy danych "
-            "może być jeszcze niekompletny: nie używaj go, dopóki program gbak nie zakończy pracy.\n"}));
+            Przypadek::GbakOdmowil, 1, true, 17,
+            "Przywracanie nie powiodło się: program gbak zakończył pracę z błędem (kod 1).\nPlik bazy "
+            "danych nie został utworzony.\n"},
+        Oczekiwanie{
+            Przypadek::GbakZatrzymany, 1, true, 17,
+            "Przywracanie nie powiodło się: program gbak przez 5 min nie zrobił żadnych postępów i został "
+            "zatrzymany.\nPlik bazy danych nie został utworzony.\n"},
+        Oczekiwanie{Przypadek::InnyKomputer, 1, false, 0,
+                    "Podany plik bazy leży na innym komputerze. Przywrócona baza powstaje na tym komputerze: "
+                    "podaj ścieżkę pliku bez nazwy serwera albo z nazwą localhost.\nPrzywracanie nie zostało "
+                    "rozpoczęte.\n"}));
 
 TEST_F(WierszPolecenTest, AFailedLogSaveGoesToStandardErrorAndTheDatabaseDecides)
 {

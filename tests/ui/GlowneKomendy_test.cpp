@@ -417,11 +417,14 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     Kontrolka<QLineEdit>(*okno, "FEKopia")->setText(kopia);
     Kontrolka<QLineEdit>(*okno, "FEBaza")->setText(baza);
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: odtworzono");
-    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
+    // A folder the database server may use; gbak creates the file it is given last.
+    QFile::setPermissions(robocze.path(), QFileDevice::Permissions(0x7777));
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
         EXPECT_EQ(Kontrolka<QLabel>(*okno, "LKomunikat1")->text(),
                   QStringLiteral("Przywracanie danych w toku ..."));
         EXPECT_TRUE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
-        ZapiszPlik(baza, "baza");
+        const QString plik = z.argumenty.last();
+        ZapiszPlik(plik.startsWith(QStringLiteral("localhost:")) ? plik.mid(10) : plik, "baza");
     };
     Akcja(*okno, "aPrzywrocBaze")->trigger();
     QDir::setCurrent(poprzedni);

@@ -1,0 +1,54 @@
+#include "platform/ZastepowaniePliku.h"
+
+#include "platform/win32/Utf16.h"
+
+#include <windows.h>
+
+namespace zapasnik::platforma {
+
+namespace {
+
+std::string OpisBleduSystemu(DWORD kod)
+{
+    wchar_t* bufor = nullptr;
+    const DWORD dlugosc = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                             FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, kod, 0, reinterpret_cast<wchar_t*>(&bufor), 0, nullptr);
+    std::wstring tekst = dlugosc && bufor ? std::wstring(bufor, dlugosc) : std::wstring();
+    if (bufor)
+        LocalFree(bufor);
+    while (!tekst.empty() && (tekst.back() == L'\r' || tekst.back() == L'\n' || tekst.back() == L' '))
+        tekst.pop_back();
+    const std::string kodTekst = "kod błędu systemu " + std::to_string(kod);
+    return tekst.empty() ? kodTekst : ZUtf16(tekst) + " (" + kodTekst + ")";
+}
+
+} // namespace
+
+bool PlikWUzyciu(const std::string& sciezka)
+{
+    // Asking for the right to delete it is refused while another program holds it open without
+    // delete sharing, as the Firebird server holds an attached database.
+    const HANDLE uchwyt =
+        CreateFileW(NaUtf16(sciezka).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (uchwyt == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(uchwyt);
+    return false;
+}
+
+WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opisBledu)
+{
+    if (MoveFileExW(NaUtf16(zrodlo).c_str(), NaUtf16(cel).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return WynikZastapienia::Zastapiono;
+    const DWORD blad = GetLastError();
+    if (blad == ERROR_SHARING_VIOLATION || (blad == ERROR_ACCESS_DENIED && PlikWUzyciu(cel)))
+        return WynikZastapienia::CelWUzyciu;
+    if (opisBledu)
+        *opisBledu = OpisBleduSystemu(blad);
+    return WynikZastapienia::Blad;
+}
+
+} // namespace zapasnik::platforma

@@ -1,0 +1,20 @@
+// A file held the way the Firebird server holds an attached database: open, with an exclusive lock.
+#pragma once
+
+#include <QString>
+
+namespace zapasnik::testy {
+
+class TrzymaniePliku
+{
+public:
+    explicit TrzymaniePliku(const QString& sciezka); // throws std::runtime_error when it cannot
+    ~TrzymaniePliku();
+    TrzymaniePliku(const TrzymaniePliku&) = delete;
+    TrzymaniePliku& operator=(const TrzymaniePliku&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace zapasnik::testy
