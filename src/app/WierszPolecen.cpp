@@ -182,7 +182,16 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     const Ustawienia& us = u.ustawienia;
 
     Archiwizacja archiwizacja(
-        {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, stan, formaty, katalogNarzedzia},
+        {.zegar = zegar,
+         .uruchamiacz = uruchamiacz,
+         .zip = zip,
+         .komunikaty = komunikaty,
+         .dziennik = dziennik,
+         .widok = widok,
+         .stan = stan,
+         .formaty = formaty,
+         .katalogNarzedzia = katalogNarzedzia,
+         .przerwano = platforma::CzyPrzerwano},
         [&us] {
             return WejscieArchiwizacji{us.Archiwum, us.SYSDBA,     us.Baza,          us.Raporty,
                                        us.Pliki,    us.Czy_Usuwac, us.Ile_Dni_Usuwac};

@@ -3,6 +3,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ZastepczyGbak.h"
 
 #include "app/StrazInstancji.h"
 
@@ -330,17 +331,12 @@ TEST_F(WierszPolecenTest, SygnalKonczyZadanieIGbakBezKopiiPodNazwaKopii)
 {
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
-    const QString gbak = narzedzie + QStringLiteral("/gbak/gbak");
     const QString plikId = katalog.sciezka() + QStringLiteral("/gbak.pid");
-    ASSERT_TRUE(QFile::remove(gbak));
-    ZapiszPlik(
-        gbak,
-        "#!/bin/sh\n"
-        "echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
-        "for a; do cel=$a; done\n"
-        "i=0\n"
-        "while [ $i -lt 600 ]; do printf x >> \"$cel\"; echo \"zapisano $i\"; sleep 0.1; i=$((i+1)); done\n");
-    QFile::setPermissions(gbak, QFile::permissions(gbak) | QFileDevice::ExeOwner);
+    UtworzZastepczyGbak(narzedzie, "echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
+                                   "i=0\n"
+                                   "while [ $i -lt 600 ]; do\n"
+                                   "  printf x >> \"$CEL\"; echo \"zapisano $i\"; sleep 0.1; i=$((i+1))\n"
+                                   "done\n");
 
     QProcess p;
     przygotuj(p, {QStringLiteral("--archiwizuj")});
@@ -375,10 +371,10 @@ TEST_F(WierszPolecenTest, SygnalKonczyZadanieIGbakBezKopiiPodNazwaKopii)
     const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
     EXPECT_TRUE(log.contains(QStringLiteral("przerw"), Qt::CaseInsensitive)) << log.toStdString();
 
-    const long id = CzytajPlik(plikId).trimmed().toLong();
+    const qint64 id = CzytajPlik(plikId).trimmed().toLongLong();
     ASSERT_GT(id, 0);
     czas.restart();
-    while (::kill(pid_t(id), 0) == 0 && czas.elapsed() < 20000)
+    while (ProcesDziala(id) && czas.elapsed() < 20000)
         QThread::msleep(20);
-    EXPECT_NE(::kill(pid_t(id), 0), 0) << "the stand-in gbak still runs";
+    EXPECT_FALSE(ProcesDziala(id)) << "the stand-in gbak still runs";
 }
