@@ -325,56 +325,72 @@ TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
         << log.toStdString();
 }
 
-// A stop request (SIGTERM) to a running job: gbak (a stand-in that writes its backup slowly) is ended
-// with it, no backup stands under a backup's name, and the exit code says the job was stopped.
-TEST_F(WierszPolecenTest, SygnalKonczyZadanieIGbakBezKopiiPodNazwaKopii)
+// A stop request (SIGTERM) while gbak runs: gbak (a stand-in that writes its output slowly) is ended
+// with the job, and the exit code says the job was stopped.
+class PrzerwanieZadaniaTest : public WierszPolecenTest
+{
+protected:
+    // Runs the tool with `argumenty`, sends it SIGTERM once the stand-in gbak has written part of its
+    // output, and checks that the tool ended on it and the stand-in is gone.
+    Wynik przerwijPodczasGbak(const QStringList& argumenty)
+    {
+        const QString plikId = katalog.sciezka() + QStringLiteral("/gbak.pid");
+        UtworzZastepczyGbak(narzedzie, "i=0\n"
+                                       "while [ $i -lt 600 ]; do\n"
+                                       "  printf x >> \"$CEL\"; echo \"zapisano $i\"\n"
+                                       "  [ -e \"$ZAPASNIK_PID_GBAK\" ] || echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
+                                       "  sleep 0.1; i=$((i+1))\n"
+                                       "done\n");
+        QProcess p;
+        przygotuj(p, argumenty);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(QStringLiteral("ZAPASNIK_PID_GBAK"), plikId);
+        p.setProcessEnvironment(env);
+        p.start();
+        EXPECT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer czas;
+        czas.start();
+        while (!QFileInfo::exists(plikId) && czas.elapsed() < 60000 && p.state() != QProcess::NotRunning)
+            p.waitForFinished(50);
+        EXPECT_TRUE(QFileInfo::exists(plikId)) << "gbak did not start";
+
+        p.terminate(); // SIGTERM
+        const Wynik w = wynik(p);
+        EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
+        EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
+        const qint64 id = CzytajPlik(plikId).trimmed().toLongLong();
+        czas.restart();
+        while (ProcesDziala(id) && czas.elapsed() < 20000)
+            QThread::msleep(20);
+        EXPECT_FALSE(id <= 0 || ProcesDziala(id)) << "the stand-in gbak still runs";
+        return w;
+    }
+};
+
+TEST_F(PrzerwanieZadaniaTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
 {
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
-    const QString plikId = katalog.sciezka() + QStringLiteral("/gbak.pid");
-    UtworzZastepczyGbak(narzedzie, "echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
-                                   "i=0\n"
-                                   "while [ $i -lt 600 ]; do\n"
-                                   "  printf x >> \"$CEL\"; echo \"zapisano $i\"; sleep 0.1; i=$((i+1))\n"
-                                   "done\n");
 
-    QProcess p;
-    przygotuj(p, {QStringLiteral("--archiwizuj")});
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(QStringLiteral("ZAPASNIK_PID_GBAK"), plikId);
-    p.setProcessEnvironment(env);
-    p.start();
-    ASSERT_TRUE(p.waitForStarted(10000));
-    // gbak runs and has written part of the backup.
-    auto piszeKopie = [&] {
-        const QStringList kopie = folderyKopii();
-        if (kopie.isEmpty() || !QFileInfo::exists(plikId))
-            return false;
-        for (const QFileInfo& plik : QDir(kopie[0]).entryInfoList(QDir::Files))
-            if (plik.fileName().startsWith(QStringLiteral("klon.GDK")) && plik.size() > 0)
-                return true;
-        return false;
-    };
-    QElapsedTimer czas;
-    czas.start();
-    while (!piszeKopie() && czas.elapsed() < 60000 && p.state() != QProcess::NotRunning)
-        p.waitForFinished(50);
-    ASSERT_TRUE(piszeKopie()) << p.readAllStandardError().toStdString();
+    const Wynik w = przerwijPodczasGbak({QStringLiteral("--archiwizuj")});
 
-    p.terminate(); // SIGTERM
-    const Wynik w = wynik(p);
-    EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
-    EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(kopie[0] + QStringLiteral("/klon.GDK")));
     const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
     EXPECT_TRUE(log.contains(QStringLiteral("przerw"), Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_EQ(w.wyjscie, QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
 
-    const qint64 id = CzytajPlik(plikId).trimmed().toLongLong();
-    ASSERT_GT(id, 0);
-    czas.restart();
-    while (ProcesDziala(id) && czas.elapsed() < 20000)
-        QThread::msleep(20);
-    EXPECT_FALSE(ProcesDziala(id)) << "the stand-in gbak still runs";
+TEST_F(PrzerwanieZadaniaTest, PrzywracanieNieZostawiaBazy)
+{
+    ustawienia({});
+    const QString kopia = katalog.sciezka() + QStringLiteral("/klon.GDK");
+    ZapiszPlik(kopia, "kopia");
+    const QString baza = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
+
+    przerwijPodczasGbak({QStringLiteral("--przywroc"), kopia, baza});
+
+    EXPECT_FALSE(QFileInfo::exists(baza));
+    EXPECT_EQ(CzytajPlik(kopia), QByteArray("kopia"));
 }

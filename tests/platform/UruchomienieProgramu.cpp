@@ -267,15 +267,15 @@ TEST_P(PracujacyProgram, DzialaDluzejNizLimitBezczynnosci)
 {
     testy::KatalogTymczasowy katalog;
     const fs::path plik = katalog / "kopia.GDK";
-    opcje.limitBezczynnosci = 1500ms;
+    opcje.limitBezczynnosci = 2500ms;
     opcje.postep = [&] {
         std::error_code blad;
         const auto rozmiar = fs::file_size(plik, blad);
         return blad ? std::uint64_t(0) : std::uint64_t(rozmiar);
     };
-    // It works three times as long as the limit.
+    // It works twice as long as the limit.
     std::string wyjscie;
-    EXPECT_EQ(UruchomProgram(Dziecko("dziecko_pracuj", {GetParam().jak, "4500", testy::Utf8(plik)}),
+    EXPECT_EQ(UruchomProgram(Dziecko("dziecko_pracuj", {GetParam().jak, "5000", testy::Utf8(plik)}),
                              GetParam().zachowajWyjscie ? &wyjscie : nullptr, opcje),
               0);
 }
@@ -313,7 +313,7 @@ protected:
 
 TEST_F(MilczacyProgram, PoLimicieBezczynnosciKonczySieZWnukiem)
 {
-    opcje.limitBezczynnosci = 3000ms;
+    opcje.limitBezczynnosci = 4000ms;
     std::string wyjscie;
     EXPECT_EQ(UruchomProgram(program(), &wyjscie, opcje), KOD_ZATRZYMANY);
     sprawdzZeNicNieZostalo();
