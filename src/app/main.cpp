@@ -1,5 +1,6 @@
 #include "app/Aplikacja.h"
 #include "app/WierszPolecen.h"
+#include "platform/Prywatnosc.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +8,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Settings with the password, backups, archives and logs: whatever the tool or gbak creates is the
+    // user's alone.
+    zapasnik::platforma::TylkoDlaWlasciciela();
+
     QStringList argumenty;
     for (int i = 0; i < argc; ++i)
         argumenty << QString::fromLocal8Bit(argv[i]);

@@ -37,6 +37,8 @@ void ListaProgramow::zmieniono()
 
 QString NazwaWyswietlana(const QString& plik)
 {
+    if (!QFileInfo(plik).isFile())
+        return plik + DOPISEK_BRAK_PLIKU;
     const QString kod = NazwaProgramu(plik);
     if (const auto nazwa = NazwaRodzaju(kod))
         return *nazwa;

@@ -41,8 +41,13 @@ private:
     std::function<void()> m_poZmianie;
 };
 
+// What follows the path of a listed program whose konfig.ini is not there (a network drive not
+// connected yet, a file deleted).
+inline const QString DOPISEK_BRAK_PLIKU = QStringLiteral(" (brak pliku konfig.ini)");
+
 // The display name shown for a listed program: its kind's name; for a code not in the table the code
 // itself, or the file's path when even the code is empty, so the entry can still be seen and removed.
+// A konfig.ini that is not there gives its path and the note above.
 QString NazwaWyswietlana(const QString& plik);
 
 // The add command after the file dialog: `wybranyPlik` is none when the user cancelled.

@@ -5,6 +5,7 @@
 #include "core/Sciezki.h"
 #include "platform/Autostart.h"
 #include "platform/PlikIni.h"
+#include "platform/WpisIni.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,6 +28,10 @@ const QString NAZWA_WPISU_AUTOSTARTU = QStringLiteral("Zapasnik");
 
 const char* const DNI[7] = {"Pn", "Wt", "Sr", "Cz", "Pt", "So", "Ni"};
 
+// The longest stored password value read back: room for the longest password an edit field takes
+// (32767 characters) in the longer of the two stored forms.
+constexpr std::size_t NAJDLUZSZE_HASLO_W_PLIKU = 4 * 32767 + 16;
+
 class Zapis
 {
 public:
@@ -34,8 +39,11 @@ public:
 
     void wartosc(const QString& sekcja, const QString& klucz, const QString& tekst) const
     {
-        if (!platforma::ZapiszWartoscIni(m_plikStd, sekcja.toStdString(), klucz.toStdString(),
-                                         tekst.toStdString()))
+        surowa(sekcja, klucz, tekst.toStdString());
+    }
+    void surowa(const QString& sekcja, const QString& klucz, const std::string& tekst) const
+    {
+        if (!platforma::ZapiszWartoscIni(m_plikStd, sekcja.toStdString(), klucz.toStdString(), tekst))
             niePowiodloSie();
     }
     void flaga(const QString& sekcja, const QString& klucz, bool ustawiona) const
@@ -120,6 +128,17 @@ QString Odkoduj(const QString& tekst)
     return wynik;
 }
 
+std::string ZapisHasla(const QString& haslo)
+{
+    return platforma::ZapisTekstuIni(Zakoduj(haslo).toStdU16String());
+}
+
+QString HasloZZapisu(const std::string& wartosc)
+{
+    const QString zakodowane = QString::fromStdU16String(platforma::OdczytTekstuIni(wartosc));
+    return zakodowane.isEmpty() ? QString() : Odkoduj(zakodowane);
+}
+
 QString TekstGodziny(const QTime& czas)
 {
     return czas.toString(QStringLiteral("HH:mm:ss"));
@@ -127,13 +146,27 @@ QString TekstGodziny(const QTime& czas)
 
 std::optional<QTime> GodzinaZTekstu(const QString& tekst)
 {
-    for (const QString& format :
-         {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime czas = QTime::fromString(tekst.trimmed(), format);
-        if (czas.isValid())
-            return czas;
+    // Hours of one or two digits, minutes and optionally seconds of two, one separator throughout (":"
+    // or "."), and for the 12-hour clock AM or PM after them ("a.m.", "pm" and the like).
+    static const QRegularExpression wzor(
+        QStringLiteral("^(\\d{1,2})([:.])(\\d{2})(?:\\2(\\d{2}))?(?:\\s*([AaPp])\\.?\\s*[Mm]\\.?)?$"));
+    const QRegularExpressionMatch dopasowanie = wzor.match(tekst.trimmed());
+    if (!dopasowanie.hasMatch())
+        return std::nullopt;
+    int godzina = dopasowanie.captured(1).toInt();
+    const int minuta = dopasowanie.captured(3).toInt();
+    const int sekunda = dopasowanie.captured(4).isEmpty() ? 0 : dopasowanie.captured(4).toInt();
+    const QString poraDnia = dopasowanie.captured(5).toUpper();
+    if (!poraDnia.isEmpty()) {
+        if (godzina < 1 || godzina > 12)
+            return std::nullopt;
+        // 12 AM is midnight, 12 PM noon.
+        godzina = godzina % 12 + (poraDnia == QStringLiteral("P") ? 12 : 0);
     }
-    return std::nullopt;
+    const QTime czas(godzina, minuta, sekunda);
+    if (!czas.isValid())
+        return std::nullopt;
+    return czas;
 }
 
 PlikUstawien PlikUstawien::wKatalogu(const QString& katalogNarzedzia)
@@ -181,8 +214,8 @@ void PlikUstawien::OdczytajINI(Ustawienia& u, ListaProgramow& lista, SciezkiPrzy
     const auto pokazuj = o.wartosc(OPCJE, QStringLiteral("PokazujWiadomosci"));
     u.PokazujWiadomosci = !pokazuj || *pokazuj == QStringLiteral("T");
 
-    const QString haslo = o.tekst(LOKALIZACJA, QStringLiteral("SYSDBA"));
-    u.SYSDBA = haslo.isEmpty() ? QString() : Odkoduj(haslo);
+    u.SYSDBA = HasloZZapisu(platforma::CzytajWartoscIni(o.plik(), LOKALIZACJA.toStdString(), "SYSDBA", {},
+                                                        NAJDLUZSZE_HASLO_W_PLIKU));
     u.Archiwum = o.tekst(LOKALIZACJA, QStringLiteral("Archiwum"));
     sciezki = SciezkiZArchiwum(u.Archiwum);
     u.Czy_Usuwac = o.flaga(LOKALIZACJA, QStringLiteral("Czy_Usuwac"));
@@ -193,24 +226,45 @@ void PlikUstawien::OdczytajINI(Ustawienia& u, ListaProgramow& lista, SciezkiPrzy
         u.Ile_Dni_Usuwac = std::clamp(ileDni, NAJMNIEJ_DNI, NAJWIECEJ_DNI);
     u.Minimalizuj = o.flaga(LOKALIZACJA, QStringLiteral("Minimalizuj"));
 
+    WczytajListe(o.plik(), lista, komunikaty);
+}
+
+void PlikUstawien::WczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const
+{
     // Every PROGRAMn key of the list, in number order: a list longer than any fixed count survives a
-    // save and the next load.
-    static const QRegularExpression kluczProgramu(QStringLiteral("^PROGRAM(\\d{1,9})$"),
+    // save and the next load. A number is written without leading zeros, and the first line of a number
+    // is the one that counts, as for any key read by name. A listed file that is not there (a network
+    // drive not connected yet) stays listed: the list box says so and the job reports the program.
+    static const QRegularExpression kluczProgramu(QStringLiteral("^PROGRAM(0|[1-9]\\d{0,8})$"),
                                                   QRegularExpression::CaseInsensitiveOption);
-    std::multimap<qint64, QString> klucze;
-    for (const std::string& k : platforma::KluczeSekcjiIni(o.plik(), LISTA.toStdString())) {
-        const QString klucz = QString::fromStdString(k);
+    std::map<qint64, QString> sciezki;
+    QStringList nieodczytane;
+    for (const platforma::WierszSekcjiIni& w : platforma::WierszeSekcjiIni(plik, LISTA.toStdString())) {
+        const QString klucz = QString::fromStdString(w.klucz);
+        if (!w.wartosc) {
+            nieodczytane << klucz + QStringLiteral(" (wiersz bez znaku \"=\")");
+            continue;
+        }
+        const QString wartosc = QString::fromStdString(*w.wartosc);
+        const QString wiersz = klucz + QLatin1Char('=') + wartosc;
         const auto dopasowanie = kluczProgramu.match(klucz);
-        if (dopasowanie.hasMatch())
-            klucze.emplace(dopasowanie.captured(1).toLongLong(), klucz);
+        if (!dopasowanie.hasMatch()) {
+            nieodczytane << wiersz + QStringLiteral(" (nieznany klucz)");
+            continue;
+        }
+        const bool pierwszy = sciezki.emplace(dopasowanie.captured(1).toLongLong(), wartosc).second;
+        if (!pierwszy)
+            nieodczytane << wiersz + QStringLiteral(" (powtórzony numer pozycji)");
+        else if (wartosc.isEmpty())
+            nieodczytane << wiersz + QStringLiteral(" (brak ścieżki)");
     }
     lista.wyczysc();
-    for (const auto& [numer, klucz] : klucze) {
-        const QString sciezka = o.tekst(LISTA, klucz);
-        if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile())
-            continue;
-        lista.dodaj(NazwaWyswietlana(sciezka), sciezka);
-    }
+    for (const auto& [numer, sciezka] : sciezki)
+        if (!sciezka.isEmpty())
+            lista.dodaj(NazwaWyswietlana(sciezka), sciezka);
+    if (!nieodczytane.isEmpty() && komunikaty)
+        komunikaty->pokaz(KOMUNIKAT_NIEODCZYTANE_POZYCJE.arg(m_sciezka, nieodczytane.join(QLatin1Char('\n'))),
+                          IkonaKomunikatu::Blad);
 }
 
 void PlikUstawien::ZapiszDoINI(const Ustawienia& u, bool automat, const ListaProgramow& lista) const
@@ -230,7 +284,7 @@ void PlikUstawien::ZapiszDoINI(const Ustawienia& u, bool automat, const ListaPro
     z.flaga(OPCJE, QStringLiteral("AutoStart"), u.AutoStart);
     z.flaga(OPCJE, QStringLiteral("PokazujWiadomosci"), u.PokazujWiadomosci);
 
-    z.wartosc(LOKALIZACJA, QStringLiteral("SYSDBA"), Zakoduj(u.SYSDBA));
+    z.surowa(LOKALIZACJA, QStringLiteral("SYSDBA"), ZapisHasla(u.SYSDBA));
     z.wartosc(LOKALIZACJA, QStringLiteral("Archiwum"), u.Archiwum);
     z.flaga(LOKALIZACJA, QStringLiteral("Czy_Usuwac"), u.Czy_Usuwac);
     z.wartosc(LOKALIZACJA, QStringLiteral("Ile_Dni_Usuwac"), QString::number(u.Ile_Dni_Usuwac));

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace zapasnik {
 
@@ -23,9 +25,23 @@ SciezkiPrzywracania SciezkiZArchiwum(const QString& archiwum);
 QString Zakoduj(const QString& tekst);
 QString Odkoduj(const QString& tekst);
 
-// The stored time form: 24-hour "HH:MM:SS", the same on every machine.
+// The value "SYSDBA" holds for a password: its scrambled text as it stands wherever that reads back
+// unchanged from the file (so an ordinary password is stored as it always was), otherwise the
+// scrambled text in the settings file's marked form, which reads back exactly (quotes or blanks at the
+// ends, control characters, characters the file's code page lacks). An empty password gives an empty
+// value. HasloZZapisu reads both forms.
+std::string ZapisHasla(const QString& haslo);
+QString HasloZZapisu(const std::string& wartosc);
+
+// The stored time form: 24-hour "HH:MM:SS", the same on every machine. Reading also takes what other
+// regional settings write: 12-hour times with AM or PM, "." between the parts, no seconds
+// ("7:30:00 AM", "3:00 PM", "15.00.00", "7:30"); none for any other text.
 QString TekstGodziny(const QTime& czas);
 std::optional<QTime> GodzinaZTekstu(const QString& tekst);
+
+// Lines of the program list that the load could not take, one per line after the file's path.
+inline const QString KOMUNIKAT_NIEODCZYTANE_POZYCJE =
+    QStringLiteral("Nie odczytano części listy programów z pliku %1:\n%2");
 
 class PlikUstawien
 {
@@ -38,9 +54,12 @@ public:
 
     // OdczytajINI. On the first start (no file) the defaults are put in force and saved (`automat` is
     // what that save records), then the load goes on. The program list is rebuilt from the file:
-    // every PROGRAMn key in number order; files that no longer exist are dropped. Values that cannot
-    // be converted are treated as absent. A failed first save leaves the defaults in force and is
-    // reported through `komunikaty` (when given); the load goes on.
+    // every PROGRAMn key (n without leading zeros) in number order, the first line of a number only; a
+    // listed file that does not exist stays listed, its display name saying so. Lines of the list that
+    // cannot be taken (cut short, an unknown or repeated key, no path) are reported through
+    // `komunikaty` (when given) in one message naming them. Values that cannot be converted are
+    // treated as absent. A failed first save leaves the defaults in force and is reported through
+    // `komunikaty`; the load goes on.
     void OdczytajINI(Ustawienia& ustawienia, ListaProgramow& lista, SciezkiPrzywracania& sciezki,
                      bool automat, Komunikaty* komunikaty = nullptr) const;
 
@@ -53,6 +72,8 @@ public:
     QString CzytajAutomat() const;
 
 private:
+    void WczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const;
+
     QString m_sciezka;
 };
 

@@ -129,7 +129,14 @@ TEST_F(DrugaInstancja, JestOdrzucanaAPierwszaDzialaDalej)
     pierwsza.start();
     ASSERT_TRUE(pierwsza.waitForStarted(10000));
     ASSERT_TRUE(czekajNaKanal()) << pierwsza.readAllStandardError().toStdString();
-    // The first start wrote the settings next to the copied tool.
+    // The first start writes the settings next to the copied tool, key by key, while its window is
+    // made: the channel is up before that, so the whole file (its last section) is waited for.
+    const QString plikUstawien = narzedzia.filePath(QStringLiteral("konfig.ini"));
+    QElapsedTimer czas;
+    czas.start();
+    while (czas.elapsed() < 20000 && pierwsza.state() != QProcess::NotRunning &&
+           !(QFile::exists(plikUstawien) && CzytajPlik(plikUstawien).contains("[Parametry]")))
+        pierwsza.waitForFinished(50);
     EXPECT_TRUE(QFile::exists(narzedzia.filePath(QStringLiteral("konfig.ini"))));
     const QByteArray ustawienia = CzytajPlik(narzedzia.filePath(QStringLiteral("konfig.ini")));
 

@@ -1,10 +1,12 @@
 // INI files with the private-profile semantics: the bytes a sequence of writes leaves, lookups without
 // regard to letter case, the value length limit, and failed writes that leave the old file whole.
 #include "platform/PlikIni.h"
+#include "platform/WpisIni.h"
 
 #include "WsparcieTestow.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -123,7 +125,123 @@ TEST_F(PlikIniTest, PolskieLiteryWNazwachIWartosciach)
 #endif
 }
 
+TEST_F(PlikIniTest, WierszeSekcjiPoKoleiZPowtorzeniamiIUcietymWierszem)
+{
+    Ustaw("[Opcje]\r\nBaza=T\r\n[LISTA]\r\n; lista\r\nPROGRAM0 = a.ini \r\n\r\nprogram0=b.ini\r\n"
+          "PROGRAM1=\"c d.ini\"\r\nPROGRAM2=\r\nPROGR\r\n[Parametry]\r\nAutomat=N\r\n");
+    EXPECT_EQ(WierszeSekcjiIni(plik, "lista"), (std::vector<WierszSekcjiIni>{{"PROGRAM0", "a.ini"},
+                                                                             {"program0", "b.ini"},
+                                                                             {"PROGRAM1", "c d.ini"},
+                                                                             {"PROGRAM2", ""},
+                                                                             {"PROGR", std::nullopt}}));
+    EXPECT_TRUE(WierszeSekcjiIni(plik, "Brak").empty());
+    EXPECT_TRUE(WierszeSekcjiIni(testy::Utf8(katalog / "brak.ini"), "LISTA").empty());
+}
+
+TEST_F(PlikIniTest, DluzszaWartoscGdyCzytajacyPozwala)
+{
+    const std::string dluga = std::string(70000, 'x') + "ą" + std::string(70000, 'y');
+    EXPECT_TRUE(ZapiszWartoscIni(plik, "A", "k", dluga));
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "k", {}, 200000), dluga);
+    EXPECT_EQ(CzytajWartoscIni(plik, "A", "k", {}, 10), std::string(10, 'x'));
+}
+
+// Texts that a plain value loses, ordinary ones, and many made of troublesome characters: each one
+// stored with ZapisTekstuIni reads back exactly.
+std::vector<std::u16string> TekstyProbne()
+{
+    std::vector<std::u16string> teksty = {
+        u"",
+        u"masterkey",
+        u"pdvwhunh|",
+        u"zażółć gęślą jaźń",
+        u"'ab'",
+        u"\"ab\"",
+        u"  odstepy  ",
+        u"tab\t",
+        u"\x0C"
+        u"ab\x1A",
+        u"\x01\x02",
+        u"dwa\r\nwiersze",
+        std::u16string(u"a\0b", 3),
+        u"\x80"
+        u"abc",
+        u"ĈĆą",
+        u"€ab",
+        u"!!0041",
+        u"!!",
+        u"!!zz",
+        u"a\xD800"
+        u"b",
+        u"\xDC00",
+        u"😀",
+        u"\xFFFF\xFFFE",
+        u";[sekcja]=x",
+        std::u16string(3000, u'x'),
+        std::u16string(32767, u'\x80'),
+    };
+    const std::u16string znaki = u"aZ0 $'\"\t\x1D\x1E\x1F!}|~ąłŻó€\x80\x85\xA0\xFFFF\xD83D\xDE00\n\r=;[]#\\";
+    std::mt19937 los(20240305);
+    for (int i = 0; i < 300; ++i) {
+        std::u16string tekst;
+        for (std::size_t dlugosc = los() % 24; dlugosc > 0; --dlugosc)
+            tekst += znaki[los() % znaki.size()];
+        teksty.push_back(tekst);
+    }
+    return teksty;
+}
+
+TEST_F(PlikIniTest, TekstZapisanyWracaDokladnie)
+{
+    for (const std::u16string& tekst : TekstyProbne()) {
+        ASSERT_TRUE(ZapiszWartoscIni(plik, "Lokalizacja", "SYSDBA", ZapisTekstuIni(tekst)));
+        const std::u16string odczytany =
+            OdczytTekstuIni(CzytajWartoscIni(plik, "Lokalizacja", "SYSDBA", {}, 4 * tekst.size() + 16));
+        ASSERT_TRUE(odczytany == tekst) << "text of " << tekst.size() << " units, stored as \""
+                                        << ZapisTekstuIni(tekst).substr(0, 80) << "\"";
+    }
+}
+
+// A plain value is what the earlier tool reads: every value that WartoscIniPrzetrwa accepts reads back
+// as it was written, and ordinary ones are accepted (and so stored as they stand).
+TEST_F(PlikIniTest, WartoscUznanaZaBezpiecznaWracaBezZmian)
+{
+    for (const std::u16string& tekst : TekstyProbne()) {
+        const std::optional<std::string> utf8 = wpis_ini::Utf8(tekst);
+        if (!utf8 || !WartoscIniPrzetrwa(*utf8))
+            continue;
+        ASSERT_TRUE(ZapiszWartoscIni(plik, "A", "k", *utf8));
+        ASSERT_EQ(CzytajWartoscIni(plik, "A", "k", {}, utf8->size() + 1), *utf8);
+    }
+    for (const char* zwykla : {"pdvwhunh", "Ex}glnr#5358$", "{[=]}#&", "'ab", "a'"}) {
+        EXPECT_TRUE(WartoscIniPrzetrwa(zwykla)) << zwykla;
+        EXPECT_EQ(ZapisTekstuIni(wpis_ini::Utf16(zwykla)), zwykla);
+    }
+    for (const char* zla : {"'ab'", "\"ab\"", " ab", "ab\t", "ab\x1A", "a\nb", "!!0041"})
+        EXPECT_NE(ZapisTekstuIni(wpis_ini::Utf16(zla)), zla) << zla;
+#ifdef _WIN32
+    // Outside the ANSI code page 1250.
+    EXPECT_FALSE(WartoscIniPrzetrwa("\xC2\x80"
+                                    "abc"));
+    EXPECT_FALSE(WartoscIniPrzetrwa("Ĉ"));
+    EXPECT_TRUE(WartoscIniPrzetrwa("zażółć"));
+#endif
+}
+
 #ifndef _WIN32
+
+TEST_F(PlikIniTest, NowyPlikTylkoDlaWlascicielaMimoMaski)
+{
+    const mode_t dawna = ::umask(022);
+    const bool zapisano = ZapiszWartoscIni(plik, "Lokalizacja", "SYSDBA", "pdvwhunh");
+    ::umask(dawna);
+    ASSERT_TRUE(zapisano);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(plik.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
 
 TEST_F(PlikIniTest, IstniejacyPlikZachowujeKonceWierszyIObceWiersze)
 {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zapasnik;
@@ -104,6 +106,96 @@ TEST_F(PlikUstawienTest, HasloZapisaneJestZakodowaneOTejSamejDlugosci)
     EXPECT_TRUE(tekst.contains("SYSDBA=" + zapisane.toUtf8() + "\r\n"));
 }
 
+// Passwords that the file used to lose, and ordinary ones, through a save and a load of the real file.
+struct PrzypadekHasla
+{
+    const char* nazwa;
+    QString haslo;
+};
+
+void PrintTo(const PrzypadekHasla& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class HasloTest : public PlikUstawienTest, public ::testing::WithParamInterface<PrzypadekHasla>
+{
+};
+
+TEST_P(HasloTest, WracaBezZmian)
+{
+    u.SYSDBA = GetParam().haslo;
+    plik().ZapiszDoINI(u, false, lista);
+    Ustawienia wczytane;
+    plik().OdczytajINI(wczytane, lista, sciezki, false);
+    EXPECT_EQ(wczytane.SYSDBA, GetParam().haslo);
+    EXPECT_EQ(wczytane, u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hasla, HasloTest,
+    ::testing::Values(PrzypadekHasla{"Zwykle", QStringLiteral("masterkey")},
+                      PrzypadekHasla{"Puste", QString()},
+                      PrzypadekHasla{"PolskieLitery", QStringLiteral("zażółć gęślą jaźń ŻÓŁW")},
+                      // scrambled into a value in single quotes
+                      PrzypadekHasla{"DolaryNaKoncach", QStringLiteral("$tajne$")},
+                      PrzypadekHasla{"CudzyslowyNaKoncach", QStringLiteral("\"hasło\"")},
+                      PrzypadekHasla{"OdstepyNaKoncach", QStringLiteral("  hasło  ")},
+                      // scrambled into blanks and control characters at the ends
+                      PrzypadekHasla{"TabulatorNaKoncu", QStringLiteral("haslo\t")},
+                      PrzypadekHasla{"ZnakiSterujace", QString::fromUtf16(u"\x1D\x01"
+                                                                          u"ab\x1F")},
+                      PrzypadekHasla{"KoniecWiersza", QStringLiteral("dwa\nwiersze\r")},
+                      PrzypadekHasla{"ZnakZerowy", QString::fromUtf16(u"a\0b", 3)},
+                      // scrambled outside the ANSI code page
+                      PrzypadekHasla{"Klamra", QStringLiteral("ab}cd~|")},
+                      PrzypadekHasla{"PolskaLiteraNaKoncu", QStringLiteral("hasłoą")},
+                      // scrambled into the mark of the other stored form
+                      PrzypadekHasla{"JakZnacznik", QString::fromUtf16(u"\x1E\x1E-..-")},
+                      PrzypadekHasla{"Znacznik", QStringLiteral("!!0041")},
+                      PrzypadekHasla{"SamotnyZnakZastepczy", QString::fromUtf16(u"a\xD800"
+                                                                                u"b\xFFFF")},
+                      PrzypadekHasla{"Emoji", QStringLiteral("😀 hasło")},
+                      PrzypadekHasla{"Dlugie", QString(3000, QLatin1Char('x'))},
+                      PrzypadekHasla{"NajdluzszePoleEdycji",
+                                     QString(32766, QChar(u'}')) + QLatin1Char('\t')}),
+    [](const ::testing::TestParamInfo<PrzypadekHasla>& info) { return std::string(info.param.nazwa); });
+
+// Many passwords made of the troublesome characters, each stored and read back through the file.
+TEST_F(PlikUstawienTest, KazdeHasloWracaBezZmian)
+{
+    const std::u16string znaki = u"aZ0 $'\"\t\x1D\x1E\x1F!}|~ąłŻó€\x80\xFFFF\xD83D\xDE00\n\r=;[]#\\";
+    std::mt19937 los(20240305);
+    for (int proba = 0; proba < 300; ++proba) {
+        QString haslo;
+        const int dlugosc = int(los() % 24);
+        for (int i = 0; i < dlugosc; ++i)
+            haslo += QChar(znaki[los() % znaki.size()]);
+        u.SYSDBA = haslo;
+        plik().ZapiszDoINI(u, false, lista);
+        Ustawienia wczytane;
+        plik().OdczytajINI(wczytane, lista, sciezki, false);
+        ASSERT_EQ(wczytane.SYSDBA, haslo) << "password #" << proba;
+    }
+}
+
+// An ordinary password is stored as it always was, so either tool reads a file the other wrote.
+TEST_F(PlikUstawienTest, ZwykleHasloZapisaneJakDawniejIDawnyZapisSieWczytuje)
+{
+    for (const QString& haslo : {QStringLiteral("masterkey"), QStringLiteral("Budzik 2024!"),
+                                 QStringLiteral("ó#x{[=]"), QStringLiteral("'ab'")}) {
+        u.SYSDBA = haslo;
+        plik().ZapiszDoINI(u, false, lista);
+        EXPECT_TRUE(CzytajPlik(sciezka()).contains("\r\nSYSDBA=" + Zakoduj(haslo).toUtf8() + "\r\n"))
+            << haslo.toStdString();
+
+        ZapiszPlik(sciezka(), "[Lokalizacja]\r\nSYSDBA=" + Zakoduj(haslo).toUtf8() + "\r\n");
+        Ustawienia wczytane;
+        plik().OdczytajINI(wczytane, lista, sciezki, false);
+        EXPECT_EQ(wczytane.SYSDBA, haslo);
+    }
+}
+
 TEST(Zakoduj, OdkodujOdwracaKazdaJednostkeUtf16)
 {
     QString wszystkie(65536, Qt::Uninitialized);
@@ -114,6 +206,28 @@ TEST(Zakoduj, OdkodujOdwracaKazdaJednostkeUtf16)
     EXPECT_NE(zakodowane, wszystkie);
     EXPECT_EQ(Odkoduj(zakodowane), wszystkie);
     EXPECT_EQ(Zakoduj(QString()), QString());
+}
+
+// The file holds the password: a new one is the owner's alone whatever the umask, and an existing one
+// keeps the permissions it was given.
+TEST_F(PlikUstawienTest, NowyPlikTylkoDlaWlascicielaIstniejacyZachowujePrawa)
+{
+    const mode_t dawnaMaska = ::umask(022);
+    plik().OdczytajINI(u, lista, sciezki, false);
+    ::umask(dawnaMaska);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(sciezka()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ::chmod(QFile::encodeName(sciezka()).constData(), 0640);
+    u.SYSDBA = QStringLiteral("nowe hasło");
+    u.Pn = false;
+    plik().ZapiszDoINI(u, false, lista);
+    ASSERT_EQ(::stat(QFile::encodeName(sciezka()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(CzytajPlik(sciezka()).contains("Pn=N"));
 }
 
 TEST_F(PlikUstawienTest, DwaZapisyBezZmianyNieZmieniajaPliku)
@@ -183,6 +297,44 @@ TEST_F(PlikUstawienTest, BrakujacaGodzinaToPolnocABlednaTez)
     EXPECT_EQ(u.EKopia[3], QTime(0, 0));
 }
 
+// Times as machines with other regional settings write them; any other text is taken as absent.
+struct PrzypadekGodziny
+{
+    const char* zapisana;
+    QTime oczekiwana;
+};
+
+void PrintTo(const PrzypadekGodziny& p, std::ostream* os)
+{
+    *os << '"' << p.zapisana << '"';
+}
+
+class GodzinaTest : public PlikUstawienTest, public ::testing::WithParamInterface<PrzypadekGodziny>
+{
+};
+
+TEST_P(GodzinaTest, WczytujeTypoweZapisyGodziny)
+{
+    wczytaj(QByteArray("[Harmonogram]\r\nEKopia2=") + GetParam().zapisana + "\r\nEKopia3=13:30:00\r\n");
+    EXPECT_EQ(u.EKopia[1], GetParam().oczekiwana) << GetParam().zapisana;
+    EXPECT_EQ(u.EKopia[2], QTime(13, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zapisy, GodzinaTest,
+    ::testing::Values(
+        PrzypadekGodziny{"7:30:00 AM", QTime(7, 30)}, PrzypadekGodziny{"3:00:00 PM", QTime(15, 0)},
+        PrzypadekGodziny{"15.00.00", QTime(15, 0)}, PrzypadekGodziny{"7:30", QTime(7, 30)},
+        PrzypadekGodziny{"07:30:15", QTime(7, 30, 15)}, PrzypadekGodziny{"7.30", QTime(7, 30)},
+        PrzypadekGodziny{"10:00 PM", QTime(22, 0)}, PrzypadekGodziny{"11:59:59 pm", QTime(23, 59, 59)},
+        PrzypadekGodziny{"12:00:00 AM", QTime(0, 0)}, PrzypadekGodziny{"12:30 PM", QTime(12, 30)},
+        PrzypadekGodziny{"7:30 a.m.", QTime(7, 30)}, PrzypadekGodziny{"3:15PM", QTime(15, 15)},
+        // none of the forms: midnight, as an absent time
+        PrzypadekGodziny{"13:00 PM", QTime(0, 0)}, PrzypadekGodziny{"0:30 AM", QTime(0, 0)},
+        PrzypadekGodziny{"7:30.00", QTime(0, 0)}, PrzypadekGodziny{"7:3", QTime(0, 0)},
+        PrzypadekGodziny{"24:00", QTime(0, 0)}, PrzypadekGodziny{"7:60", QTime(0, 0)},
+        PrzypadekGodziny{"7:30 rano", QTime(0, 0)}, PrzypadekGodziny{"", QTime(0, 0)}));
+
 struct PrzypadekDni
 {
     const char* zapisane;
@@ -233,17 +385,105 @@ TEST_F(PlikUstawienTest, ListaCzytaWszystkieKluczePoKolei)
     tekst += "PROGRAM4=\r\n";
     tekst += "PROGRAM11=" + c.toUtf8() + "\r\n";
     wczytaj(tekst);
-    EXPECT_EQ(lista.KONFIG(), (QStringList{a, b, c, d}));
-    // A kind not in the table shows its code, an empty code the file's path.
+    // A listed file that is not there (a network drive not connected yet) stays on the list.
+    const QString usuniety = katalog.path() + QStringLiteral("/usuniety/konfig.ini");
+    EXPECT_EQ(lista.KONFIG(), (QStringList{a, b, usuniety, c, d}));
+    // A kind not in the table shows its code, an empty code the file's path, a missing file its path
+    // and a note.
     EXPECT_EQ(lista.nazwy(),
-              (QStringList{QStringLiteral("Lipa"), QStringLiteral("Klon"), QStringLiteral("XY"), d}));
+              (QStringList{QStringLiteral("Lipa"), QStringLiteral("Klon"),
+                           usuniety + QStringLiteral(" (brak pliku konfig.ini)"), QStringLiteral("XY"), d}));
 
     plik().ZapiszDoINI(u, false, lista);
     const QByteArray zapisany = CzytajPlik(sciezka());
     EXPECT_TRUE(zapisany.endsWith("[LISTA]\r\nPROGRAM0=" + a.toUtf8() + "\r\nPROGRAM1=" + b.toUtf8() +
-                                  "\r\nPROGRAM2=" + c.toUtf8() + "\r\nPROGRAM3=" + d.toUtf8() + "\r\n"))
+                                  "\r\nPROGRAM2=" + usuniety.toUtf8() + "\r\nPROGRAM3=" + c.toUtf8() +
+                                  "\r\nPROGRAM4=" + d.toUtf8() + "\r\n"))
         << zapisany.constData();
 }
+
+// A hand-edited or damaged list: which lines load, and which are named in the one message.
+struct PrzypadekListy
+{
+    const char* nazwa;
+    const char* lista;              // the lines of [LISTA]; {a} and {b} stand for two served programs
+    std::vector<const char*> wpisy; // the paths loaded, in order
+    const char* nieodczytane;       // the lines named in the message; nullptr: no message
+};
+
+void PrintTo(const PrzypadekListy& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class ListaTest : public PlikUstawienTest, public ::testing::WithParamInterface<PrzypadekListy>
+{
+};
+
+TEST_P(ListaTest, KazdyNumerRazAZlePozycjeSaZgloszone)
+{
+    const PrzypadekListy& p = GetParam();
+    const QString a = programSerwowany(QStringLiteral("a"), QStringLiteral("LI"));
+    const QString b = programSerwowany(QStringLiteral("b"), QStringLiteral("KL"));
+    const auto podstaw = [&](QString t) {
+        return t.replace(QStringLiteral("{a}"), a).replace(QStringLiteral("{b}"), b);
+    };
+    ZapiszPlik(sciezka(), "[Opcje]\r\nBaza=N\r\n[LISTA]\r\n" + podstaw(QString::fromUtf8(p.lista)).toUtf8());
+    KomunikatyTestowe komunikaty;
+    plik().OdczytajINI(u, lista, sciezki, false, &komunikaty);
+
+    QStringList oczekiwane;
+    for (const char* w : p.wpisy)
+        oczekiwane << podstaw(QString::fromUtf8(w));
+    EXPECT_EQ(lista.KONFIG(), oczekiwane);
+    EXPECT_FALSE(u.Baza); // the other settings load as ever
+    if (p.nieodczytane) {
+        ASSERT_EQ(komunikaty.pokazane.size(), 1);
+        EXPECT_EQ(komunikaty.pokazane[0].tekst,
+                  QStringLiteral("Nie odczytano części listy programów z pliku ") + sciezka() +
+                      QStringLiteral(":\n") + podstaw(QString::fromUtf8(p.nieodczytane)));
+        EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
+    } else {
+        EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join('\n').toStdString();
+    }
+
+    // The next save writes back what was loaded and nothing else.
+    plik().ZapiszDoINI(u, false, lista);
+    QByteArray zapisana = "[LISTA]\r\n";
+    for (int i = 0; i < oczekiwane.size(); ++i)
+        zapisana += "PROGRAM" + QByteArray::number(i) + "=" + oczekiwane[i].toUtf8() + "\r\n";
+    const QByteArray tekst = CzytajPlik(sciezka());
+    EXPECT_TRUE(tekst.endsWith(zapisana)) << tekst.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, ListaTest,
+    ::testing::Values(
+        PrzypadekListy{"Poprawna", "PROGRAM0={a}\r\nProgram1={b}\r\n", {"{a}", "{b}"}, nullptr},
+        PrzypadekListy{"PowtorzonyKlucz",
+                       "PROGRAM0={a}\r\nPROGRAM1={b}\r\nPROGRAM0={b}\r\n",
+                       {"{a}", "{b}"},
+                       "PROGRAM0={b} (powtórzony numer pozycji)"},
+        PrzypadekListy{"ZeroNaPoczatkuNumeru",
+                       "PROGRAM01={b}\r\nPROGRAM1={a}\r\nPROGRAM00={a}\r\n",
+                       {"{a}"},
+                       "PROGRAM01={b} (nieznany klucz)\nPROGRAM00={a} (nieznany klucz)"},
+        PrzypadekListy{"ObcyKlucz",
+                       "Uwaga=stara lista\r\nPROGRAM5={a}\r\n",
+                       {"{a}"},
+                       "Uwaga=stara lista (nieznany klucz)"},
+        // A file cut in the middle of a line: what stands before the cut still loads.
+        PrzypadekListy{"UcietyKlucz",
+                       "PROGRAM0={a}\r\nPROGRAM1={b}\r\nPROGR",
+                       {"{a}", "{b}"},
+                       "PROGR (wiersz bez znaku \"=\")"},
+        PrzypadekListy{
+            "UcietyPoZnakuRownosci", "PROGRAM0={a}\r\nPROGRAM1=", {"{a}"}, "PROGRAM1= (brak ścieżki)"},
+        PrzypadekListy{"PierwszyPustyWygrywa",
+                       "PROGRAM0=\r\nPROGRAM0={a}\r\nPROGRAM1={b}\r\n",
+                       {"{b}"},
+                       "PROGRAM0= (brak ścieżki)\nPROGRAM0={a} (powtórzony numer pozycji)"}),
+    [](const ::testing::TestParamInfo<PrzypadekListy>& info) { return std::string(info.param.nazwa); });
 
 TEST_F(PlikUstawienTest, NieudanyZapisZglaszaSciezkeIZostawiaWczesniejszeKlucze)
 {

@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::string_view BOM_UTF8 = "\xEF\xBB\xBF";
 
+// A settings file may hold a password: a new file is the owner's alone, whatever the umask. An existing
+// file keeps its own permissions.
+constexpr mode_t TRYB_NOWEGO_PLIKU = 0600;
+
 bool CzyBialy(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A';
@@ -214,6 +218,49 @@ struct Plik
     }
 };
 
+// A key line's value as a read gives it: a value in matching single or double quotes without them,
+// at most `najwiecej` characters.
+std::string WartoscKlucza(std::string_view wartosc, std::size_t najwiecej)
+{
+    if (wartosc.size() >= 2 && (wartosc.front() == '"' || wartosc.front() == '\'') &&
+        wartosc.back() == wartosc.front())
+        wartosc = wartosc.substr(1, wartosc.size() - 2);
+    return NajwyzejZnakow(wartosc, najwiecej);
+}
+
+// Whether the text is whole UTF-8 (no stray, cut or overlong sequence, no surrogate).
+bool PoprawnyUtf8(std::string_view tekst)
+{
+    for (std::size_t i = 0; i < tekst.size();) {
+        const auto b = static_cast<unsigned char>(tekst[i]);
+        std::size_t dlugosc = 1;
+        char32_t c = b;
+        if (b >= 0x80) {
+            if ((b & 0xE0) == 0xC0)
+                dlugosc = 2, c = b & 0x1F;
+            else if ((b & 0xF0) == 0xE0)
+                dlugosc = 3, c = b & 0x0F;
+            else if ((b & 0xF8) == 0xF0)
+                dlugosc = 4, c = b & 0x07;
+            else
+                return false;
+            if (i + dlugosc > tekst.size())
+                return false;
+            for (std::size_t k = 1; k < dlugosc; ++k) {
+                const auto n = static_cast<unsigned char>(tekst[i + k]);
+                if ((n & 0xC0) != 0x80)
+                    return false;
+                c = (c << 6) | (n & 0x3F);
+            }
+            constexpr char32_t najmniejsze[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (c < najmniejsze[dlugosc] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                return false;
+        }
+        i += dlugosc;
+    }
+    return true;
+}
+
 // Reads the file; nullopt when it exists but cannot be read. A missing file is an empty one.
 std::optional<Plik> Wczytaj(const std::string& sciezka)
 {
@@ -232,7 +279,7 @@ std::optional<Plik> Wczytaj(const std::string& sciezka)
 } // namespace
 
 std::string CzytajWartoscIni(const std::string& plik, const std::string& sekcja, const std::string& klucz,
-                             const std::string& domyslna)
+                             const std::string& domyslna, std::size_t najwiecej)
 {
     const std::optional<Plik> zawartosc = Wczytaj(plik);
     if (zawartosc) {
@@ -242,12 +289,7 @@ std::string CzytajWartoscIni(const std::string& plik, const std::string& sekcja,
                 const Opis opis = Opisz(zawartosc->wiersze[i].tekst);
                 if (opis.rodzaj != RodzajWiersza::Klucz || !TaSamaNazwa(opis.nazwa, Przytnij(klucz)))
                     continue;
-                std::string_view wartosc = opis.wartosc;
-                // A value in matching single or double quotes is given without them.
-                if (wartosc.size() >= 2 && (wartosc.front() == '"' || wartosc.front() == '\'') &&
-                    wartosc.back() == wartosc.front())
-                    wartosc = wartosc.substr(1, wartosc.size() - 2);
-                return NajwyzejZnakow(wartosc, NAJDLUZSZA_WARTOSC_INI);
+                return WartoscKlucza(opis.wartosc, najwiecej);
             }
         }
     }
@@ -255,7 +297,7 @@ std::string CzytajWartoscIni(const std::string& plik, const std::string& sekcja,
     std::string_view wynik = domyslna;
     while (!wynik.empty() && wynik.back() == ' ')
         wynik.remove_suffix(1);
-    return NajwyzejZnakow(wynik, NAJDLUZSZA_WARTOSC_INI);
+    return NajwyzejZnakow(wynik, najwiecej);
 }
 
 std::vector<std::string> KluczeSekcjiIni(const std::string& plik, const std::string& sekcja)
@@ -274,6 +316,44 @@ std::vector<std::string> KluczeSekcjiIni(const std::string& plik, const std::str
             klucze.emplace_back(opis.nazwa);
     }
     return klucze;
+}
+
+std::vector<WierszSekcjiIni> WierszeSekcjiIni(const std::string& plik, const std::string& sekcja)
+{
+    std::vector<WierszSekcjiIni> wiersze;
+    const std::optional<Plik> zawartosc = Wczytaj(plik);
+    if (!zawartosc)
+        return wiersze;
+    const auto naglowek = zawartosc->sekcja(Przytnij(sekcja));
+    if (!naglowek)
+        return wiersze;
+    const std::size_t koniec = zawartosc->koniecSekcji(*naglowek);
+    for (std::size_t i = *naglowek + 1; i < koniec; ++i) {
+        const Opis opis = Opisz(zawartosc->wiersze[i].tekst);
+        if (opis.rodzaj == RodzajWiersza::Klucz) {
+            wiersze.push_back({std::string(opis.nazwa), WartoscKlucza(opis.wartosc, NAJDLUZSZA_WARTOSC_INI)});
+            continue;
+        }
+        const std::string_view tekst = Przytnij(zawartosc->wiersze[i].tekst);
+        if (!tekst.empty() && tekst.front() != ';')
+            wiersze.push_back({std::string(tekst), std::nullopt});
+    }
+    return wiersze;
+}
+
+bool WartoscIniPrzetrwa(std::string_view wartosc)
+{
+    // A line break or a zero character would end the line, blanks at the ends are trimmed and matching
+    // quotes taken off (see Opisz and WartoscKlucza).
+    if (wartosc.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+        !PoprawnyUtf8(wartosc))
+        return false;
+    if (wartosc.empty())
+        return true;
+    if (CzyBialy(wartosc.front()) || CzyBialy(wartosc.back()))
+        return false;
+    return !(wartosc.size() >= 2 && (wartosc.front() == '"' || wartosc.front() == '\'') &&
+             wartosc.back() == wartosc.front());
 }
 
 bool ZapiszWartoscIni(const std::string& plik, const std::string& sekcja, const std::string& klucz,
@@ -317,7 +397,7 @@ bool ZapiszWartoscIni(const std::string& plik, const std::string& sekcja, const 
     }
 
     const std::string po = zawartosc->tresc();
-    return po == przed || ZapiszPlikAtomowo(plik, po);
+    return po == przed || ZapiszPlikAtomowo(plik, po, TRYB_NOWEGO_PLIKU);
 }
 
 bool UsunSekcjeIni(const std::string& plik, const std::string& sekcja)
@@ -333,7 +413,7 @@ bool UsunSekcjeIni(const std::string& plik, const std::string& sekcja)
                                  zawartosc->wiersze.begin() + std::ptrdiff_t(koniec));
         usunieto = true;
     }
-    return !usunieto || ZapiszPlikAtomowo(plik, zawartosc->tresc());
+    return !usunieto || ZapiszPlikAtomowo(plik, zawartosc->tresc(), TRYB_NOWEGO_PLIKU);
 }
 
 } // namespace zapasnik::platforma

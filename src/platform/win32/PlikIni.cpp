@@ -110,16 +110,95 @@ std::wstring Klucz(const std::wstring& plik, const std::wstring& sekcja, std::st
 } // namespace
 
 std::string CzytajWartoscIni(const std::string& plik, const std::string& sekcja, const std::string& klucz,
-                             const std::string& domyslna)
+                             const std::string& domyslna, std::size_t najwiecej)
 {
     const std::wstring sciezka = PelnaSciezka(plik);
     const std::wstring nazwaSekcji = Sekcja(sciezka, sekcja);
-    std::wstring bufor(NAJDLUZSZA_WARTOSC_INI + 1, L'\0');
+    std::wstring bufor(najwiecej + 1, L'\0');
     const DWORD ile = GetPrivateProfileStringW(
         nazwaSekcji.c_str(), Klucz(sciezka, nazwaSekcji, klucz).c_str(), NaUtf16(domyslna).c_str(),
         bufor.data(), DWORD(bufor.size()), sciezka.c_str());
-    bufor.resize(std::min<std::size_t>(ile, NAJDLUZSZA_WARTOSC_INI));
+    bufor.resize(std::min<std::size_t>(ile, najwiecej));
     return ZUtf16(bufor);
+}
+
+std::vector<WierszSekcjiIni> WierszeSekcjiIni(const std::string& plik, const std::string& sekcja)
+{
+    // The whole section at once: every line but blank ones, "key=value" as the file has it (repeats
+    // included) and other lines as they stand. The buffer grows until the section fits.
+    const std::wstring sciezka = PelnaSciezka(plik);
+    const std::wstring nazwa = Sekcja(sciezka, sekcja);
+    std::wstring bufor(16 * 1024, L'\0');
+    DWORD ile = 0;
+    for (;;) {
+        ile = GetPrivateProfileSectionW(nazwa.c_str(), bufor.data(), DWORD(bufor.size()), sciezka.c_str());
+        if (ile + 2 < bufor.size() || bufor.size() >= 64 * 1024 * 1024)
+            break;
+        bufor.assign(bufor.size() * 4, L'\0');
+    }
+    std::vector<WierszSekcjiIni> wiersze;
+    std::size_t poczatek = 0;
+    for (std::size_t i = 0; i < ile && i < bufor.size(); ++i) {
+        if (bufor[i] != L'\0')
+            continue;
+        const std::string wiersz = ZUtf16(std::wstring_view(bufor).substr(poczatek, i - poczatek));
+        poczatek = i + 1;
+        const std::string_view tekst = Przytnij(wiersz);
+        if (tekst.empty() || tekst.front() == ';')
+            continue;
+        const std::size_t rownosc = tekst.find('=');
+        const std::string_view klucz =
+            rownosc == std::string_view::npos ? tekst : Przytnij(tekst.substr(0, rownosc));
+        if (rownosc == std::string_view::npos || klucz.empty()) {
+            wiersze.push_back({std::string(tekst), std::nullopt});
+            continue;
+        }
+        std::string_view wartosc = Przytnij(tekst.substr(rownosc + 1));
+        if (wartosc.size() >= 2 && (wartosc.front() == '"' || wartosc.front() == '\'') &&
+            wartosc.back() == wartosc.front())
+            wartosc = wartosc.substr(1, wartosc.size() - 2);
+        const std::wstring szeroka = NaUtf16(wartosc);
+        wiersze.push_back(
+            {std::string(klucz), ZUtf16(std::wstring_view(szeroka).substr(
+                                     0, std::min<std::size_t>(szeroka.size(), NAJDLUZSZA_WARTOSC_INI)))});
+    }
+    return wiersze;
+}
+
+bool WartoscIniPrzetrwa(std::string_view wartosc)
+{
+    // Whole UTF-8 without line breaks or control characters (the file is read line by line, and what a
+    // control character does there is the system's business).
+    const std::wstring szeroka = NaUtf16(wartosc);
+    if (ZUtf16(szeroka) != wartosc)
+        return false;
+    for (const wchar_t c : szeroka)
+        if (c < 0x20)
+            return false;
+    if (szeroka.empty())
+        return true;
+    // Blanks at the ends are trimmed and matching quotes taken off.
+    const auto bialy = [](wchar_t c) {
+        WORD rodzaj = 0;
+        return !GetStringTypeW(CT_CTYPE1, &c, 1, &rodzaj) || (rodzaj & (C1_SPACE | C1_BLANK | C1_CNTRL));
+    };
+    if (bialy(szeroka.front()) || bialy(szeroka.back()))
+        return false;
+    if (szeroka.size() >= 2 && (szeroka.front() == L'"' || szeroka.front() == L'\'') &&
+        szeroka.back() == szeroka.front())
+        return false;
+    // The file holds the ANSI code page: every character must be there and come back as it was.
+    BOOL zastapiono = FALSE;
+    const std::string bajty = [&] {
+        const int ile = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, szeroka.data(), int(szeroka.size()),
+                                            nullptr, 0, nullptr, &zastapiono);
+        std::string wynik(std::size_t(ile > 0 ? ile : 0), '\0');
+        if (ile > 0)
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, szeroka.data(), int(szeroka.size()),
+                                wynik.data(), ile, nullptr, &zastapiono);
+        return wynik;
+    }();
+    return !zastapiono && ZeStronyKodowej(bajty, CP_ACP) == szeroka;
 }
 
 std::vector<std::string> KluczeSekcjiIni(const std::string& plik, const std::string& sekcja)
