@@ -13,6 +13,10 @@ void PrzechwytujPrzerwanie();
 // True once a request has come since the handlers were installed.
 bool CzyPrzerwano();
 
+// Takes back a request that has been dealt with (a window whose user refused to end), so that the next
+// one is seen again.
+void ZapomnijPrzerwanie();
+
 // The signal that asked to stop (SIGINT, SIGTERM; on Windows the console event), 0 when none came.
 int SygnalPrzerwania();
 

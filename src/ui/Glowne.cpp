@@ -713,16 +713,23 @@ void TFGlowne::aZamknijExecute()
     close();
 }
 
+bool TFGlowne::ZamknijNaZadanie()
+{
+    return m_zamknieto || close();
+}
+
 void TFGlowne::closeEvent(QCloseEvent* zdarzenie)
 {
     if (m_zamknieto) {
         zdarzenie->accept();
         return;
     }
-    // The title-bar close button and Alt+F4 come from the window system: they run "Zamknij program".
+    // The title-bar close button and Alt+F4 come from the window system: they run "Zamknij program",
+    // once this close has been refused (a close asked for while one is being handled would be lost).
     if (zdarzenie->spontaneous()) {
         zdarzenie->ignore();
-        m_ui->aZamknij->trigger();
+        QMetaObject::invokeMethod(
+            this, [this] { m_ui->aZamknij->trigger(); }, Qt::QueuedConnection);
         return;
     }
     bool mozna = true;

@@ -113,6 +113,13 @@ public:
     // The application's general error report: an error box captioned with the application title.
     void BladOgolny(const QString& tekst);
 
+    // A request to end that comes from outside the tool (SIGTERM or SIGINT, the session's end): the
+    // close of the main window without "Zamknij program", so the question is asked only when that
+    // command was used before. False when the user refused.
+    bool ZamknijNaZadanie();
+    // The close went ahead (the settings are saved, the application is ending).
+    bool zamknieto() const { return m_zamknieto; }
+
     bool trybAutomatyczny() const override; // aAutomatArch's caption says "Zatrzymaj ..."
     bool CzyZamykasz() const { return m_czyZamykasz; }
     bool ZAMKNIJ() const { return m_zamknij; }
