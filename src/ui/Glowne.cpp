@@ -4,6 +4,7 @@
 #include "core/Blad.h"
 #include "schedule/AutomatArch.h"
 #include "ui/Ikony.h"
+#include "ui/KlawiszePrzyciskow.h"
 #include "ui/KomunikatyOkienkowe.h"
 #include "ui/Pomoc.h"
 #include "ui/Pulpit.h"
@@ -216,6 +217,7 @@ void TFGlowne::polaczAkcje()
     u.BZapiszDoPliku->setDefaultAction(u.aZapiszDoPliku);
     u.cxButton2->setDefaultAction(u.aPrzywrocBaze);
     u.BZamknij->setDefaultAction(u.aZamknij);
+    ui::KlawiszePrzyciskow(this);
 
     // ChKopia1Click: the four slot check boxes and the retention check box.
     for (QCheckBox* pole : {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4, u.CHCzyUsuwacKopie})
