@@ -662,10 +662,11 @@ void TFGlowne::aOProgramieExecute()
 
 void TFGlowne::aPomocExecute()
 {
-    if (!ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia))
-        m_komunikaty->pokaz(
-            ui::KomunikatBrakuPomocy(ui::StronaPomocy(ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia)),
-            IkonaKomunikatu::Blad);
+    const ui::WynikPomocy wynik =
+        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
+    if (wynik != ui::WynikPomocy::Otwarto)
+        m_komunikaty->pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
+                            IkonaKomunikatu::Blad);
 }
 
 // ---- Showing, hiding and closing

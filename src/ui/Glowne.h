@@ -61,7 +61,7 @@ public:
         const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
         UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (pumping the window's events)
         KlientFirebird* klientFirebird = nullptr;  // the connection check's client (fbclient)
-        std::function<void(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
+        std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
         std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
     };

@@ -9,11 +9,11 @@
 
 namespace zapasnik::ui {
 
-void OtworzAdres(const QString& adres)
+bool OtworzAdres(const QString& adres)
 {
     // Tolerant parsing keeps the text as the user sees it: the spaces of a mail subject are encoded
     // only on the way to the desktop's handler, which decodes them again.
-    QDesktopServices::openUrl(QUrl(adres, QUrl::TolerantMode));
+    return QDesktopServices::openUrl(QUrl(adres, QUrl::TolerantMode));
 }
 
 namespace {

@@ -8,8 +8,8 @@ class QWidget;
 namespace zapasnik::ui {
 
 // Opens a link text (a web address, a "mailto:" text, a file:// address) with the desktop's handler.
-// The result is ignored.
-void OtworzAdres(const QString& adres);
+// False when the desktop has no handler for it (or the handler could not be started).
+bool OtworzAdres(const QString& adres);
 
 // Minimises the whole application: every visible top-level window goes to the taskbar together.
 void MinimalizujAplikacje();
