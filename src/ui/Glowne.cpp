@@ -2,6 +2,7 @@
 
 #include "connection/KlientFbclient.h"
 #include "core/Blad.h"
+#include "platform/Autostart.h"
 #include "schedule/AutomatArch.h"
 #include "ui/Ikony.h"
 #include "ui/KlawiszePrzyciskow.h"
@@ -218,6 +219,7 @@ void TFGlowne::polaczAkcje()
     u.cxButton2->setDefaultAction(u.aPrzywrocBaze);
     u.BZamknij->setDefaultAction(u.aZamknij);
     ui::KlawiszePrzyciskow(this);
+    u.ChAutoStart->setText(TekstAutostartu());
 
     // ChKopia1Click: the four slot check boxes and the retention check box.
     for (QCheckBox* pole : {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4, u.CHCzyUsuwacKopie})
@@ -714,6 +716,13 @@ void TFGlowne::aZamknijExecute()
 {
     m_czyZamykasz = true;
     close();
+}
+
+QString TekstAutostartu()
+{
+    const QString system = QString::fromStdString(platforma::NazwaSystemuAutostartu());
+    return QStringLiteral("Uruchamiaj program przy starcie systemu") +
+           (system.isEmpty() ? QString() : QLatin1Char(' ') + system);
 }
 
 bool TFGlowne::ZamknijNaZadanie()

@@ -46,6 +46,10 @@ inline const QString FILTR_KOPII = QStringLiteral("pliki *.GDK (*.GDK)");
 inline const QString FILTR_BAZY = QStringLiteral("pliki *.GDB (*.GDB)");
 inline const QString TEKST_W_TOKU = QStringLiteral("Archiwizacja w toku ...");
 
+// The caption of ChAutoStart: "Uruchamiaj program przy starcie systemu Windows" on Windows, without the
+// system's name where the tool does not run on Windows.
+QString TekstAutostartu();
+
 class TFGlowne : public QMainWindow, public WidokZadania, public WidokPrzywracania, public WidokHarmonogramu
 {
     Q_OBJECT

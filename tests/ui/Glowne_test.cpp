@@ -1,5 +1,6 @@
 // The main window as a model: its controls with their names, kinds, captions, places and limits, the
 // menus and the tray menu sharing the actions, and the state it starts in.
+#include "platform/Autostart.h"
 #include "support/GlowneTestowe.h"
 
 #include "schedule/AutomatArch.h"
@@ -117,7 +118,7 @@ const OpisKontrolki KONTROLKI[] = {
     {"ChRaport", "QCheckBox", "Archiwizuj raporty", 16, 163, -1, -1},
     {"ChPliki", "QCheckBox", "Archiwizuj pliki programu", 16, 190, -1, -1},
     {"ChCzyMinimalizuj", "QCheckBox", "Minimalizuj do Tray-a podczas uruchamiania programu", 16, 217, -1, -1},
-    {"ChAutoStart", "QCheckBox", "Uruchamiaj program przy starcie systemu Windows", 16, 243, -1, -1},
+    {"ChAutoStart", "QCheckBox", nullptr, 16, 243, -1, -1}, // its caption names the system: below
     {"ChPokazujWiadomosci", "QCheckBox", "Pokazuj komunikaty o błędach podczas automatycznej archiwizacji", 16, 268, -1, -1},
     {"BArchiwizuj", "QToolButton", "Archiwizuj teraz", 106, 317, 131, 25},
     {"BAutomatArch", "QToolButton", "Uruchom automatyczną archiwizację", 243, 317, 229, 25},
@@ -178,6 +179,15 @@ TEST_F(OknoGlowne, F10NieUaktywniaMenu)
     EXPECT_EQ(okno->menuBar()->activeAction(), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(pole->hasFocus());
+}
+
+TEST_F(OknoGlowne, OpcjaAutostartuNazywaWindowsTylkoTam)
+{
+    auto okno = srodowisko.utworzOkno(false);
+    const bool windows = platforma::NazwaSystemuAutostartu() == "Windows";
+    EXPECT_EQ(Kontrolka<QCheckBox>(*okno, "ChAutoStart")->text(),
+              windows ? QStringLiteral("Uruchamiaj program przy starcie systemu Windows")
+                      : QStringLiteral("Uruchamiaj program przy starcie systemu"));
 }
 
 TEST_F(OknoGlowne, MenuDanePomocIMenuTrayaDzielaAkcje)
