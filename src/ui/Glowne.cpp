@@ -272,9 +272,12 @@ void TFGlowne::FormCreate()
         m_ui->LKomunikat1->hide();
         m_ui->LKomunikat2->hide();
         m_ui->PCZakladki->setCurrentIndex(0);
+        // A first start (no settings file yet) comes up with automatic archiving stopped, also when
+        // the defaults could not be saved and there is still no file to read "Automat" from.
+        const bool pierwszyStart = !QFileInfo::exists(m_plik.sciezka());
         OdczytajINI();
         StanKomponentow();
-        const bool automat = AutomatWlaczony(m_plik.CzytajAutomat());
+        const bool automat = !pierwszyStart && AutomatWlaczony(m_plik.CzytajAutomat());
         m_ui->aAutomatArch->setText(NapisAutomatArch(automat));
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
         UstawDostepnoscBlokady(!automat, false);

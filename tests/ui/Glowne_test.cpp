@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -421,6 +422,27 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat2")->isVisibleTo(okno.get()));
     EXPECT_FALSE(okno->CzyZamykasz());
+}
+
+// The first save fails (the tool's folder cannot be written: here a read-only mount of it): the error is
+// reported and the tool comes up as every first start does, automatic archiving stopped and usable.
+TEST_F(OknoGlowne, NieudanyPierwszyZapisStartujeZZatrzymanaAutomatyczna)
+{
+    const QByteArray folder = QFile::encodeName(srodowisko.katalogNarzedzia());
+    if (mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting is refused here: the test needs root's rights";
+    const bool tylkoDoOdczytu =
+        mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    auto okno = tylkoDoOdczytu ? srodowisko.utworzOkno() : nullptr;
+    umount2(folder.constData(), MNT_DETACH);
+    ASSERT_TRUE(tylkoDoOdczytu) << "the folder could not be made read-only";
+    ASSERT_FALSE(QFile::exists(srodowisko.plikUstawien()));
+    EXPECT_FALSE(srodowisko.komunikaty.pokazane.isEmpty()) << "the failed save was not reported";
+    EXPECT_FALSE(okno->trybAutomatyczny());
+    EXPECT_EQ(Akcja(*okno, "aAutomatArch")->text(), NAPIS_URUCHOM_AUTOMAT);
+    EXPECT_TRUE(Akcja(*okno, "aDomyslne")->isEnabled());
+    for (const char* nazwa : ZESTAW_BLOKADY)
+        EXPECT_TRUE(Kontrolka<QWidget>(*okno, nazwa)->isEnabled()) << nazwa;
 }
 
 TEST_F(OknoGlowne, StartWczytujeUstawieniaIListeProgramow)
