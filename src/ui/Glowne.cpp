@@ -147,8 +147,14 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     m_tray->setObjectName(QStringLiteral("TrayIcon1"));
     m_tray->setContextMenu(m_pmTray);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason powod) {
-        if (powod == QSystemTrayIcon::DoubleClick)
+        // While a dialog is open the menu cannot open over it: any click on the icon brings the tool,
+        // the dialog in front, forward instead.
+        if (powod == QSystemTrayIcon::DoubleClick || QApplication::activeModalWidget())
             m_ui->aOtworz->trigger();
+    });
+    connect(m_pmTray, &QMenu::aboutToShow, this, [this] {
+        if (QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(m_pmTray, &QMenu::close, Qt::QueuedConnection);
     });
     // A tray that appears later (a panel started after the tool) takes the icon then; the offscreen
     // platform has none at all.
@@ -653,6 +659,7 @@ void TFGlowne::aPrzegladajExecute()
     });
     okno.ustawBladOgolny([this](const QString& tekst) { BladOgolny(tekst); });
     okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
+    ui::ModalneDlaRodzica(&okno);
     okno.exec();
 }
 
@@ -683,6 +690,8 @@ void TFGlowne::aOtworzExecute()
     show();
     raise();
     activateWindow();
+    // A dialog left open (the tray stays usable while one is) comes forward with the window.
+    ui::PokazOknoModalne();
 }
 
 void TFGlowne::MinimalizujAplikacje()

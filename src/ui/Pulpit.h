@@ -18,6 +18,13 @@ void MinimalizujAplikacje();
 // window goes to the tray) stays minimised on the taskbar with the others.
 bool TrwaMinimalizacjaAplikacji();
 
+// Makes `okno` (a dialog about to be run with exec()) modal to its parent window only, not to the whole
+// application: the tray icon and its menu stay usable while it is open, and "Otwórz" brings it forward.
+void ModalneDlaRodzica(QWidget* okno);
+
+// Brings a modal window that is open forward (shown, raised, active); false when none is open.
+bool PokazOknoModalne();
+
 // Places a window in the middle of its screen (the windows open centred on the desktop).
 void WysrodkujNaEkranie(QWidget* okno);
 

@@ -92,6 +92,7 @@ void TFAbout::Pokaz(QWidget* rodzic, const std::function<void(TFAbout&)>& przygo
     QPointer<TFAbout> okno = FAbout;
     if (przygotuj)
         przygotuj(*okno);
+    ModalneDlaRodzica(okno);
     okno->exec(); // closing destroys the window (WA_DeleteOnClose), and with it FAbout
 }
 

@@ -71,9 +71,19 @@ SesjaX::SesjaX(const QString& menedzer)
         m_blad = menedzer + QStringLiteral(" did not start");
         return;
     }
-    // The window manager is there once it answers for itself.
+    // The window manager is there once it answers for itself, and icewm's notification area once its
+    // window is there (a tool started before it would wait for it).
     QDeadlineTimer gotowy(15000);
-    while (polecenie(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty()) {
+    auto gotowe = [&] {
+        if (polecenie(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty())
+            return false;
+        return menedzer != QStringLiteral("icewm") ||
+               !polecenie(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                      QStringLiteral("^SystemTray$")})
+                    .trimmed()
+                    .isEmpty();
+    };
+    while (!gotowe()) {
         if (gotowy.hasExpired()) {
             m_blad = menedzer + QStringLiteral(" did not come up");
             return;
@@ -144,6 +154,62 @@ bool SesjaX::czekajNaZnikniecie(const QString& tytul, int limitMs) const
         QThread::msleep(ODSTEP_MS);
     }
     return true;
+}
+
+QString SesjaX::stanOkna(const QString& okno) const
+{
+    const QString wynik =
+        polecenie(QStringLiteral("xprop"), {QStringLiteral("-id"), okno, QStringLiteral("WM_STATE")});
+    static const QRegularExpression stan(QStringLiteral("window state: (\\w+)"));
+    const QRegularExpressionMatch m = stan.match(wynik);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool SesjaX::czekajNaStan(const QString& okno, const QString& stan, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    while (stanOkna(okno) != stan) {
+        if (termin.hasExpired())
+            return false;
+        QThread::msleep(ODSTEP_MS);
+    }
+    return true;
+}
+
+QString SesjaX::aktywneOkno() const
+{
+    return polecenie(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
+QString SesjaX::ikonaTraya(const QString& tytul, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    for (;;) {
+        // Embedded in the panel, the icon counts neither as visible nor by its name to xdotool: it is
+        // found among the windows of the tool's class.
+        const QStringList okna =
+            polecenie(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--class"), Wzorzec(tytul.toLower())})
+                .trimmed()
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& okno : okna) {
+            const QString geometria =
+                polecenie(QStringLiteral("xdotool"),
+                          {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
+            int szerokosc = 0, wysokosc = 0;
+            for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
+                if (linia.startsWith(QStringLiteral("WIDTH=")))
+                    szerokosc = linia.mid(6).toInt();
+                else if (linia.startsWith(QStringLiteral("HEIGHT=")))
+                    wysokosc = linia.mid(7).toInt();
+            }
+            if (szerokosc >= 8 && szerokosc <= 64 && wysokosc >= 8 && wysokosc <= 64)
+                return okno;
+        }
+        if (termin.hasExpired())
+            return {};
+        QThread::msleep(ODSTEP_MS);
+    }
 }
 
 void SesjaX::klawisze(const QString& okno, const QStringList& klawisze) const

@@ -36,6 +36,17 @@ public:
     // Every visible window with that caption.
     QStringList okna(const QString& tytul) const;
 
+    // The window manager's state of the window (ICCCM WM_STATE): "Normal", "Iconic", or empty.
+    QString stanOkna(const QString& okno) const;
+    // Waits until the window's state is `stan`; false when it did not come within the limit.
+    bool czekajNaStan(const QString& okno, const QString& stan, int limitMs = 10000) const;
+    // The window the keyboard focus is in.
+    QString aktywneOkno() const;
+    // The tool's icon in the notification area (an icon-sized window of the tool's class, `tytul` in
+    // small letters),
+    // waited for up to `limitMs`; empty when there is none.
+    QString ikonaTraya(const QString& tytul, int limitMs = 10000) const;
+
     // Brings the window to the front with the keyboard focus, then types `klawisze` (xdotool key
     // names: "Return", "alt+F4", "space") as a person at the keyboard does.
     void klawisze(const QString& okno, const QStringList& klawisze) const;
