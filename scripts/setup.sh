@@ -12,6 +12,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev fonts-dejavu-core
   # Firebird 3: client, headers, gbak and the server used by the tests and the demo
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
+  # the window tests: a virtual X server, two window managers and the tools that drive the windows
+  xvfb xdotool wmctrl x11-utils icewm openbox
   # Info-ZIP, used by the tests to list archives and by the benchmark as the yardstick
   zip unzip
   # the platform layer's Windows implementation: cross compiler and Wine to run its tests

@@ -3,6 +3,7 @@
 #include "app/StrazInstancji.h"
 #include "app/ZrzutyEkranu.h"
 #include "core/Komunikaty.h"
+#include "platform/Przerwanie.h"
 #include "ui/Glowne.h"
 #include "ui/Ikony.h"
 #include "ui/KomunikatyOkienkowe.h"
@@ -13,6 +14,8 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -81,6 +84,25 @@ int UruchomAplikacje(int& argc, char** argv)
 
     QObject::connect(&straz, &StrazInstancji::przywolanie, &okno, [&okno] { okno.aOtworzExecute(); });
     QObject::connect(&okno, &TFGlowne::koniecAplikacji, &aplikacja, [] { QCoreApplication::exit(0); });
+
+    // Requests to end from outside the tool end it through the main window's close, which saves the
+    // settings (and asks first when "Zamknij program" was used before): SIGTERM and SIGINT, looked at
+    // a few times a second, and the end of the desktop session.
+    platforma::PrzechwytujPrzerwanie();
+    QTimer straznikPrzerwania;
+    QObject::connect(&straznikPrzerwania, &QTimer::timeout, &okno, [&okno] {
+        if (!platforma::CzyPrzerwano())
+            return;
+        platforma::ZapomnijPrzerwanie();
+        okno.ZamknijNaZadanie();
+    });
+    straznikPrzerwania.start(200);
+    QObject::connect(&aplikacja, &QGuiApplication::commitDataRequest, &okno, [&okno](QSessionManager& sesja) {
+        if (!okno.ZamknijNaZadanie())
+            sesja.cancel();
+    });
+    // Whatever else ends the event loop, the settings are not lost on the way out.
+    QObject::connect(&aplikacja, &QCoreApplication::aboutToQuit, &okno, [&okno] { okno.ZamknijNaZadanie(); });
 
     okno.FormCreate();
     ui::WysrodkujNaEkranie(&okno);

@@ -1,5 +1,7 @@
 #include "app/StrazInstancji.h"
 
+#include "platform/JednaInstancja.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCryptographicHash>
 #include <QLocalSocket>
@@ -82,7 +84,11 @@ QString StrazInstancji::NazwaKanalu(const QString& identyfikator)
                                  QCryptographicHash::Sha1)
             .toHex()
             .left(20);
-    return QStringLiteral("Zapasnik-") + QString::fromLatin1(skrot);
+    const QString nazwa = QStringLiteral("Zapasnik-") + QString::fromLatin1(skrot);
+    // Where the guard has a folder of the user's own, the channel lives there too, so that every
+    // instance finds it whatever its environment; elsewhere the name is the channel.
+    const QString katalog = QString::fromStdString(platforma::KatalogInstancji());
+    return katalog.isEmpty() ? nazwa : katalog + QLatin1Char('/') + nazwa;
 }
 
 bool StrazInstancji::zajmij()

@@ -11,6 +11,10 @@ namespace zapasnik::platforma {
 // Throws std::runtime_error("Failed to set data for '<nazwa>'") when it cannot be written.
 void DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu);
 
+// The system the entry starts the tool with, as the option's caption names it: "Windows" on Windows;
+// empty elsewhere, where the caption reads naturally without a name.
+std::string NazwaSystemuAutostartu();
+
 // Deletes the entry `nazwa`; a missing entry, or one that cannot be deleted, is no error.
 void UsunWpisAutostartu(const std::string& nazwa);
 

@@ -7,6 +7,11 @@
 
 namespace zapasnik::platforma {
 
+// The per-user folder of the guard on Linux, the same for every process of the user whatever its
+// environment (no XDG_RUNTIME_DIR under cron, su or ssh, another TMPDIR): the place for the lock and
+// for the channel to the running instance. Empty on Windows, where both are named objects.
+std::string KatalogInstancji(bool utworz = false);
+
 class BlokadaInstancji
 {
 public:

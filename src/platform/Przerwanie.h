@@ -14,6 +14,10 @@ void PrzechwytujPrzerwanie();
 // True once a request has come since the handlers were first installed.
 bool CzyPrzerwano();
 
+// Takes back a request that has been dealt with (a window whose user refused to end), so that the next
+// one is seen again.
+void ZapomnijPrzerwanie();
+
 // The signal that asked to stop, 0 when none came. On Windows the console events are given as the C
 // runtime's signals: Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK, the console's close, log-off and
 // shutdown as SIGTERM.

@@ -2,8 +2,10 @@
 
 #include "connection/KlientFbclient.h"
 #include "core/Blad.h"
+#include "platform/Autostart.h"
 #include "schedule/AutomatArch.h"
 #include "ui/Ikony.h"
+#include "ui/KlawiszePrzyciskow.h"
 #include "ui/KomunikatyOkienkowe.h"
 #include "ui/Pomoc.h"
 #include "ui/Pulpit.h"
@@ -145,8 +147,14 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     m_tray->setObjectName(QStringLiteral("TrayIcon1"));
     m_tray->setContextMenu(m_pmTray);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason powod) {
-        if (powod == QSystemTrayIcon::DoubleClick)
+        // While a dialog is open the menu cannot open over it: any click on the icon brings the tool,
+        // the dialog in front, forward instead.
+        if (powod == QSystemTrayIcon::DoubleClick || QApplication::activeModalWidget())
             m_ui->aOtworz->trigger();
+    });
+    connect(m_pmTray, &QMenu::aboutToShow, this, [this] {
+        if (QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(m_pmTray, &QMenu::close, Qt::QueuedConnection);
     });
     // A tray that appears later (a panel started after the tool) takes the icon then; the offscreen
     // platform has none at all.
@@ -216,6 +224,8 @@ void TFGlowne::polaczAkcje()
     u.BZapiszDoPliku->setDefaultAction(u.aZapiszDoPliku);
     u.cxButton2->setDefaultAction(u.aPrzywrocBaze);
     u.BZamknij->setDefaultAction(u.aZamknij);
+    ui::KlawiszePrzyciskow(this);
+    u.ChAutoStart->setText(TekstAutostartu());
 
     // ChKopia1Click: the four slot check boxes and the retention check box.
     for (QCheckBox* pole : {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4, u.CHCzyUsuwacKopie})
@@ -268,9 +278,12 @@ void TFGlowne::FormCreate()
         m_ui->LKomunikat1->hide();
         m_ui->LKomunikat2->hide();
         m_ui->PCZakladki->setCurrentIndex(0);
+        // A first start (no settings file yet) comes up with automatic archiving stopped, also when
+        // the defaults could not be saved and there is still no file to read "Automat" from.
+        const bool pierwszyStart = !QFileInfo::exists(m_plik.sciezka());
         OdczytajINI();
         StanKomponentow();
-        const bool automat = AutomatWlaczony(m_plik.CzytajAutomat());
+        const bool automat = !pierwszyStart && AutomatWlaczony(m_plik.CzytajAutomat());
         m_ui->aAutomatArch->setText(NapisAutomatArch(automat));
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
         UstawDostepnoscBlokady(!automat, false);
@@ -646,6 +659,7 @@ void TFGlowne::aPrzegladajExecute()
     });
     okno.ustawBladOgolny([this](const QString& tekst) { BladOgolny(tekst); });
     okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
+    ui::ModalneDlaRodzica(&okno);
     okno.exec();
 }
 
@@ -660,10 +674,11 @@ void TFGlowne::aOProgramieExecute()
 
 void TFGlowne::aPomocExecute()
 {
-    if (!ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia))
-        m_komunikaty->pokaz(
-            ui::KomunikatBrakuPomocy(ui::StronaPomocy(ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia)),
-            IkonaKomunikatu::Blad);
+    const ui::WynikPomocy wynik =
+        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
+    if (wynik != ui::WynikPomocy::Otwarto)
+        m_komunikaty->pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
+                            IkonaKomunikatu::Blad);
 }
 
 // ---- Showing, hiding and closing
@@ -675,6 +690,8 @@ void TFGlowne::aOtworzExecute()
     show();
     raise();
     activateWindow();
+    // A dialog left open (the tray stays usable while one is) comes forward with the window.
+    ui::PokazOknoModalne();
 }
 
 void TFGlowne::MinimalizujAplikacje()
@@ -713,16 +730,30 @@ void TFGlowne::aZamknijExecute()
     close();
 }
 
+QString TekstAutostartu()
+{
+    const QString system = QString::fromStdString(platforma::NazwaSystemuAutostartu());
+    return QStringLiteral("Uruchamiaj program przy starcie systemu") +
+           (system.isEmpty() ? QString() : QLatin1Char(' ') + system);
+}
+
+bool TFGlowne::ZamknijNaZadanie()
+{
+    return m_zamknieto || close();
+}
+
 void TFGlowne::closeEvent(QCloseEvent* zdarzenie)
 {
     if (m_zamknieto) {
         zdarzenie->accept();
         return;
     }
-    // The title-bar close button and Alt+F4 come from the window system: they run "Zamknij program".
+    // The title-bar close button and Alt+F4 come from the window system: they run "Zamknij program",
+    // once this close has been refused (a close asked for while one is being handled would be lost).
     if (zdarzenie->spontaneous()) {
         zdarzenie->ignore();
-        m_ui->aZamknij->trigger();
+        QMetaObject::invokeMethod(
+            this, [this] { m_ui->aZamknij->trigger(); }, Qt::QueuedConnection);
         return;
     }
     bool mozna = true;

@@ -46,6 +46,10 @@ inline const QString FILTR_KOPII = QStringLiteral("pliki *.GDK (*.GDK)");
 inline const QString FILTR_BAZY = QStringLiteral("pliki *.GDB (*.GDB)");
 inline const QString TEKST_W_TOKU = QStringLiteral("Archiwizacja w toku ...");
 
+// The caption of ChAutoStart: "Uruchamiaj program przy starcie systemu Windows" on Windows, without the
+// system's name where the tool does not run on Windows.
+QString TekstAutostartu();
+
 class TFGlowne : public QMainWindow, public WidokZadania, public WidokPrzywracania, public WidokHarmonogramu
 {
     Q_OBJECT
@@ -61,7 +65,7 @@ public:
         const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
         UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (pumping the window's events)
         KlientFirebird* klientFirebird = nullptr;  // the connection check's client (fbclient)
-        std::function<void(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
+        std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
         std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
     };
@@ -112,6 +116,13 @@ public:
     void wykonaj(const std::function<void()>& krok);
     // The application's general error report: an error box captioned with the application title.
     void BladOgolny(const QString& tekst);
+
+    // A request to end that comes from outside the tool (SIGTERM or SIGINT, the session's end): the
+    // close of the main window without "Zamknij program", so the question is asked only when that
+    // command was used before. False when the user refused.
+    bool ZamknijNaZadanie();
+    // The close went ahead (the settings are saved, the application is ending).
+    bool zamknieto() const { return m_zamknieto; }
 
     bool trybAutomatyczny() const override; // aAutomatArch's caption says "Zatrzymaj ..."
     bool CzyZamykasz() const { return m_czyZamykasz; }

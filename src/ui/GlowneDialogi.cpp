@@ -1,5 +1,7 @@
 #include "ui/GlowneDialogi.h"
 
+#include "ui/Pulpit.h"
+
 #include <QFileDialog>
 
 namespace zapasnik {
@@ -10,6 +12,7 @@ std::optional<QString> DialogiOkienkowe::wybierzPlik(QWidget* rodzic, const QStr
     QFileDialog dialog(rodzic, QString(), katalog, filtr);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(musiIstniec ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    ui::ModalneDlaRodzica(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -22,6 +25,7 @@ std::optional<QString> DialogiOkienkowe::wybierzFolder(QWidget* rodzic, const QS
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Aktualny folder"));
+    ui::ModalneDlaRodzica(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

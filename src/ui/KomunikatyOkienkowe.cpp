@@ -1,5 +1,7 @@
 #include "ui/KomunikatyOkienkowe.h"
 
+#include "ui/Pulpit.h"
+
 #include <QMessageBox>
 
 namespace zapasnik {
@@ -44,6 +46,7 @@ void KomunikatyOkienkowe::pokaz(const QString& tekst, IkonaKomunikatu ikona, con
 {
     QMessageBox okno(IkonaOkna(ikona), tytul, TekstDoWyswietlenia(tekst), QMessageBox::Ok, rodzicDlaOkna());
     okno.setTextFormat(Qt::PlainText);
+    ui::ModalneDlaRodzica(&okno);
     okno.exec();
 }
 
@@ -53,6 +56,7 @@ bool KomunikatyOkienkowe::zapytaj(const QString& tekst, const QString& tytul)
                      QMessageBox::Yes | QMessageBox::No, rodzicDlaOkna());
     okno.setTextFormat(Qt::PlainText);
     okno.setDefaultButton(QMessageBox::Yes);
+    ui::ModalneDlaRodzica(&okno);
     return okno.exec() == QMessageBox::Yes;
 }
 

@@ -57,24 +57,40 @@ QString KomunikatBrakuPomocy(const QString& sciezka)
         .arg(QDir::toNativeSeparators(sciezka));
 }
 
-bool OtworzPomoc(int kontekst, const std::function<void(const QString&)>& otworz,
-                 const QString& katalogNarzedzia)
+QString KomunikatBrakuPrzegladarkiPomocy(const QString& sciezka)
+{
+    return QStringLiteral("Nie można otworzyć pomocy programu Zapasnik: w systemie nie ma programu, który "
+                          "otwiera jej strony.\r\nStrona pomocy: \"%1\".")
+        .arg(QDir::toNativeSeparators(sciezka));
+}
+
+QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogNarzedzia)
+{
+    switch (wynik) {
+    case WynikPomocy::Otwarto:
+        return {};
+    case WynikPomocy::BrakStrony:
+        return KomunikatBrakuPomocy(StronaPomocy(kontekst, katalogNarzedzia));
+    case WynikPomocy::BrakPrzegladarki:
+        return KomunikatBrakuPrzegladarkiPomocy(StronaPomocy(kontekst, katalogNarzedzia));
+    }
+    return {};
+}
+
+WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz, const QString& katalogNarzedzia)
 {
 #ifdef _WIN32
     const QString chm = QDir(KatalogNarzedzia(katalogNarzedzia)).filePath(PLIK_POMOCY_WINDOWS);
     if (!otworz && QFileInfo::exists(chm) && OtworzPlikChm(chm, kontekst))
-        return true;
+        return WynikPomocy::Otwarto;
 #endif
     const QString strona = StronaPomocy(kontekst, katalogNarzedzia);
     if (!QFileInfo(strona).isFile())
-        return false;
+        return WynikPomocy::BrakStrony;
     const QString adres =
         QUrl::fromLocalFile(QFileInfo(strona).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    if (otworz)
-        otworz(adres);
-    else
-        OtworzAdres(adres);
-    return true;
+    const bool otwarto = otworz ? otworz(adres) : OtworzAdres(adres);
+    return otwarto ? WynikPomocy::Otwarto : WynikPomocy::BrakPrzegladarki;
 }
 
 } // namespace zapasnik::ui

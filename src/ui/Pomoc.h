@@ -20,11 +20,25 @@ QString StronaPomocy(int kontekst, const QString& katalogNarzedzia = {});
 
 // The message shown when the help cannot be found.
 QString KomunikatBrakuPomocy(const QString& sciezka);
+// The message shown when the help page is there but nothing on the system opens it.
+QString KomunikatBrakuPrzegladarkiPomocy(const QString& sciezka);
+
+// Opens a link and says whether it was opened (see OtworzAdres, Pulpit.h).
+using OtwieranieAdresu = std::function<bool(const QString&)>;
+
+enum class WynikPomocy
+{
+    Otwarto,
+    BrakStrony,       // the page is missing: KomunikatBrakuPomocy(StronaPomocy(...))
+    BrakPrzegladarki, // nothing opened the page: KomunikatBrakuPrzegladarkiPomocy(StronaPomocy(...))
+};
 
 // aPomocExecute: opens the help at `kontekst`. The page goes as a percent-encoded file:// address to
-// `otworz` (default: OtworzAdres, Pulpit.h). Returns false, opening nothing, when the page is missing:
-// the caller then shows KomunikatBrakuPomocy(StronaPomocy(...)).
-bool OtworzPomoc(int kontekst, const std::function<void(const QString&)>& otworz = {},
-                 const QString& katalogNarzedzia = {});
+// `otworz` (default: OtworzAdres, Pulpit.h).
+WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz = {},
+                        const QString& katalogNarzedzia = {});
+
+// The message for a help that did not open, empty when it did.
+QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogNarzedzia = {});
 
 } // namespace zapasnik::ui

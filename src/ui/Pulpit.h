@@ -8,8 +8,8 @@ class QWidget;
 namespace zapasnik::ui {
 
 // Opens a link text (a web address, a "mailto:" text, a file:// address) with the desktop's handler.
-// The result is ignored.
-void OtworzAdres(const QString& adres);
+// False when the desktop has no handler for it (or the handler could not be started).
+bool OtworzAdres(const QString& adres);
 
 // Minimises the whole application: every visible top-level window goes to the taskbar together.
 void MinimalizujAplikacje();
@@ -17,6 +17,13 @@ void MinimalizujAplikacje();
 // True while MinimalizujAplikacje runs: a window that otherwise hides itself when minimised (the main
 // window goes to the tray) stays minimised on the taskbar with the others.
 bool TrwaMinimalizacjaAplikacji();
+
+// Makes `okno` (a dialog about to be run with exec()) modal to its parent window only, not to the whole
+// application: the tray icon and its menu stay usable while it is open, and "Otwórz" brings it forward.
+void ModalneDlaRodzica(QWidget* okno);
+
+// Brings a modal window that is open forward (shown, raised, active); false when none is open.
+bool PokazOknoModalne();
 
 // Places a window in the middle of its screen (the windows open centred on the desktop).
 void WysrodkujNaEkranie(QWidget* okno);

@@ -5,6 +5,7 @@
 #include "core/Blad.h"
 #include "core/Komunikaty.h"
 #include "ui/Ikony.h"
+#include "ui/KlawiszePrzyciskow.h"
 #include "ui/Pulpit.h"
 #include "ui_USzczegoly.h"
 
@@ -45,6 +46,7 @@ TFSzczegoly::TFSzczegoly(QWidget* rodzic)
     m_ui->aZamknij->setIcon(IkonaAkcji(5));
     addAction(m_ui->aZamknij);
     m_ui->BZamknij->setDefaultAction(m_ui->aZamknij);
+    ui::KlawiszePrzyciskow(this, m_ui->BZamknij);
     connect(m_ui->aZamknij, &QAction::triggered, this, &TFSzczegoly::aZamknijExecute);
 
     m_bladOgolny = [this](const QString& tekst) {

@@ -1,6 +1,7 @@
 #include "ui/Uabout.h"
 
 #include "ui/Ikony.h"
+#include "ui/KlawiszePrzyciskow.h"
 #include "ui/Pulpit.h"
 #include "ui_Uabout.h"
 
@@ -71,6 +72,7 @@ TFAbout::TFAbout(QWidget* rodzic)
     m_ui->aZamknij->setIcon(IkonaAkcji(5));
     addAction(m_ui->aZamknij);
     m_ui->bZamknij->setDefaultAction(m_ui->aZamknij);
+    ui::KlawiszePrzyciskow(this, m_ui->bZamknij);
     connect(m_ui->aZamknij, &QAction::triggered, this, &TFAbout::aZamknijExecute);
 
     WysrodkujNaEkranie(this);
@@ -90,6 +92,7 @@ void TFAbout::Pokaz(QWidget* rodzic, const std::function<void(TFAbout&)>& przygo
     QPointer<TFAbout> okno = FAbout;
     if (przygotuj)
         przygotuj(*okno);
+    ModalneDlaRodzica(okno);
     okno->exec(); // closing destroys the window (WA_DeleteOnClose), and with it FAbout
 }
 

@@ -32,7 +32,7 @@ public:
 
     // How the links are opened (default: OtworzAdres, Pulpit.h) and how the window's minimise button
     // minimises the application (default: MinimalizujAplikacje).
-    void ustawOtwieranieAdresu(std::function<void(const QString&)> otworz)
+    void ustawOtwieranieAdresu(std::function<bool(const QString&)> otworz)
     {
         m_otworzAdres = std::move(otworz);
     }
@@ -60,7 +60,7 @@ protected:
 
 private:
     Ui::TFAbout* m_ui;
-    std::function<void(const QString&)> m_otworzAdres;
+    std::function<bool(const QString&)> m_otworzAdres;
     std::function<void()> m_minimalizujAplikacje;
 };
 

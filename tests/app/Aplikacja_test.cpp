@@ -68,9 +68,10 @@ TEST(StrazInstancji, WiadomoscKanalemPrzywolujeOkno)
     EXPECT_NE(StrazInstancji::NazwaKanalu(id), StrazInstancji::NazwaKanalu(NowyIdentyfikator()));
 }
 
-// Two copies of the built tool in a folder of their own; the per-user lock and the channel live in
-// a runtime folder of the test (XDG_RUNTIME_DIR, TMPDIR), and messages go to standard error.
-class DrugaInstancja : public ::testing::Test
+// Two copies of the built tool in a folder of their own, messages on standard error. The first runs in
+// a desktop login's environment; the second in the environment of the parameter: the same, or one of
+// cron, su or ssh, without the runtime folder and with another temporary folder.
+class DrugaInstancja : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -90,6 +91,11 @@ protected:
             p->setProcessEnvironment(env);
             p->setWorkingDirectory(narzedzia.path());
         }
+        if (GetParam()) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("TMPDIR"), inny.path());
+            druga.setProcessEnvironment(env);
+        }
     }
 
     void TearDown() override
@@ -103,7 +109,7 @@ protected:
     // True once the first instance listens on its channel (its lock is taken by then).
     bool czekajNaKanal()
     {
-        const QString kanal = srodowisko.filePath(StrazInstancji::NazwaKanalu());
+        const QString kanal = StrazInstancji::NazwaKanalu();
         QElapsedTimer czas;
         czas.start();
         while (czas.elapsed() < 20000 && pierwsza.state() != QProcess::NotRunning) {
@@ -118,40 +124,48 @@ protected:
 
     QTemporaryDir narzedzia;
     QTemporaryDir srodowisko;
+    QTemporaryDir inny;
     QString program;
     QProcess pierwsza;
     QProcess druga;
 };
 
-TEST_F(DrugaInstancja, JestOdrzucanaAPierwszaDzialaDalej)
+TEST_P(DrugaInstancja, JestOdrzucanaAPierwszaDzialaDalej)
 {
     AplikacjaTestowa();
     pierwsza.start();
     ASSERT_TRUE(pierwsza.waitForStarted(10000));
     ASSERT_TRUE(czekajNaKanal()) << pierwsza.readAllStandardError().toStdString();
-    // The first start writes the settings next to the copied tool, key by key, while its window is
-    // made: the channel is up before that, so the whole file (its last section) is waited for.
-    const QString plikUstawien = narzedzia.filePath(QStringLiteral("konfig.ini"));
+    // The first start wrote the settings next to the copied tool (the channel listens before they
+    // are written: the last key shows that they are all there).
     QElapsedTimer czas;
     czas.start();
-    while (czas.elapsed() < 20000 && pierwsza.state() != QProcess::NotRunning &&
-           !(QFile::exists(plikUstawien) && CzytajPlik(plikUstawien).contains("[Parametry]")))
-        pierwsza.waitForFinished(50);
-    EXPECT_TRUE(QFile::exists(narzedzia.filePath(QStringLiteral("konfig.ini"))));
-    const QByteArray ustawienia = CzytajPlik(narzedzia.filePath(QStringLiteral("konfig.ini")));
+    const QString konfig = narzedzia.filePath(QStringLiteral("konfig.ini"));
+    while (!(QFile::exists(konfig) && CzytajPlik(konfig).contains("Automat=")) && czas.elapsed() < 20000)
+        pierwsza.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(konfig));
+    const QByteArray ustawienia = CzytajPlik(konfig);
+    EXPECT_TRUE(ustawienia.contains("Automat="));
 
     druga.start();
     ASSERT_TRUE(druga.waitForFinished(20000));
     EXPECT_EQ(druga.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(druga.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(druga.readAllStandardError()).trimmed(),
-              QStringLiteral("Zapasnik: Program Zapasnik jest już uruchomiony.\nNie można uruchomic drugiego "
-                             "egzemplarza tej aplikacji."));
+    // (Qt may warn of the missing runtime folder first.)
+    const QString bledyDrugiej = QString::fromUtf8(druga.readAllStandardError()).trimmed();
+    EXPECT_TRUE(
+        bledyDrugiej.endsWith(QStringLiteral("Zapasnik: Program Zapasnik jest już uruchomiony.\nNie można "
+                                             "uruchomic drugiego egzemplarza tej aplikacji.")))
+        << bledyDrugiej.toStdString();
 
     // The running instance is not affected: it still runs, listens, and its settings are untouched.
     EXPECT_EQ(pierwsza.state(), QProcess::Running);
     EXPECT_TRUE(czekajNaKanal());
     EXPECT_EQ(CzytajPlik(narzedzia.filePath(QStringLiteral("konfig.ini"))), ustawienia);
 }
+
+INSTANTIATE_TEST_SUITE_P(Srodowiska, DrugaInstancja, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("BezKataloguRoboczegoZInnymTmp") : std::string("TakieSamo");
+});
 
 } // namespace

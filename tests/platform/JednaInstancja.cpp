@@ -50,7 +50,8 @@ protected:
     JednaInstancja()
     {
         testy::UstawZmienna(ZMIENNA_KATALOGU, testy::Utf8(katalog.sciezka()));
-        // On Linux the lock files go into the runtime folder: here one that goes away with the test.
+        // A runtime folder of the test: the lock must not depend on it (each test's identifier is its
+        // own, so tests do not meet in the user's lock folder).
         testy::fs::create_directory(katalog / "run");
         testy::UstawZmienna("XDG_RUNTIME_DIR", testy::Utf8(katalog / "run"));
     }

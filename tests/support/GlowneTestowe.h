@@ -103,7 +103,10 @@ public:
         z.dialogi = &dialogi;
         z.zegar = &zegar;
         z.klientFirebird = &klient;
-        z.otworzAdres = [this](const QString& adres) { otwarteAdresy << adres; };
+        z.otworzAdres = [this](const QString& adres) {
+            otwarteAdresy << adres;
+            return jestPrzegladarka;
+        };
         z.timer = false;
         z.trayDostepny = true;
         return z;
@@ -125,6 +128,7 @@ public:
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 0))};
     KlientFirebirdTestowy klient;
     QStringList otwarteAdresy;
+    bool jestPrzegladarka = true; // whether the desktop has a handler for the links
 };
 
 } // namespace zapasnik::testy

@@ -526,6 +526,14 @@ TEST_F(KomendyGlownego, F1OtwieraPomocZKazdejZakladki)
         ASSERT_EQ(srodowisko.otwarteAdresy.size(), i + 1) << pola[i];
         EXPECT_TRUE(srodowisko.otwarteAdresy.back().endsWith(QStringLiteral("pomoc/index.html")));
     }
+    EXPECT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
+
+    // With the page there but nothing on the system to open it: the message says so and names the page.
+    srodowisko.jestPrzegladarka = false;
+    QTest::keyClick(Kontrolka<QWidget>(*okno, "MLog"), Qt::Key_F1);
+    ASSERT_EQ(srodowisko.komunikaty.pokazane.size(), 2);
+    EXPECT_EQ(srodowisko.komunikaty.pokazane[1].tekst, ui::KomunikatBrakuPrzegladarkiPomocy(strona));
+    EXPECT_TRUE(srodowisko.komunikaty.pokazane[1].tekst.contains(QDir::toNativeSeparators(strona)));
 }
 
 } // namespace

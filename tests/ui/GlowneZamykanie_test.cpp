@@ -39,6 +39,8 @@ protected:
         QCloseEvent zdarzenie;
         QSpontaneKeyEvent::setSpontaneous(&zdarzenie);
         static_cast<QObject*>(okno.get())->event(&zdarzenie);
+        // "Zamknij program" runs once the window system's close has been handled.
+        QCoreApplication::processEvents();
     }
 
     void sprawdzPytanie(int indeks)

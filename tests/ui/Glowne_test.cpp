@@ -1,5 +1,6 @@
 // The main window as a model: its controls with their names, kinds, captions, places and limits, the
 // menus and the tray menu sharing the actions, and the state it starts in.
+#include "platform/Autostart.h"
 #include "support/GlowneTestowe.h"
 
 #include "schedule/AutomatArch.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -117,7 +119,7 @@ const OpisKontrolki KONTROLKI[] = {
     {"ChRaport", "QCheckBox", "Archiwizuj raporty", 16, 163, -1, -1},
     {"ChPliki", "QCheckBox", "Archiwizuj pliki programu", 16, 190, -1, -1},
     {"ChCzyMinimalizuj", "QCheckBox", "Minimalizuj do Tray-a podczas uruchamiania programu", 16, 217, -1, -1},
-    {"ChAutoStart", "QCheckBox", "Uruchamiaj program przy starcie systemu Windows", 16, 243, -1, -1},
+    {"ChAutoStart", "QCheckBox", nullptr, 16, 243, -1, -1}, // its caption names the system: below
     {"ChPokazujWiadomosci", "QCheckBox", "Pokazuj komunikaty o błędach podczas automatycznej archiwizacji", 16, 268, -1, -1},
     {"BArchiwizuj", "QToolButton", "Archiwizuj teraz", 106, 317, 131, 25},
     {"BAutomatArch", "QToolButton", "Uruchom automatyczną archiwizację", 243, 317, 229, 25},
@@ -178,6 +180,15 @@ TEST_F(OknoGlowne, F10NieUaktywniaMenu)
     EXPECT_EQ(okno->menuBar()->activeAction(), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(pole->hasFocus());
+}
+
+TEST_F(OknoGlowne, OpcjaAutostartuNazywaWindowsTylkoTam)
+{
+    auto okno = srodowisko.utworzOkno(false);
+    const bool windows = platforma::NazwaSystemuAutostartu() == "Windows";
+    EXPECT_EQ(Kontrolka<QCheckBox>(*okno, "ChAutoStart")->text(),
+              windows ? QStringLiteral("Uruchamiaj program przy starcie systemu Windows")
+                      : QStringLiteral("Uruchamiaj program przy starcie systemu"));
 }
 
 TEST_F(OknoGlowne, MenuDanePomocIMenuTrayaDzielaAkcje)
@@ -411,6 +422,27 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat2")->isVisibleTo(okno.get()));
     EXPECT_FALSE(okno->CzyZamykasz());
+}
+
+// The first save fails (the tool's folder cannot be written: here a read-only mount of it): the error is
+// reported and the tool comes up as every first start does, automatic archiving stopped and usable.
+TEST_F(OknoGlowne, NieudanyPierwszyZapisStartujeZZatrzymanaAutomatyczna)
+{
+    const QByteArray folder = QFile::encodeName(srodowisko.katalogNarzedzia());
+    if (mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting is refused here: the test needs root's rights";
+    const bool tylkoDoOdczytu =
+        mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    auto okno = tylkoDoOdczytu ? srodowisko.utworzOkno() : nullptr;
+    umount2(folder.constData(), MNT_DETACH);
+    ASSERT_TRUE(tylkoDoOdczytu) << "the folder could not be made read-only";
+    ASSERT_FALSE(QFile::exists(srodowisko.plikUstawien()));
+    EXPECT_FALSE(srodowisko.komunikaty.pokazane.isEmpty()) << "the failed save was not reported";
+    EXPECT_FALSE(okno->trybAutomatyczny());
+    EXPECT_EQ(Akcja(*okno, "aAutomatArch")->text(), NAPIS_URUCHOM_AUTOMAT);
+    EXPECT_TRUE(Akcja(*okno, "aDomyslne")->isEnabled());
+    for (const char* nazwa : ZESTAW_BLOKADY)
+        EXPECT_TRUE(Kontrolka<QWidget>(*okno, nazwa)->isEnabled()) << nazwa;
 }
 
 TEST_F(OknoGlowne, StartWczytujeUstawieniaIListeProgramow)

@@ -156,7 +156,10 @@ TEST_P(OdnosnikiAbout, KlikniecieOtwieraTekstEtykiety)
 {
     TFAbout okno;
     QStringList otwarte;
-    okno.ustawOtwieranieAdresu([&](const QString& adres) { otwarte << adres; });
+    okno.ustawOtwieranieAdresu([&](const QString& adres) {
+        otwarte << adres;
+        return true;
+    });
     okno.show();
     QTest::mouseClick(okno.etykieta(GetParam().etykieta), Qt::LeftButton);
     EXPECT_EQ(otwarte, QStringList{GetParam().tekst});
@@ -224,8 +227,14 @@ TEST(PomocProgramu, OtwieraSpisTresciJakoAdresPliku)
     zapasnik::testy::ZapiszPlik(strona, "<html></html>");
 
     QStringList otwarte;
-    EXPECT_TRUE(OtworzPomoc(
-        KONTEKST_POMOCY_GLOWNY, [&](const QString& a) { otwarte << a; }, narzedzie));
+    EXPECT_EQ(OtworzPomoc(
+                  KONTEKST_POMOCY_GLOWNY,
+                  [&](const QString& a) {
+                      otwarte << a;
+                      return true;
+                  },
+                  narzedzie),
+              WynikPomocy::Otwarto);
     ASSERT_EQ(otwarte.size(), 1);
     const QUrl adres(otwarte.first());
     EXPECT_EQ(adres.scheme(), QStringLiteral("file"));
@@ -236,8 +245,14 @@ TEST(PomocProgramu, BrakStronDajeKomunikatZamiastOtwierania)
 {
     QTemporaryDir narzedzie;
     bool otwarto = false;
-    EXPECT_FALSE(OtworzPomoc(
-        KONTEKST_POMOCY_GLOWNY, [&](const QString&) { otwarto = true; }, narzedzie.path()));
+    EXPECT_EQ(OtworzPomoc(
+                  KONTEKST_POMOCY_GLOWNY,
+                  [&](const QString&) {
+                      otwarto = true;
+                      return true;
+                  },
+                  narzedzie.path()),
+              WynikPomocy::BrakStrony);
     EXPECT_FALSE(otwarto);
     EXPECT_TRUE(KomunikatBrakuPomocy(StronaPomocy(KONTEKST_POMOCY_GLOWNY, narzedzie.path()))
                     .contains(QDir::toNativeSeparators(narzedzie.path())));

@@ -127,4 +127,9 @@ void UsunWpisAutostartu(const std::string& nazwa)
         ::unlink(SciezkaWpisu(nazwa).c_str());
 }
 
+std::string NazwaSystemuAutostartu()
+{
+    return {};
+}
+
 } // namespace zapasnik::platforma

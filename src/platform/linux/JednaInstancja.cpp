@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -22,24 +23,16 @@ struct BlokadaInstancji::Stan
 
 namespace {
 
-// The user's own folder for the lock: $XDG_RUNTIME_DIR, else /tmp/zapasnik-<uid> (created when
-// `utworz`). A folder that is not the user's own, or that others may write, is not used.
-std::string KatalogBlokad(bool utworz)
+// A folder of the user's own that others may not write: the path, or empty when it is not that.
+bool FolderUzytkownika(const std::string& katalog, bool utworz)
 {
+    if (utworz)
+        ::mkdir(katalog.c_str(), 0700);
     struct stat st
     {
     };
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
-        if (::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-            return xdg;
-    }
-    const std::string katalog = "/tmp/zapasnik-" + std::to_string(::getuid());
-    if (utworz)
-        ::mkdir(katalog.c_str(), 0700);
-    if (::lstat(katalog.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 022) != 0)
-        return {};
-    return katalog;
+    return ::lstat(katalog.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 022) == 0;
 }
 
 // A file name from the identifier: its letters and digits, the rest as "_", and a hash of the whole
@@ -61,11 +54,27 @@ std::string NazwaPliku(const std::string& identyfikator)
 
 std::string SciezkaBlokady(const std::string& identyfikator, bool utworz)
 {
-    const std::string katalog = KatalogBlokad(utworz);
+    const std::string katalog = KatalogInstancji(utworz);
     return katalog.empty() ? std::string() : katalog + "/" + NazwaPliku(identyfikator);
 }
 
 } // namespace
+
+std::string KatalogInstancji(bool utworz)
+{
+    // Not $XDG_RUNTIME_DIR nor $TMPDIR: an instance started without them (cron, su, ssh) must find the
+    // same folder. /tmp/zapasnik-<uid>, or, when somebody else has taken that name, a folder in the
+    // user's home as the password database gives it.
+    const std::string wTmp = "/tmp/zapasnik-" + std::to_string(::getuid());
+    if (FolderUzytkownika(wTmp, utworz))
+        return wTmp;
+    if (const passwd* konto = ::getpwuid(::getuid()); konto && konto->pw_dir && konto->pw_dir[0] == '/') {
+        const std::string wDomu = std::string(konto->pw_dir) + "/.zapasnik-instancja";
+        if (FolderUzytkownika(wDomu, utworz))
+            return wDomu;
+    }
+    return {};
+}
 
 BlokadaInstancji::BlokadaInstancji(std::string identyfikator)
     : m_identyfikator(std::move(identyfikator)), m_stan(std::make_unique<Stan>())

@@ -44,6 +44,11 @@ void PrzechwytujPrzerwanie()
     ::pthread_sigmask(SIG_UNBLOCK, &odblokowane, nullptr);
 }
 
+void ZapomnijPrzerwanie()
+{
+    g_sygnal.store(0);
+}
+
 bool CzyPrzerwano()
 {
     return g_sygnal.load() != 0;

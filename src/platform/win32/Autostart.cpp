@@ -49,4 +49,9 @@ void UsunWpisAutostartu(const std::string& nazwa)
     }
 }
 
+std::string NazwaSystemuAutostartu()
+{
+    return "Windows";
+}
+
 } // namespace zapasnik::platforma

@@ -29,6 +29,11 @@ std::wstring NazwaMuteksu(const std::string& identyfikator)
 
 } // namespace
 
+std::string KatalogInstancji(bool)
+{
+    return {}; // the mutex and the channel are named objects of the logon session
+}
+
 BlokadaInstancji::BlokadaInstancji(std::string identyfikator)
     : m_identyfikator(std::move(identyfikator)), m_stan(std::make_unique<Stan>())
 {

@@ -53,6 +53,11 @@ void PrzechwytujPrzerwanie()
     g_zainstalowane = true;
 }
 
+void ZapomnijPrzerwanie()
+{
+    g_sygnal.store(0);
+}
+
 bool CzyPrzerwano()
 {
     return g_sygnal.load() != 0;

@@ -1,0 +1,311 @@
+#include "support/SesjaX.h"
+
+#include "support/KatalogNarzedzia.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+
+namespace zapasnik::testy {
+
+namespace {
+
+constexpr int ODSTEP_MS = 100;
+
+QString Wzorzec(const QString& tytul)
+{
+    return QLatin1Char('^') + QRegularExpression::escape(tytul) + QLatin1Char('$');
+}
+
+void Zakoncz(QProcess& proces)
+{
+    if (proces.state() == QProcess::NotRunning)
+        return;
+    proces.terminate();
+    if (!proces.waitForFinished(3000)) {
+        proces.kill();
+        proces.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+SesjaX::SesjaX(const QString& menedzer)
+{
+    m_serwer = std::make_unique<QProcess>();
+    m_serwer->setProcessChannelMode(QProcess::SeparateChannels);
+    // The server says the number of the display it took on the descriptor given (its standard output).
+    m_serwer->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
+    if (!m_serwer->waitForStarted(10000)) {
+        m_blad = QStringLiteral("Xvfb did not start (is the xvfb package installed?)");
+        return;
+    }
+    QByteArray numer;
+    QDeadlineTimer termin(15000);
+    while (!numer.contains('\n') && !termin.hasExpired() && m_serwer->state() == QProcess::Running) {
+        m_serwer->waitForReadyRead(ODSTEP_MS);
+        numer += m_serwer->readAllStandardOutput();
+    }
+    bool ok = false;
+    m_numer = numer.trimmed().toInt(&ok);
+    if (!ok) {
+        m_blad = QStringLiteral("Xvfb gave no display: ") +
+                 QString::fromLocal8Bit(m_serwer->readAllStandardError());
+        return;
+    }
+
+    m_menedzer = std::make_unique<QProcess>();
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("DISPLAY"), display());
+    srodowisko.insert(QStringLiteral("HOME"), QDir::tempPath());
+    m_menedzer->setProcessEnvironment(srodowisko);
+    m_menedzer->setStandardOutputFile(QProcess::nullDevice());
+    m_menedzer->setStandardErrorFile(QProcess::nullDevice());
+    m_menedzer->start(menedzer, {});
+    if (!m_menedzer->waitForStarted(10000)) {
+        m_blad = menedzer + QStringLiteral(" did not start");
+        return;
+    }
+    // The window manager is there once it answers for itself, and icewm's notification area once its
+    // window is there (a tool started before it would wait for it).
+    QDeadlineTimer gotowy(15000);
+    auto gotowe = [&] {
+        if (polecenie(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty())
+            return false;
+        return menedzer != QStringLiteral("icewm") ||
+               !polecenie(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                      QStringLiteral("^SystemTray$")})
+                    .trimmed()
+                    .isEmpty();
+    };
+    while (!gotowe()) {
+        if (gotowy.hasExpired()) {
+            m_blad = menedzer + QStringLiteral(" did not come up");
+            return;
+        }
+        QThread::msleep(ODSTEP_MS);
+    }
+}
+
+SesjaX::~SesjaX()
+{
+    if (m_menedzer)
+        Zakoncz(*m_menedzer);
+    if (m_serwer)
+        Zakoncz(*m_serwer);
+}
+
+QString SesjaX::polecenie(const QString& program, const QStringList& argumenty, int limitMs) const
+{
+    QProcess p;
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("DISPLAY"), display());
+    p.setProcessEnvironment(srodowisko);
+    p.start(program, argumenty);
+    if (!p.waitForFinished(limitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QString wynik = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return wynik.isEmpty() ? QStringLiteral(" ") : wynik;
+}
+
+QStringList SesjaX::okna(const QString& tytul) const
+{
+    const QString wynik =
+        polecenie(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), Wzorzec(tytul)})
+            .trimmed();
+    return wynik.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool SesjaX::widoczne(const QString& tytul) const
+{
+    return !okna(tytul).isEmpty();
+}
+
+QString SesjaX::czekajNaOkno(const QString& tytul, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    for (;;) {
+        const QStringList znalezione = okna(tytul);
+        if (!znalezione.isEmpty())
+            return znalezione.last();
+        if (termin.hasExpired())
+            return {};
+        QThread::msleep(ODSTEP_MS);
+    }
+}
+
+bool SesjaX::czekajNaZnikniecie(const QString& tytul, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    while (widoczne(tytul)) {
+        if (termin.hasExpired())
+            return false;
+        QThread::msleep(ODSTEP_MS);
+    }
+    return true;
+}
+
+QString SesjaX::stanOkna(const QString& okno) const
+{
+    const QString wynik =
+        polecenie(QStringLiteral("xprop"), {QStringLiteral("-id"), okno, QStringLiteral("WM_STATE")});
+    static const QRegularExpression stan(QStringLiteral("window state: (\\w+)"));
+    const QRegularExpressionMatch m = stan.match(wynik);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool SesjaX::czekajNaStan(const QString& okno, const QString& stan, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    while (stanOkna(okno) != stan) {
+        if (termin.hasExpired())
+            return false;
+        QThread::msleep(ODSTEP_MS);
+    }
+    return true;
+}
+
+QString SesjaX::aktywneOkno() const
+{
+    return polecenie(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
+QString SesjaX::ikonaTraya(const QString& tytul, int limitMs) const
+{
+    QDeadlineTimer termin(limitMs);
+    for (;;) {
+        // Embedded in the panel, the icon counts neither as visible nor by its name to xdotool: it is
+        // found among the windows of the tool's class.
+        const QStringList okna =
+            polecenie(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--class"), Wzorzec(tytul.toLower())})
+                .trimmed()
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& okno : okna) {
+            const QString geometria =
+                polecenie(QStringLiteral("xdotool"),
+                          {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
+            int szerokosc = 0, wysokosc = 0;
+            for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
+                if (linia.startsWith(QStringLiteral("WIDTH=")))
+                    szerokosc = linia.mid(6).toInt();
+                else if (linia.startsWith(QStringLiteral("HEIGHT=")))
+                    wysokosc = linia.mid(7).toInt();
+            }
+            if (szerokosc >= 8 && szerokosc <= 64 && wysokosc >= 8 && wysokosc <= 64)
+                return okno;
+        }
+        if (termin.hasExpired())
+            return {};
+        QThread::msleep(ODSTEP_MS);
+    }
+}
+
+void SesjaX::klawisze(const QString& okno, const QStringList& klawisze) const
+{
+    polecenie(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), okno});
+    polecenie(QStringLiteral("xdotool"),
+              QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + klawisze);
+}
+
+void SesjaX::zamknij(const QString& okno) const
+{
+    polecenie(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), okno});
+}
+
+void SesjaX::kliknij(const QString& okno, int dx, int dy, int przycisk) const
+{
+    const QString geometria = polecenie(
+        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
+    int x = 0, y = 0;
+    for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
+        if (linia.startsWith(QStringLiteral("X=")))
+            x = linia.mid(2).toInt();
+        else if (linia.startsWith(QStringLiteral("Y=")))
+            y = linia.mid(2).toInt();
+    }
+    polecenie(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(x + dx), QString::number(y + dy),
+               QStringLiteral("click"), QString::number(przycisk)});
+}
+
+NarzedzieWSesji::NarzedzieWSesji(const SesjaX& sesja) : m_sesja(sesja)
+{
+    m_katalogSciezka = m_katalogNarzedzia.path();
+    UtworzKatalogNarzedzia(m_katalogSciezka, true);
+    m_proces.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+NarzedzieWSesji::~NarzedzieWSesji()
+{
+    if (m_proces.state() != QProcess::NotRunning) {
+        m_proces.kill();
+        m_proces.waitForFinished(5000);
+    }
+}
+
+QProcessEnvironment NarzedzieWSesji::srodowisko(const QStringList& dodatkowe) const
+{
+    QProcessEnvironment s = QProcessEnvironment::systemEnvironment();
+    s.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    s.insert(QStringLiteral("DISPLAY"), m_sesja.display());
+    s.insert(QStringLiteral("HOME"), m_dom.path());
+    for (const QString& para : dodatkowe) {
+        const qsizetype rowna = para.indexOf(QLatin1Char('='));
+        if (rowna < 0)
+            s.remove(para);
+        else
+            s.insert(para.left(rowna), para.mid(rowna + 1));
+    }
+    return s;
+}
+
+bool NarzedzieWSesji::uruchom(const QStringList& argumenty, const QStringList& srodowisko)
+{
+    m_proces.setProcessEnvironment(this->srodowisko(srodowisko));
+    m_proces.start(ProgramWKatalogu(m_katalogSciezka), argumenty);
+    return m_proces.waitForStarted(10000);
+}
+
+std::unique_ptr<QProcess> NarzedzieWSesji::uruchomDrugi(const QStringList& srodowisko) const
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setProcessEnvironment(this->srodowisko(srodowisko));
+    p->start(ProgramWKatalogu(m_katalogSciezka), {});
+    p->waitForStarted(10000);
+    return p;
+}
+
+bool NarzedzieWSesji::czekajNaKoniec(int limitMs)
+{
+    return m_proces.state() == QProcess::NotRunning || m_proces.waitForFinished(limitMs);
+}
+
+bool NarzedzieWSesji::dziala() const
+{
+    return m_proces.state() == QProcess::Running;
+}
+
+int NarzedzieWSesji::kodWyjscia() const
+{
+    return m_proces.exitStatus() == QProcess::NormalExit ? m_proces.exitCode() : -1;
+}
+
+qint64 NarzedzieWSesji::pid() const
+{
+    return m_proces.processId();
+}
+
+} // namespace zapasnik::testy
