@@ -1,6 +1,7 @@
 #include "app/Aplikacja.h"
 #include "app/WierszPolecen.h"
 #include "platform/Prywatnosc.h"
+#include "platform/TekstKonsoli.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     // Settings with the password, backups, archives and logs: whatever the tool or gbak creates is the
     // user's alone.
     zapasnik::platforma::TylkoDlaWlasciciela();
+    // File names, gbak's arguments and the logs in UTF-8 also where the locale names no encoding (cron,
+    // a service), in the window as on the command line.
+    zapasnik::platforma::UstawKodowanieUtf8();
 
     QStringList argumenty;
     for (int i = 0; i < argc; ++i)

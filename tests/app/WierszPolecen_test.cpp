@@ -245,7 +245,7 @@ TEST_P(OpcjeOknaTest, UruchamiajaOkno)
     czas.start();
     while (!okno && czas.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
         QLocalSocket gniazdo;
-        gniazdo.connectToServer(srodowisko.filePath(zapasnik::StrazInstancji::NazwaKanalu()));
+        gniazdo.connectToServer(zapasnik::StrazInstancji::NazwaKanalu());
         okno = gniazdo.waitForConnected(200);
         if (!okno)
             p.waitForFinished(100);
