@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace zapasnik::testy {
@@ -91,6 +92,22 @@ private:
     QTemporaryDir m_katalogNarzedzia;
     QString m_katalogSciezka;
     QProcess m_proces;
+};
+
+// A suite of window tests sharing one session under icewm, started before its first test and ended
+// after its last. `Baza` is ::testing::Test or ::testing::TestWithParam<...>.
+template <class Baza> class TestyWSesjiX : public Baza
+{
+protected:
+    static void SetUpTestSuite() { s_sesja = new SesjaX(QStringLiteral("icewm")); }
+    static void TearDownTestSuite()
+    {
+        delete s_sesja;
+        s_sesja = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_sesja->blad().isEmpty()) << s_sesja->blad().toStdString(); }
+
+    static inline SesjaX* s_sesja = nullptr;
 };
 
 } // namespace zapasnik::testy

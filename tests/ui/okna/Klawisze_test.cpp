@@ -13,19 +13,14 @@ const QString GLOWNE = QStringLiteral("Zapasnik");
 const QString O_PROGRAMIE = QStringLiteral("O programie");
 const QString SZCZEGOLY = QStringLiteral("Szczegóły połączeń");
 
-class KlawiszeWSesji : public ::testing::TestWithParam<const char*>
+class KlawiszeWSesji : public TestyWSesjiX<::testing::TestWithParam<const char*>>
 {
 protected:
-    static void SetUpTestSuite() { s_sesja = new SesjaX(QStringLiteral("icewm")); }
-    static void TearDownTestSuite()
-    {
-        delete s_sesja;
-        s_sesja = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_sesja->blad().isEmpty()) << s_sesja->blad().toStdString();
+        TestyWSesjiX::SetUp();
+        if (HasFatalFailure())
+            return;
         narzedzie = std::make_unique<NarzedzieWSesji>(*s_sesja);
         // One listed program, so that the details window opens; automatic archiving stopped.
         const QString program =
@@ -40,13 +35,10 @@ protected:
 
     QString klawisz() const { return QString::fromLatin1(GetParam()); }
 
-    static SesjaX* s_sesja;
     QTemporaryDir programy;
     std::unique_ptr<NarzedzieWSesji> narzedzie;
     QString okno;
 };
-
-SesjaX* KlawiszeWSesji::s_sesja = nullptr;
 
 TEST_P(KlawiszeWSesji, ZamykajaOknoOProgramie)
 {

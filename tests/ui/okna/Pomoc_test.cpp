@@ -17,25 +17,13 @@ namespace {
 
 const QString GLOWNE = QStringLiteral("Zapasnik");
 
-class PomocWSesji : public ::testing::TestWithParam<bool>
+class PomocWSesji : public TestyWSesjiX<::testing::TestWithParam<bool>>
 {
-protected:
-    static void SetUpTestSuite() { s_sesja = new SesjaX(QStringLiteral("icewm")); }
-    static void TearDownTestSuite()
-    {
-        delete s_sesja;
-        s_sesja = nullptr;
-    }
-
-    static SesjaX* s_sesja;
 };
-
-SesjaX* PomocWSesji::s_sesja = nullptr;
 
 // The parameter: whether the desktop has a handler (xdg-open) for the help page.
 TEST_P(PomocWSesji, F1OtwieraStroneAlboMowiGdzieJest)
 {
-    ASSERT_TRUE(s_sesja->blad().isEmpty()) << s_sesja->blad().toStdString();
     const bool jestProgram = GetParam();
     QTemporaryDir sciezkaProgramow;
     const QString otwarte = sciezkaProgramow.filePath(QStringLiteral("otwarte.txt"));

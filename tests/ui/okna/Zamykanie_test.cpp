@@ -16,19 +16,14 @@ namespace {
 const QString GLOWNE = QStringLiteral("Zapasnik");
 const QString KONIEC = QStringLiteral("Koniec ?");
 
-class ZamykanieWSesji : public ::testing::Test
+class ZamykanieWSesji : public TestyWSesjiX<::testing::Test>
 {
 protected:
-    static void SetUpTestSuite() { s_sesja = new SesjaX(QStringLiteral("icewm")); }
-    static void TearDownTestSuite()
-    {
-        delete s_sesja;
-        s_sesja = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_sesja->blad().isEmpty()) << s_sesja->blad().toStdString();
+        TestyWSesjiX::SetUp();
+        if (HasFatalFailure())
+            return;
         narzedzie = std::make_unique<NarzedzieWSesji>(*s_sesja);
         ASSERT_TRUE(narzedzie->uruchom());
         okno = s_sesja->czekajNaOkno(GLOWNE);
@@ -43,12 +38,9 @@ protected:
 
     bool zapisano() const { return CzytajPlik(narzedzie->konfig()).contains("[Harmonogram]"); }
 
-    static SesjaX* s_sesja;
     std::unique_ptr<NarzedzieWSesji> narzedzie;
     QString okno;
 };
-
-SesjaX* ZamykanieWSesji::s_sesja = nullptr;
 
 enum class Zamkniecie
 {
