@@ -16,7 +16,7 @@ class TFAbout;
 namespace zapasnik::ui {
 
 // The version shown in the window.
-inline const QString WERSJA_PROGRAMU = QStringLiteral("3.0.3");
+inline const QString WERSJA_PROGRAMU = QStringLiteral(ZAPASNIK_WERSJA);
 
 class TFAbout : public QDialog
 {

@@ -4,8 +4,8 @@
 
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/WidokPrzywracaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
-#include "restore/WidokPrzywracaniaTestowy.h"
 #include "support/Firebird.h"
 #include "support/Pliki.h"
 

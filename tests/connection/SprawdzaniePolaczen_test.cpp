@@ -1,8 +1,8 @@
 #include "connection/SprawdzaniePolaczen.h"
-#include "DrukowanieTestow.h"
 #include "core/Blad.h"
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "support/DrukowanieTestow.h"
 #include "support/Pliki.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "connection/RaportPolaczen.h"
-#include "DrukowanieTestow.h"
 #include "core/Blad.h"
 #include "doubles/KlientFirebirdTestowy.h"
+#include "support/DrukowanieTestow.h"
 #include "support/Pliki.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The real client against the local Firebird server (127.0.0.1:3050).
 #include "connection/KlientFbclient.h"
-#include "DrukowanieTestow.h"
 #include "connection/RaportPolaczen.h"
 #include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
+#include "support/DrukowanieTestow.h"
 #include "support/Firebird.h"
 #include "support/Pliki.h"
 

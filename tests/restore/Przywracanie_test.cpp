@@ -5,9 +5,9 @@
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
+#include "doubles/WidokPrzywracaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "platform/TekstKonsoli.h"
-#include "restore/WidokPrzywracaniaTestowy.h"
 #include "support/Pliki.h"
 #include "support/TrzymaniePliku.h"
 
