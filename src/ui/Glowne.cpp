@@ -91,8 +91,10 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     if (m_z.uruchamiacz) {
         m_uruchamiacz = m_z.uruchamiacz;
     } else {
-        // gbak runs while the window's events go on (the runner pumps them every wait cycle).
-        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(PrzetworzZdarzenia);
+        // gbak runs while the window's events go on (the runner pumps them every wait cycle); once the
+        // tool is closing (a close that went ahead inside the wait), it is ended rather than waited for.
+        m_wlasnyUruchamiacz =
+            std::make_unique<SystemowyUruchamiacz>(PrzetworzZdarzenia, [this] { return m_zamknieto; });
         m_uruchamiacz = m_wlasnyUruchamiacz.get();
     }
     KlientFirebird* klient = m_z.klientFirebird;
@@ -104,10 +106,13 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     // The logic of the core, bound to the controls.
     m_zip = std::make_unique<ZipLibzip>(PrzetworzZdarzenia);
     m_sprawdzanie = std::make_unique<SprawdzaniePolaczen>(*klient);
+    Archiwizacja::Zaleznosci zaleznosciZadania{*m_zegar,      *m_uruchamiacz, *m_zip,
+                                               *m_komunikaty, m_dziennik,     *this,
+                                               m_stan,        m_formaty,      m_z.katalogNarzedzia};
+    // A job that the tool's close catches in its wait stops there, its log saying so.
+    zaleznosciZadania.przerwano = [this] { return m_zamknieto; };
     m_archiwizacja = std::make_unique<Archiwizacja>(
-        Archiwizacja::Zaleznosci{*m_zegar, *m_uruchamiacz, *m_zip, *m_komunikaty, m_dziennik, *this, m_stan,
-                                 m_formaty, m_z.katalogNarzedzia},
-        [this] { return wejscieArchiwizacji(); }, m_lista);
+        zaleznosciZadania, [this] { return wejscieArchiwizacji(); }, m_lista);
     m_archiwizacja->ustawParametryPolaczenia([this](const QString& uzytkownik, const QString& haslo) {
         m_sprawdzanie->ustawUzytkownika(uzytkownik);
         m_sprawdzanie->ustawPoleHasla(haslo);

@@ -1,9 +1,13 @@
 // Closing the built tool as a person does, through a real X server and window manager: the title-bar
 // close button, Alt+F4, the "Koniec ?" question answered with the keyboard, and the requests to end
 // that come from outside (SIGTERM, SIGINT).
+#include "support/Firebird.h"
 #include "support/Pliki.h"
 #include "support/SesjaX.h"
+#include "support/ZastepczyGbak.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
@@ -127,5 +131,66 @@ INSTANTIATE_TEST_SUITE_P(Sygnaly, ZamykanieSygnalem, ::testing::Values(SIGTERM, 
                          [](const auto& info) {
                              return info.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
                          });
+
+} // namespace
+
+namespace {
+
+// SIGTERM while a job waits for gbak: the tool closes through its close path, gbak is ended rather than
+// waited for, no backup stands under its final name, and the log says the job was interrupted.
+class ZamykanieWTrakcieZadania : public TestyWSesjiX<::testing::Test>
+{
+};
+
+TEST_F(ZamykanieWTrakcieZadania, SygnalKonczyGbakIZapisujeUstawienia)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    KatalogDlaSerwera dane;
+    const QString folder = dane.sciezka() + QStringLiteral("/Klon");
+    QDir().mkpath(folder + QStringLiteral("/bazy"));
+    QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+    UtworzBaze(folder + QStringLiteral("/bazy/klon.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER);"));
+    const QString program =
+        UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
+                             folder + QStringLiteral("/bazy"), QStringLiteral("klon.fdb"));
+    const QString archiwum = dane.sciezka() + QStringLiteral("/archiwum");
+    const QString plikId = dane.sciezka() + QStringLiteral("/gbak.pid");
+
+    NarzedzieWSesji narzedzie(*s_sesja);
+    UtworzZastepczyGbak(narzedzie.katalog(),
+                        "[ -e \"$ZAPASNIK_PID_GBAK\" ] || echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
+                        "i=0\n"
+                        "while [ $i -lt 600 ]; do printf x >> \"$CEL\"; sleep 0.1; "
+                        "i=$((i+1)); done\n");
+    ZapiszPlik(narzedzie.konfig(),
+               "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
+                   "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n"
+                   "[LISTA]\r\nPROGRAM1=" +
+                   program.toUtf8() + "\r\n");
+    ASSERT_TRUE(narzedzie.uruchom({}, {QStringLiteral("ZAPASNIK_PID_GBAK=") + plikId}));
+    const QString okno = s_sesja->czekajNaOkno(GLOWNE);
+    ASSERT_FALSE(okno.isEmpty());
+
+    // "Dane", "Archiwizuj teraz".
+    s_sesja->klawisze(okno, {QStringLiteral("alt+d")});
+    s_sesja->klawisze(okno, {QStringLiteral("Return")});
+    for (int i = 0; i < 300 && !QFileInfo::exists(plikId); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo::exists(plikId)) << "gbak did not start";
+    const qint64 gbak = CzytajPlik(plikId).trimmed().toLongLong();
+
+    ASSERT_EQ(::kill(pid_t(narzedzie.pid()), SIGTERM), 0);
+    ASSERT_TRUE(narzedzie.czekajNaKoniec(20000)) << "the tool waited for gbak instead of ending";
+    EXPECT_EQ(narzedzie.kodWyjscia(), 0);
+    EXPECT_TRUE(CzytajPlik(narzedzie.konfig()).contains("[Harmonogram]")) << "the settings were not saved";
+    EXPECT_FALSE(ProcesDziala(gbak)) << "gbak was left running";
+
+    const QStringList stemple = QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(stemple.size(), 1);
+    const QString kopia = archiwum + QLatin1Char('/') + stemple[0] + QStringLiteral("/KL");
+    EXPECT_TRUE(QDir(kopia).entryList({QStringLiteral("*.GDK*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(CzytajPlik(kopia + QStringLiteral("/log_archiwum.txt")))
+                    .contains(QStringLiteral("przerwano"), Qt::CaseInsensitive));
+}
 
 } // namespace
