@@ -2,6 +2,8 @@
 // poll() in 100 ms cycles with the caller's message pump called once per cycle.
 #include "platform/Polecenie.h"
 
+#include "platform/RegulaOczekiwania.h"
+
 #include "platform/TekstKonsoli.h"
 #include "platform/linux/KodowanieKonsoli.h"
 #include "platform/linux/LiniaPolecenia.h"
@@ -564,8 +566,7 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
     int wynikPrzerwania = 0; // KOD_ZATRZYMANY or KOD_PRZERWANY once the child was ended by us
     std::optional<int> status;
     try {
-        std::uint64_t ostatniPostep = opcje.postep ? opcje.postep() : 0;
-        auto ostatniRuch = Zegar::now();
+        RegulaOczekiwania regula(opcje);
         while (!CzyZakonczony(pid)) {
             pollfd fds[2];
             nfds_t n = 0;
@@ -576,23 +577,8 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
             ::poll(fds, n, int(CYKL.count()));
 
             const bool bylaRura = odczyt >= 0;
-            bool ruch = CzytajDostepne(odczyt, cel, 8 * ROZMIAR_PORCJI) > 0 || (bylaRura && odczyt < 0);
-            if (opcje.postep) {
-                const std::uint64_t teraz = opcje.postep();
-                if (teraz != ostatniPostep) {
-                    ostatniPostep = teraz;
-                    ruch = true;
-                }
-            }
-            if (ruch)
-                ostatniRuch = Zegar::now();
-            if (opcje.pompujKomunikaty)
-                opcje.pompujKomunikaty();
-            if (opcje.przerwano && opcje.przerwano())
-                wynikPrzerwania = KOD_PRZERWANY;
-            else if (opcje.limitBezczynnosci.count() > 0 &&
-                     Zegar::now() - ostatniRuch >= opcje.limitBezczynnosci)
-                wynikPrzerwania = KOD_ZATRZYMANY;
+            const bool nowe = CzytajDostepne(odczyt, cel, 8 * ROZMIAR_PORCJI) > 0 || (bylaRura && odczyt < 0);
+            wynikPrzerwania = regula.poCyklu(nowe);
             if (wynikPrzerwania) {
                 ZakonczGrupe(pid, odczyt, pidfd);
                 break;

@@ -9,6 +9,8 @@
 // that a grandchild still holds open is cancelled, so the result does not wait for the grandchild.
 #include "platform/Polecenie.h"
 
+#include "platform/RegulaOczekiwania.h"
+
 #include "platform/TekstKonsoli.h"
 #include "platform/win32/Utf16.h"
 
@@ -504,31 +506,13 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
 
     int wynikPrzerwania = 0; // KOD_ZATRZYMANY or KOD_PRZERWANY once the child was ended by us
     try {
-        std::uint64_t ostatniPostep = opcje.postep ? opcje.postep() : 0;
+        RegulaOczekiwania regula(opcje);
         std::uint64_t ostatnioPrzeczytano = 0;
-        auto ostatniRuch = Zegar::now();
         while (WaitForSingleObject(dziecko.get(), DWORD(CYKL.count())) == WAIT_TIMEOUT) {
-            bool ruch = false;
-            if (const std::uint64_t ile = czytelnik.ilePrzeczytano(); ile != ostatnioPrzeczytano) {
-                ostatnioPrzeczytano = ile;
-                ruch = true;
-            }
-            if (opcje.postep) {
-                const std::uint64_t teraz = opcje.postep();
-                if (teraz != ostatniPostep) {
-                    ostatniPostep = teraz;
-                    ruch = true;
-                }
-            }
-            if (ruch)
-                ostatniRuch = Zegar::now();
-            if (opcje.pompujKomunikaty)
-                opcje.pompujKomunikaty();
-            if (opcje.przerwano && opcje.przerwano())
-                wynikPrzerwania = KOD_PRZERWANY;
-            else if (opcje.limitBezczynnosci.count() > 0 &&
-                     Zegar::now() - ostatniRuch >= opcje.limitBezczynnosci)
-                wynikPrzerwania = KOD_ZATRZYMANY;
+            const std::uint64_t ile = czytelnik.ilePrzeczytano();
+            const bool nowe = ile != ostatnioPrzeczytano;
+            ostatnioPrzeczytano = ile;
+            wynikPrzerwania = regula.poCyklu(nowe);
             if (wynikPrzerwania)
                 break;
         }
