@@ -1,11 +1,12 @@
 #include "archive/Archiwizacja.h"
 
-#include "archive/Gbak.h"
-#include "archive/RodzajProgramu.h"
 #include "archive/UsuwanieKopii.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
-#include "settings/Ustawienia.h"
+#include "programs/DziennikZadania.h"
+#include "programs/Gbak.h"
+#include "programs/Haslo.h"
+#include "programs/RodzajProgramu.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@ namespace zapasnik {
 
 namespace {
 
-const QString GWIAZDKI = QStringLiteral("***************************************");
 const QString ROZSZERZENIE_KOPII = QStringLiteral(".GDK");
 // A backup is written under this suffix and takes its final name only once it is whole.
 const QString ROZSZERZENIE_TYMCZASOWE = QStringLiteral(".tmp");
@@ -381,10 +381,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         katalogKopii = wejscie.archiwum + SEP() + stempel + SEP() + (powodKodu.isEmpty() ? kod : QString());
         QDir().mkpath(katalogKopii);
 
-        log.dodaj(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******"));
-        log.dodaj(QStringLiteral("Data rozpoczęcia: ") + f.tekstDaty(start.date()));
-        log.dodaj(QStringLiteral("Godzina rozpoczęcia: ") + f.tekstCzasu(start.time()));
-        log.dodaj(GWIAZDKI);
+        DodajPoczatekZadania(log, RodzajZadania::Archiwizacja, start, f);
         if (i == 0)
             for (const QString& p : pozostalosci)
                 log.dodaj(QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym "
@@ -478,12 +475,8 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
             break;
         }
 
-        const QDateTime koniec = m_z.zegar.teraz();
         log.dodaj(QString());
-        log.dodaj(GWIAZDKI);
-        log.dodaj(QStringLiteral("Data zakończenia: ") + f.tekstDaty(koniec.date()));
-        log.dodaj(QStringLiteral("Godzina zakończenia: ") + f.tekstCzasu(koniec.time()));
-        log.dodaj(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******"));
+        DodajKoniecZadania(log, RodzajZadania::Archiwizacja, m_z.zegar.teraz(), f);
 
         // A log that cannot be saved ends the job here; the error reaches the general error report.
         log.zapisz(plikLogu);

@@ -2,13 +2,14 @@
 // database backup, the two ZIP archives and the job's log.
 #pragma once
 
-#include "archive/ListaProgramow.h"
 #include "archive/PisarzZip.h"
-#include "archive/UruchamiaczPolecen.h"
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
+#include "programs/ListaProgramow.h"
+#include "programs/StanZadan.h"
+#include "programs/UruchamiaczPolecen.h"
 
 #include <QString>
 #include <chrono>
@@ -58,12 +59,6 @@ struct WynikArchiwizacji
     bool bezBledow = true;    // every backup made and named, every archive whole, every log written
     bool przerwano = false;   // stopped from outside before its end
     QStringList bledy;        // what failed, one line each
-};
-
-// The program-wide state that the archive job and the restore share.
-struct StanZadan
-{
-    QString KatalogKopii; // the copy folder of the last program archived in this run; empty before
 };
 
 class Archiwizacja

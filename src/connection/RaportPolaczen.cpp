@@ -2,9 +2,9 @@
 
 #include "core/Konsola.h"
 
-#include "archive/ListaProgramow.h"
+#include "programs/ListaProgramow.h"
 #include "core/Blad.h"
-#include "settings/Ustawienia.h"
+#include "programs/Haslo.h"
 
 #include <exception>
 

@@ -1,18 +1,10 @@
 #include "connection/SprawdzaniePolaczen.h"
 
-#include "archive/ListaProgramow.h"
-#include "archive/RodzajProgramu.h"
-#include "settings/Ustawienia.h"
+#include "programs/Haslo.h"
+#include "programs/ListaProgramow.h"
+#include "programs/RodzajProgramu.h"
 
 namespace zapasnik {
-
-PolozenieBazy CzytajPolozenieBazy(const QString& konfig)
-{
-    const QString sekcja = QStringLiteral("Lokalizacja");
-    return {CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("Serwer")),
-            CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("katalogbazy")) + QLatin1Char('/') +
-                CzytajKonfigProgramu(konfig, sekcja, QStringLiteral("baza"))};
-}
 
 bool SprawdzaniePolaczen::SprawdzPolaczenie(const QString& serwer, const QString& sciezkaBazy)
 {

@@ -4,6 +4,7 @@
 
 #include "connection/KlientFirebird.h"
 #include "core/Komunikaty.h"
+#include "programs/RodzajProgramu.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,15 +28,6 @@ inline const QString TEKST_SERWER_NIE_ODPOWIADA =
 inline const QString TEKST_ZLE_HASLO =
     QStringLiteral("Podano niewłaściwe hasło administratora serwera Firebird.\rWprowadź poprawne hasło "
                    "administratora,\rlub zmień hasło na serwerze za pomocą programu \"Naprawnik\".");
-
-// Where a served program keeps its database, from its konfig.ini ([Lokalizacja] Serwer, katalogbazy,
-// baza; a missing key reads as empty). The path is the folder, "/" and the file, joined as they are.
-struct PolozenieBazy
-{
-    QString serwer;
-    QString sciezka;
-};
-PolozenieBazy CzytajPolozenieBazy(const QString& konfig);
 
 // The database connection used for nothing but these checks, with its last error text (one per
 // process: the window keeps one instance).

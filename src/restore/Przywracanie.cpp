@@ -1,10 +1,11 @@
 #include "restore/Przywracanie.h"
 
-#include "archive/Gbak.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/ZastepowaniePliku.h"
-#include "settings/Ustawienia.h"
+#include "programs/DziennikZadania.h"
+#include "programs/Gbak.h"
+#include "programs/Haslo.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@ namespace zapasnik {
 
 namespace {
 
-const QString GWIAZDKI = QStringLiteral("***************************************");
 const QString LOG_PRZYWRACANIA = QStringLiteral("log_przywracania.txt");
 const QString LOG_OSTATNI = QStringLiteral("log_ostatni.txt");
 
@@ -237,19 +237,13 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
 
     Dziennik& d = m_z.dziennik;
     d.wyczysc();
-    d.dodaj(QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******"));
-    d.dodaj(QStringLiteral("Data rozpoczęcia: ") + m_z.formaty.tekstDaty(m_z.zegar.teraz().date()));
-    d.dodaj(QStringLiteral("Godzina rozpoczęcia: ") + m_z.formaty.tekstCzasu(m_z.zegar.teraz().time()));
-    d.dodaj(GWIAZDKI);
+    DodajPoczatekZadania(d, RodzajZadania::Przywracanie, m_z.zegar.teraz(), m_z.formaty);
     d.dodaj(QString());
 
     PrzywrocBazeSerwer(wejscie, *cel, wynik);
 
     d.dodaj(QString());
-    d.dodaj(GWIAZDKI);
-    d.dodaj(QStringLiteral("Data zakończenia: ") + m_z.formaty.tekstDaty(m_z.zegar.teraz().date()));
-    d.dodaj(QStringLiteral("Godzina zakończenia: ") + m_z.formaty.tekstCzasu(m_z.zegar.teraz().time()));
-    d.dodaj(QStringLiteral("******* Zakończono zadanie przywracania danych *******"));
+    DodajKoniecZadania(d, RodzajZadania::Przywracanie, m_z.zegar.teraz(), m_z.formaty);
 
     // KatalogKopii is read now: an archive job run during gbak's wait has set it to its own folder.
     // A failed save does not stop the other one.

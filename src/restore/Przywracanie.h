@@ -2,14 +2,14 @@
 // create mode, with the course of the run in the log and the log saved to two text files.
 #pragma once
 
-#include "archive/Archiwizacja.h"
-#include "archive/UruchamiaczPolecen.h"
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
 #include "platform/Polecenie.h"
 #include "platform/WlascicielPliku.h"
+#include "programs/StanZadan.h"
+#include "programs/UruchamiaczPolecen.h"
 
 #include <QString>
 #include <QStringList>

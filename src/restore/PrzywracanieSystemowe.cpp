@@ -1,6 +1,6 @@
 // The command-line restore with the real gbak runner, clock and time format. Kept apart so that code
 // which only uses the restore's logic does not pull in the platform's process layer.
-#include "archive/UruchamiaczPolecen.h"
+#include "programs/UruchamiaczPolecen.h"
 #include "core/Zegar.h"
 #include "restore/Przywracanie.h"
 

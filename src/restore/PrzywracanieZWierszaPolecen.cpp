@@ -1,4 +1,3 @@
-#include "archive/Archiwizacja.h"
 #include "core/Konsola.h"
 #include "core/Sciezki.h"
 #include "restore/Przywracanie.h"

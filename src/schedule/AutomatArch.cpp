@@ -1,6 +1,6 @@
 #include "schedule/AutomatArch.h"
 
-#include "archive/ListaProgramow.h"
+#include "programs/ListaProgramow.h"
 
 namespace zapasnik {
 

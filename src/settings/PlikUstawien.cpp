@@ -1,6 +1,6 @@
 #include "settings/PlikUstawien.h"
 
-#include "archive/RodzajProgramu.h"
+#include "programs/RodzajProgramu.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/Autostart.h"

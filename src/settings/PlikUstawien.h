@@ -2,7 +2,7 @@
 // commands and the password scrambling.
 #pragma once
 
-#include "archive/ListaProgramow.h"
+#include "programs/ListaProgramow.h"
 #include "core/Komunikaty.h"
 #include "settings/Ustawienia.h"
 

@@ -1,6 +1,8 @@
 // The settings record: one field per key of the tool's settings file.
 #pragma once
 
+#include "programs/Haslo.h"
+
 #include <QString>
 #include <QTime>
 #include <array>
@@ -36,13 +38,5 @@ void UstawDomyslne(Ustawienia& u);
 
 inline constexpr int NAJMNIEJ_DNI = 7;
 inline constexpr int NAJWIECEJ_DNI = 400;
-inline const QString DOMYSLNE_HASLO = QStringLiteral("budzikowy");
-inline const QString UZYTKOWNIK_ADMINISTRATORA = QStringLiteral("SYSDBA");
-
-// The password in force: the field's text, or the default password when it is empty.
-inline QString HasloWUzyciu(const QString& pole)
-{
-    return pole.isEmpty() ? DOMYSLNE_HASLO : pole;
-}
 
 } // namespace zapasnik

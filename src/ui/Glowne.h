@@ -4,8 +4,8 @@
 #pragma once
 
 #include "archive/Archiwizacja.h"
-#include "archive/ListaProgramow.h"
-#include "archive/UruchamiaczPolecen.h"
+#include "programs/ListaProgramow.h"
+#include "programs/UruchamiaczPolecen.h"
 #include "archive/ZipLibzip.h"
 #include "connection/KlientFirebird.h"
 #include "connection/SprawdzaniePolaczen.h"

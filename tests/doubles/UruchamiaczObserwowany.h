@@ -2,7 +2,7 @@
 // files the moment the program has ended, before the job goes on.
 #pragma once
 
-#include "archive/UruchamiaczPolecen.h"
+#include "programs/UruchamiaczPolecen.h"
 
 #include <functional>
 

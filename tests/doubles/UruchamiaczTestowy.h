@@ -2,7 +2,7 @@
 // code.
 #pragma once
 
-#include "archive/UruchamiaczPolecen.h"
+#include "programs/UruchamiaczPolecen.h"
 
 #include <QFile>
 #include <QList>

@@ -2,7 +2,7 @@
 // settings commands, the browse buttons, the restore tab, "Szczegóły", "O programie" and help.
 #include "support/GlowneTestowe.h"
 
-#include "archive/ListaProgramow.h"
+#include "programs/ListaProgramow.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"

@@ -1,6 +1,6 @@
 // Served programs: the kind code from konfig.ini (only a to z are upper-cased), the group tests, and the list's add and remove.
-#include "archive/ListaProgramow.h"
-#include "archive/RodzajProgramu.h"
+#include "programs/ListaProgramow.h"
+#include "programs/RodzajProgramu.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "support/Pliki.h"
 

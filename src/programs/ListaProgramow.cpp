@@ -1,6 +1,6 @@
-#include "archive/ListaProgramow.h"
+#include "programs/ListaProgramow.h"
 
-#include "archive/RodzajProgramu.h"
+#include "programs/RodzajProgramu.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "archive/RodzajProgramu.h"
+#include "programs/RodzajProgramu.h"
 
 #include "core/Sciezki.h"
 #include "platform/PlikIni.h"
@@ -96,6 +96,12 @@ LokalizacjaBazy CzytajLokalizacje(const QString& plik)
     return {CzytajKonfigProgramu(plik, sekcja, QStringLiteral("SERWER")),
             CzytajKonfigProgramu(plik, sekcja, QStringLiteral("KATALOGBAZY")),
             CzytajKonfigProgramu(plik, sekcja, QStringLiteral("BAZA"))};
+}
+
+PolozenieBazy CzytajPolozenieBazy(const QString& plik)
+{
+    const LokalizacjaBazy l = CzytajLokalizacje(plik);
+    return {l.serwer, l.katalogBazy + QLatin1Char('/') + l.baza};
 }
 
 QString KatalogProgramuObslugiwanego(const QString& plik)

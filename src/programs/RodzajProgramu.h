@@ -38,6 +38,15 @@ struct LokalizacjaBazy
 };
 LokalizacjaBazy CzytajLokalizacje(const QString& plik);
 
+// Where a served program keeps its database, from its konfig.ini ([Lokalizacja] Serwer, katalogbazy,
+// baza; a missing key reads as empty). The path is the folder, "/" and the file, joined as they are.
+struct PolozenieBazy
+{
+    QString serwer;
+    QString sciezka;
+};
+PolozenieBazy CzytajPolozenieBazy(const QString& plik);
+
 // One key of a served program's konfig.ini (section and key without regard to case), empty when absent.
 QString CzytajKonfigProgramu(const QString& plik, const QString& sekcja, const QString& klucz);
 

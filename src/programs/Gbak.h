@@ -3,8 +3,9 @@
 // the machine could read them).
 #pragma once
 
-#include "archive/UruchamiaczPolecen.h"
 #include "core/Sciezki.h"
+#include "programs/Haslo.h"
+#include "programs/UruchamiaczPolecen.h"
 
 #include <QDir>
 #include <QString>
@@ -26,7 +27,7 @@ inline ZlecenieUruchomienia ZlecenieGbak(const QString& katalogNarzedzia, const 
     ZlecenieUruchomienia z;
     z.program = QDir::toNativeSeparators(SciezkaGbak(katalogNarzedzia));
     z.argumenty = argumenty;
-    z.srodowisko = {{QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA")},
+    z.srodowisko = {{QStringLiteral("ISC_USER"), UZYTKOWNIK_ADMINISTRATORA},
                     {QStringLiteral("ISC_PASSWORD"), haslo}};
     return z;
 }
