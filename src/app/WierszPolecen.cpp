@@ -1,16 +1,17 @@
 #include "app/WierszPolecen.h"
 
-#include "archive/Archiwizacja.h"
 #include "archive/ZipLibzip.h"
 #include "connection/KlientFbclient.h"
 #include "connection/RaportPolaczen.h"
-#include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
 #include "core/Konsola.h"
 #include "core/Zegar.h"
+#include "engine/Uslugi.h"
+#include "engine/WidokKonsoli.h"
+#include "engine/ZadaniaKonsoli.h"
+#include "engine/ZrodloUstawien.h"
 #include "platform/Przerwanie.h"
 #include "platform/TekstKonsoli.h"
-#include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
 
 #include <algorithm>
@@ -108,19 +109,6 @@ int KodPrzerwania(QTextStream& bledy)
     return 128 + platforma::SygnalPrzerwania();
 }
 
-// The job's progress without a window: nothing to paint; the command's state is kept for the job.
-class WidokKonsoli final : public WidokZadania
-{
-public:
-    void pokazPostep(const QString&) override {}
-    void ukryjPostep() override {}
-    void ustawArchiwizujDostepne(bool dostepne) override { m_dostepne = dostepne; }
-    bool archiwizujDostepne() const override { return m_dostepne; }
-
-private:
-    bool m_dostepne = true;
-};
-
 void Pomoc(QTextStream& wyjscie)
 {
     wyjscie << QStringLiteral(
@@ -170,48 +158,33 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
         return 2;
     }
 
-    ZegarSystemowy zegar;
+    const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
     SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
     ZipLibzip zip;
-    Dziennik dziennik;
-    dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
-    WidokKonsoli widok;
-    StanZadan stan;
-    const Formaty formaty = Formaty::systemowe();
-    const Ustawienia& us = u.ustawienia;
-
-    Archiwizacja archiwizacja(
-        {.zegar = zegar,
-         .uruchamiacz = uruchamiacz,
-         .zip = zip,
-         .komunikaty = komunikaty,
-         .dziennik = dziennik,
-         .widok = widok,
-         .stan = stan,
-         .formaty = formaty,
-         .katalogNarzedzia = katalogNarzedzia,
-         .przerwano = platforma::CzyPrzerwano},
-        [&us] {
-            return WejscieArchiwizacji{us.Archiwum, us.SYSDBA,     us.Baza,          us.Raporty,
-                                       us.Pliki,    us.Czy_Usuwac, us.Ile_Dni_Usuwac};
-        },
-        u.lista);
-
     KlientFbclient klient;
-    SprawdzaniePolaczen sprawdzanie(klient);
-    archiwizacja.ustawParametryPolaczenia([&sprawdzanie](const QString& uzytkownik, const QString&) {
-        sprawdzanie.ustawUzytkownika(uzytkownik);
-    });
-    archiwizacja.ustawSprawdzaniePolaczen([&] {
-        CzyJestPolaczenieZbaza(u.lista.KONFIG(), WarunkiTestuPolaczen{us.SYSDBA, false, us.PokazujWiadomosci},
-                               sprawdzanie, komunikaty, {}, platforma::CzyPrzerwano);
-    });
+    WidokKonsoli widok;
+    ZrodloUstawien zrodlo(u.ustawienia);
+    const Formaty formaty = Formaty::systemowe();
+    Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
+                   .zegar = zegar,
+                   .uruchamiacz = uruchamiacz,
+                   .zip = zip,
+                   .klient = klient,
+                   .komunikaty = komunikaty,
+                   .widokZadania = widok,
+                   .widokPrzywracania = widok,
+                   .zrodlo = zrodlo,
+                   .lista = u.lista,
+                   .formaty = formaty,
+                   .przerwano = platforma::CzyPrzerwano});
+    const Dziennik& dziennik = uslugi.dziennik();
+    uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
 
     WynikArchiwizacji wynik;
     int kod = 0;
     try {
-        wynik = archiwizacja.aArchiwizujExecute();
+        wynik = uslugi.archiwizacja().aArchiwizujExecute();
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
         kod = !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;

@@ -215,10 +215,8 @@ ZlecenieUruchomienia Archiwizacja::ZlecenieKopii(const QString& haslo, const QSt
 WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
 {
     const WejscieArchiwizacji wejscie = m_wejscie();
-    if (m_parametry)
-        m_parametry(UZYTKOWNIK_ADMINISTRATORA, HasloWUzyciu(wejscie.haslo));
-    if (m_sprawdz)
-        m_sprawdz();
+    m_z.przedZadaniem.UstawParametryPolaczenia(UZYTKOWNIK_ADMINISTRATORA, HasloWUzyciu(wejscie.haslo));
+    m_z.przedZadaniem.SprawdzPolaczenia();
     if (m_lista.pusta()) {
         m_z.komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return {};
@@ -227,14 +225,12 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
         m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
         return {};
     }
-    if (m_zapisz) {
-        // A settings file that cannot be written must not cost the backup: the failure is reported
-        // and the job runs all the same.
-        try {
-            m_zapisz();
-        } catch (const BladZapasnika& blad) {
-            m_z.komunikaty.pokaz(blad.tekst(), IkonaKomunikatu::Blad);
-        }
+    // A settings file that cannot be written must not cost the backup: the failure is reported and
+    // the job runs all the same.
+    try {
+        m_z.przedZadaniem.ZapiszUstawienia();
+    } catch (const BladZapasnika& blad) {
+        m_z.komunikaty.pokaz(blad.tekst(), IkonaKomunikatu::Blad);
     }
     return WykonajArchiwizacje();
 }

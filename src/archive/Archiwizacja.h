@@ -61,6 +61,19 @@ struct WynikArchiwizacji
     QStringList bledy;        // what failed, one line each
 };
 
+// The steps of "Archiwizuj teraz" that belong to other subsystems, run before the job in this order.
+class KrokiPrzedZadaniem
+{
+public:
+    virtual ~KrokiPrzedZadaniem() = default;
+    // The user and the password in force that the connection check uses.
+    virtual void UstawParametryPolaczenia(const QString& uzytkownik, const QString& haslo) = 0;
+    // The advisory connection check of every listed program (its messages shown, the job goes on).
+    virtual void SprawdzPolaczenia() = 0;
+    // The settings save; a failure throws BladZapasnika, which the command reports before its job.
+    virtual void ZapiszUstawienia() = 0;
+};
+
 class Archiwizacja
 {
 public:
@@ -72,6 +85,7 @@ public:
         Komunikaty& komunikaty;
         Dziennik& dziennik;
         WidokZadania& widok;
+        KrokiPrzedZadaniem& przedZadaniem;
         StanZadan& stan;
         const Formaty& formaty;
         QString katalogNarzedzia; // the folder of the tool's executable (gbak is in its gbak subfolder)
@@ -85,18 +99,6 @@ public:
     using ZrodloWejscia = std::function<WejscieArchiwizacji()>;
 
     Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista);
-
-    // Steps of the command that belong to other subsystems.
-    void ustawSprawdzaniePolaczen(std::function<void()> czyJestPolaczenieZbaza)
-    {
-        m_sprawdz = std::move(czyJestPolaczenieZbaza);
-    }
-    void ustawZapisUstawien(std::function<void()> zapiszDoIni) { m_zapisz = std::move(zapiszDoIni); }
-    // The connection parameters the command sets before its check (User_Name, Password).
-    void ustawParametryPolaczenia(std::function<void(const QString& uzytkownik, const QString& haslo)> f)
-    {
-        m_parametry = std::move(f);
-    }
 
     // "Archiwizuj teraz": connection check, the empty-list refusal, the settings save, the job.
     WynikArchiwizacji aArchiwizujExecute();
@@ -116,9 +118,6 @@ private:
     Zaleznosci m_z;
     ZrodloWejscia m_wejscie;
     const ListaProgramow& m_lista;
-    std::function<void()> m_sprawdz;
-    std::function<void()> m_zapisz;
-    std::function<void(const QString&, const QString&)> m_parametry;
 };
 
 } // namespace zapasnik

@@ -104,6 +104,7 @@ void KlientFbclient::zaladuj()
 WynikPolaczenia KlientFbclient::polacz(const QString& polaczenie, const QString& uzytkownik,
                                        const QString& haslo)
 {
+    const std::lock_guard<std::mutex> kolejnosc(m_kolejnosc);
     zaladuj();
     const auto przylacz = reinterpret_cast<FunkcjaPrzylacz>(m_przylacz);
     const auto odlacz = reinterpret_cast<FunkcjaOdlacz>(m_odlacz);

@@ -5,6 +5,7 @@
 #include "connection/KlientFirebird.h"
 
 #include <QLibrary>
+#include <mutex>
 
 namespace zapasnik {
 
@@ -17,7 +18,8 @@ public:
     // `biblioteka` empty: the system's fbclient (libfbclient.so.2, fbclient.dll); otherwise that file.
     explicit KlientFbclient(const QString& biblioteka = {}, int limitLaczeniaSekund = LIMIT_LACZENIA_SEKUND);
 
-    // Attaches with the character set WIN1250 and the connect time-out, then detaches.
+    // Attaches with the character set WIN1250 and the connect time-out, then detaches. Safe to call from
+    // several threads: the calls take turns (the stop-request guard is process-wide).
     // Throws BladZapasnika when the library or one of its functions cannot be loaded.
     WynikPolaczenia polacz(const QString& polaczenie, const QString& uzytkownik,
                            const QString& haslo) override;
@@ -25,6 +27,7 @@ public:
 private:
     void zaladuj();
 
+    std::mutex m_kolejnosc;
     QLibrary m_biblioteka;
     int m_limitSekund;
     QFunctionPointer m_przylacz = nullptr; // isc_attach_database

@@ -13,7 +13,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -191,28 +190,5 @@ inline const QString TEKST_BLEDY_GBAK = QStringLiteral("Komunikat programu gbak:
 // %1: the file.
 inline const QString TEKST_NIE_USUNIETO_TYMCZASOWEGO =
     QStringLiteral("Nie można usunąć pliku tymczasowego: %1");
-
-// "zapasnik --przywroc <kopia> <baza>": the same restore without a window. The log goes to `wyjscie`
-// as it is written, the messages and the failures to save a log file to `bledy`. With no archive job
-// in the process, the restore log is saved in the backup's own folder; "log_ostatni.txt" goes to the
-// current folder. Returns 0 when gbak finished with success and the restored database is in place, 1
-// otherwise (a missing backup, a refused restore, gbak failed, stalled or did not start), the reason
-// on `bledy`.
-// Runs gbak through SystemowyUruchamiacz with the system clock and time format.
-int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
-                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy);
-
-// The same with the runner, the clock and the formats given (and, optionally, the log saving).
-struct ZaleznosciWierszaPolecen
-{
-    UruchamiaczPolecen& uruchamiacz;
-    const Zegar& zegar;
-    const Formaty& formaty;
-    std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
-    std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
-};
-int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
-                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,
-                            const ZaleznosciWierszaPolecen& zaleznosci);
 
 } // namespace zapasnik

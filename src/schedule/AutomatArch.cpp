@@ -12,7 +12,7 @@ bool aAutomatArchExecute(bool trybAutomatyczny, bool listaPusta, Komunikaty& kom
         return trybAutomatyczny;
     }
     const bool wlaczany = !trybAutomatyczny;
-    kroki.ustawNapis(NapisAutomatArch(wlaczany));
+    kroki.ustawTryb(wlaczany);
     kroki.ustawDostepnoscBlokady(!wlaczany);
     kroki.ZapiszDoINI();
     if (!wlaczany)

@@ -17,16 +17,10 @@ inline const QString& NapisAutomatArch(bool tryb)
     return tryb ? NAPIS_ZATRZYMAJ_AUTOMAT : NAPIS_URUCHOM_AUTOMAT;
 }
 
-// Automatic mode as told by aAutomatArch's caption: on exactly while it reads "Zatrzymaj ...".
-inline bool TrybZNapisu(const QString& napis)
-{
-    return napis == NAPIS_ZATRZYMAJ_AUTOMAT;
-}
-
 // What the command does to the window, called in this order.
 struct KrokiAutomatArch
 {
-    std::function<void(const QString&)> ustawNapis;   // aAutomatArch's caption; the mode changes here
+    std::function<void(bool)> ustawTryb;              // the mode (and with it aAutomatArch's caption)
     std::function<void(bool)> ustawDostepnoscBlokady; // the lock set: false disables, true enables
     std::function<void()> ZapiszDoINI;                // saves the settings, "Automat" from the new mode
     std::function<void()> StanKomponentow;            // only when switching off

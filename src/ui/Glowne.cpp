@@ -40,11 +40,6 @@ QIcon IkonaWielokropka(const QColor& kolor)
     return QIcon(obraz);
 }
 
-void PrzetworzZdarzenia()
-{
-    QCoreApplication::processEvents();
-}
-
 QString BezKoncowegoSeparatora(QString katalog)
 {
     while (katalog.size() > 1 && (katalog.endsWith(QLatin1Char('/')) || katalog.endsWith(QDir::separator())))
@@ -91,46 +86,36 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     if (m_z.uruchamiacz) {
         m_uruchamiacz = m_z.uruchamiacz;
     } else {
-        // gbak runs while the window's events go on (the runner pumps them every wait cycle); once the
-        // tool is closing (a close that went ahead inside the wait), it is ended rather than waited for.
-        m_wlasnyUruchamiacz =
-            std::make_unique<SystemowyUruchamiacz>(PrzetworzZdarzenia, [this] { return m_zamknieto; });
+        // gbak runs on the jobs' worker thread; once the tool is closing it is ended rather than waited for.
+        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(
+            std::function<void()>{}, [this] { return m_wykonawca && m_wykonawca->przerwano(); });
         m_uruchamiacz = m_wlasnyUruchamiacz.get();
     }
-    KlientFirebird* klient = m_z.klientFirebird;
-    if (!klient) {
+    m_klient = m_z.klientFirebird;
+    if (!m_klient) {
         m_wlasnyKlient = std::make_unique<KlientFbclient>();
-        klient = m_wlasnyKlient.get();
+        m_klient = m_wlasnyKlient.get();
     }
 
-    // The logic of the core, bound to the controls.
-    m_zip = std::make_unique<ZipLibzip>(PrzetworzZdarzenia);
-    m_sprawdzanie = std::make_unique<SprawdzaniePolaczen>(*klient);
-    Archiwizacja::Zaleznosci zaleznosciZadania{*m_zegar,      *m_uruchamiacz, *m_zip,
-                                               *m_komunikaty, m_dziennik,     *this,
-                                               m_stan,        m_formaty,      m_z.katalogNarzedzia};
-    // A job that the tool's close catches in its wait stops there, its log saying so.
-    zaleznosciZadania.przerwano = [this] { return m_zamknieto; };
-    m_archiwizacja = std::make_unique<Archiwizacja>(
-        zaleznosciZadania, [this] { return wejscieArchiwizacji(); }, m_lista);
-    m_archiwizacja->ustawParametryPolaczenia([this](const QString& uzytkownik, const QString& haslo) {
-        m_sprawdzanie->ustawUzytkownika(uzytkownik);
-        m_sprawdzanie->ustawPoleHasla(haslo);
-    });
-    m_archiwizacja->ustawSprawdzaniePolaczen([this] {
-        const WarunkiTestuPolaczen warunki{m_ui->eAktualneHasloAdmina->text(), trybAutomatyczny(),
-                                           m_ui->ChPokazujWiadomosci->isChecked()};
-        CzyJestPolaczenieZbaza(m_lista.KONFIG(), warunki, *m_sprawdzanie, *m_komunikaty, PrzetworzZdarzenia);
-    });
-    m_archiwizacja->ustawZapisUstawien([this] { ZapiszDoINI(); });
-    m_przywracanie = std::make_unique<Przywracanie>(
-        Przywracanie::Zaleznosci{*m_zegar, *m_uruchamiacz, *m_komunikaty, m_dziennik, *this, m_stan,
-                                 m_formaty, m_z.katalogNarzedzia},
-        [this] { return wejsciePrzywracania(); });
+    // The jobs, bound to the controls: they run on a worker thread and reach the window through it.
+    m_wykonawca =
+        std::make_unique<WykonawcaZadan>(WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
+                                                                    .zegar = *m_zegar,
+                                                                    .uruchamiacz = *m_uruchamiacz,
+                                                                    .zip = m_zip,
+                                                                    .klient = *m_klient,
+                                                                    .formaty = m_formaty,
+                                                                    .komunikaty = *m_komunikaty,
+                                                                    .widokZadania = *this,
+                                                                    .widokPrzywracania = *this,
+                                                                    .zrodlo = *this,
+                                                                    .lista = m_lista});
+    connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
+            [this](const QString& tekst) { BladOgolny(tekst); });
     m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
 
     // The log memo shows the log as it is written.
-    m_dziennik.obserwuj(
+    m_wykonawca->obserwujDziennik(
         [this](const QString& wpis) {
             m_ui->MLog->appendPlainText(KomunikatyOkienkowe::TekstDoWyswietlenia(wpis));
         },
@@ -178,11 +163,9 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
 
 TFGlowne::~TFGlowne()
 {
-    // The logic holds references to the log and the list: it goes first.
+    // A job still running is stopped and waited for: it holds references to the window.
+    m_wykonawca.reset();
     m_harmonogram.reset();
-    m_przywracanie.reset();
-    m_archiwizacja.reset();
-    m_dziennik.obserwuj({}, {});
     m_lista.obserwuj({});
 }
 
@@ -289,7 +272,7 @@ void TFGlowne::FormCreate()
         OdczytajINI();
         StanKomponentow();
         const bool automat = !pierwszyStart && AutomatWlaczony(m_plik.CzytajAutomat());
-        m_ui->aAutomatArch->setText(NapisAutomatArch(automat));
+        ustawTrybAutomatyczny(automat);
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
         UstawDostepnoscBlokady(!automat, false);
         if (!automat)
@@ -390,9 +373,10 @@ void TFGlowne::aZapiszDoPlikuExecute()
 
 // ---- Automatic archiving
 
-bool TFGlowne::trybAutomatyczny() const
+void TFGlowne::ustawTrybAutomatyczny(bool tryb)
 {
-    return TrybZNapisu(m_ui->aAutomatArch->text());
+    m_trybAutomatyczny = tryb;
+    m_ui->aAutomatArch->setText(NapisAutomatArch(tryb));
 }
 
 void TFGlowne::UstawDostepnoscBlokady(bool dostepne, bool zZapisem)
@@ -449,7 +433,7 @@ void TFGlowne::StanKomponentow()
 void TFGlowne::aAutomatArchExecute()
 {
     KrokiAutomatArch kroki;
-    kroki.ustawNapis = [this](const QString& napis) { m_ui->aAutomatArch->setText(napis); };
+    kroki.ustawTryb = [this](bool tryb) { ustawTrybAutomatyczny(tryb); };
     kroki.ustawDostepnoscBlokady = [this](bool dostepne) { UstawDostepnoscBlokady(dostepne, true); };
     kroki.ZapiszDoINI = [this] { ZapiszDoINI(); };
     kroki.StanKomponentow = [this] { StanKomponentow(); };
@@ -525,14 +509,19 @@ WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
     return {m_ui->FEKopia->text(), m_ui->FEBaza->text(), m_ui->eAktualneHasloAdmina->text()};
 }
 
+WarunkiTestuPolaczen TFGlowne::warunkiTestuPolaczen() const
+{
+    return {m_ui->eAktualneHasloAdmina->text(), trybAutomatyczny(), m_ui->ChPokazujWiadomosci->isChecked()};
+}
+
 void TFGlowne::aArchiwizujExecute()
 {
-    m_archiwizacja->aArchiwizujExecute();
+    m_wykonawca->uruchom(Zadanie::Archiwizacja);
 }
 
 void TFGlowne::aPrzywrocBazeExecute()
 {
-    m_przywracanie->aPrzywrocBazeExecute();
+    m_wykonawca->uruchom(Zadanie::Przywracanie);
 }
 
 void TFGlowne::pokazPostep(const QString& tekst)
@@ -543,7 +532,6 @@ void TFGlowne::pokazPostep(const QString& tekst)
     m_ui->LKomunikat1->show();
     m_ui->LKomunikat1->raise();
     m_ui->Panel1->repaint();
-    PrzetworzZdarzenia();
 }
 
 void TFGlowne::ukryjPostep()
@@ -658,7 +646,14 @@ void TFGlowne::aPrzegladajExecute()
     }
     ui::TFSzczegoly okno(this);
     okno.setObjectName(QStringLiteral("FSzczegoly"));
-    okno.ustawSprawdzanie(m_sprawdzanie.get());
+    // The window's own check, on the window's client: the jobs' check may be running meanwhile. It
+    // connects as the jobs' check does once a job has set its user.
+    SprawdzaniePolaczen sprawdzanie(*m_klient);
+    if (!m_wykonawca->zajety())
+        sprawdzanie.ustawUzytkownika(m_wykonawca->sprawdzanie().uzytkownik());
+    else
+        sprawdzanie.ustawUzytkownika(UZYTKOWNIK_ADMINISTRATORA);
+    okno.ustawSprawdzanie(&sprawdzanie);
     okno.ustawDostawceDanych([this] {
         return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
     });
@@ -769,6 +764,8 @@ void TFGlowne::closeEvent(QCloseEvent* zdarzenie)
     }
     FormClose();
     m_zamknieto = true;
+    // A job still running stops at its next step; gbak is ended.
+    m_wykonawca->przerwij();
     zdarzenie->accept();
     Q_EMIT koniecAplikacji();
 }

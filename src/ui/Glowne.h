@@ -3,17 +3,15 @@
 // only binds its controls to the logic of the core (archive job, restore, schedule, settings, list).
 #pragma once
 
-#include "archive/Archiwizacja.h"
-#include "programs/ListaProgramow.h"
-#include "programs/UruchamiaczPolecen.h"
 #include "archive/ZipLibzip.h"
 #include "connection/KlientFirebird.h"
-#include "connection/SprawdzaniePolaczen.h"
-#include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
-#include "restore/Przywracanie.h"
+#include "engine/WykonawcaZadan.h"
+#include "engine/ZrodloZadan.h"
+#include "programs/ListaProgramow.h"
+#include "programs/UruchamiaczPolecen.h"
 #include "schedule/Harmonogram.h"
 #include "settings/PlikUstawien.h"
 #include "settings/Ustawienia.h"
@@ -50,7 +48,11 @@ inline const QString TEKST_W_TOKU = QStringLiteral("Archiwizacja w toku ...");
 // system's name where the tool does not run on Windows.
 QString TekstAutostartu();
 
-class TFGlowne : public QMainWindow, public WidokZadania, public WidokPrzywracania, public WidokHarmonogramu
+class TFGlowne : public QMainWindow,
+                 public WidokZadania,
+                 public WidokPrzywracania,
+                 public WidokHarmonogramu,
+                 public ZrodloZadan
 {
     Q_OBJECT
 
@@ -63,7 +65,7 @@ public:
         Komunikaty* komunikaty = nullptr;          // message boxes (QMessageBox)
         DialogiPlikow* dialogi = nullptr;          // file and folder dialogs (QFileDialog)
         const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
-        UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (pumping the window's events)
+        UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (used on the jobs' worker thread)
         KlientFirebird* klientFirebird = nullptr;  // the connection check's client (fbclient)
         std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
@@ -124,7 +126,7 @@ public:
     // The close went ahead (the settings are saved, the application is ending).
     bool zamknieto() const { return m_zamknieto; }
 
-    bool trybAutomatyczny() const override; // aAutomatArch's caption says "Zatrzymaj ..."
+    bool trybAutomatyczny() const override { return m_trybAutomatyczny; }
     bool CzyZamykasz() const { return m_czyZamykasz; }
     bool ZAMKNIJ() const { return m_zamknij; }
     bool trayDostepny() const;
@@ -133,8 +135,10 @@ public:
     void MinimalizujAplikacje();
 
     ListaProgramow& lista() { return m_lista; } // KONFIG with the names shown in LBListaProgramow
-    Dziennik& dziennik() { return m_dziennik; }
-    StanZadan& stanZadan() { return m_stan; }
+    const Dziennik& dziennik() const { return m_wykonawca->dziennik(); }
+    StanZadan& stanZadan() { return m_wykonawca->stan(); }
+    // The jobs' worker: one job at a time, off the window's thread.
+    WykonawcaZadan& wykonawca() { return *m_wykonawca; }
     Harmonogram& harmonogram() { return *m_harmonogram; }
     const PlikUstawien& plikUstawien() const { return m_plik; }
     Komunikaty& komunikaty() { return *m_komunikaty; }
@@ -159,6 +163,12 @@ public:
     void ukryjDoTraya() override;
     void pokazCzasTiku(const QTime& czas) override;
 
+    // ZrodloZadan: what a job reads from the fields when it needs it, and the save before a job.
+    WejscieArchiwizacji wejscieArchiwizacji() const override;
+    WejsciePrzywracania wejsciePrzywracania() const override;
+    WarunkiTestuPolaczen warunkiTestuPolaczen() const override;
+    void zapiszUstawienia() override { ZapiszDoINI(); }
+
 Q_SIGNALS:
     // The close went ahead (FormClose has run): the application ends.
     void koniecAplikacji();
@@ -174,8 +184,8 @@ private:
     void przygotujPrzyciskiWyboru();
     void odswiezListe();
     int wybranyProgram() const;
-    WejscieArchiwizacji wejscieArchiwizacji() const;
-    WejsciePrzywracania wejsciePrzywracania() const;
+    // Automatic mode, shown by aAutomatArch's caption.
+    void ustawTrybAutomatyczny(bool tryb);
     std::optional<QString> wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec);
     QString katalogStartowyOD(const QString& katalog) const;
 
@@ -196,13 +206,10 @@ private:
 
     Formaty m_formaty;
     ListaProgramow m_lista;
-    Dziennik m_dziennik;
-    StanZadan m_stan;
     PlikUstawien m_plik;
-    std::unique_ptr<ZipLibzip> m_zip;
-    std::unique_ptr<SprawdzaniePolaczen> m_sprawdzanie;
-    std::unique_ptr<Archiwizacja> m_archiwizacja;
-    std::unique_ptr<Przywracanie> m_przywracanie;
+    ZipLibzip m_zip;
+    KlientFirebird* m_klient = nullptr;
+    std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;
 
     QTimer m_timer1;
@@ -212,6 +219,7 @@ private:
     QString m_katalogSB; // where the folder dialog stood after its last use
     QString m_katalogOD; // where the file dialog stood after its last use
 
+    bool m_trybAutomatyczny = false;       // automatic archiving is running
     bool m_czyZamykasz = false;            // CzyZamykasz
     bool m_zamknij = false;                // ZAMKNIJ
     bool m_zamknieto = false;              // the close went ahead

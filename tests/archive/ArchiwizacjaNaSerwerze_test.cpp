@@ -5,6 +5,7 @@
 #include "archive/ZipLibzip.h"
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/KrokiPrzedZadaniemTestowe.h"
 #include "doubles/UruchamiaczObserwowany.h"
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
@@ -51,7 +52,7 @@ protected:
     Archiwizacja archiwizacja()
     {
         return Archiwizacja(
-            {zegar, obserwowany, zip, komunikaty, dziennik, widok, stan, formaty,
+            {zegar, obserwowany, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
              katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")},
             [this] { return wejscie; }, lista);
     }
@@ -65,6 +66,7 @@ protected:
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
     WidokZadaniaTestowy widok;
+    KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty{QStringLiteral("HH:mm:ss")};
     ListaProgramow lista;

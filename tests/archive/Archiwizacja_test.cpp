@@ -5,6 +5,7 @@
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/KrokiPrzedZadaniemTestowe.h"
 #include "doubles/PisarzZipTestowy.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
@@ -33,7 +34,8 @@ class ArchiwizacjaTest : public ::testing::Test
 protected:
     ArchiwizacjaTest()
         : archiwizacja(
-              {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, stan, formaty, katalogNarzedzia()},
+              {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+               katalogNarzedzia()},
               [this] { return wejscie; }, lista)
     {
         wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
@@ -45,8 +47,8 @@ protected:
     // A job with a stop request of its own.
     Archiwizacja zadanie(std::function<bool()> przerwano)
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,        dziennik,
-                                   widok, stan,        formaty, katalogNarzedzia()};
+        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
+                                   widok, kroki,       stan, formaty,    katalogNarzedzia()};
         z.przerwano = std::move(przerwano);
         return Archiwizacja(
             z, [this] { return wejscie; }, lista);
@@ -75,6 +77,7 @@ protected:
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
     WidokZadaniaTestowy widok;
+    KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty{QStringLiteral("HH:mm:ss")};
     ListaProgramow lista;
@@ -201,7 +204,7 @@ TEST_F(ArchiwizacjaTest, PusteHasloToHasloDomyslneWLiniiIParametrach)
 {
     dodajProgram(QStringLiteral("buk"), QStringLiteral("BU"));
     QString uzytkownik, haslo;
-    archiwizacja.ustawParametryPolaczenia([&](const QString& u, const QString& h) {
+    kroki.ustawParametryPolaczenia([&](const QString& u, const QString& h) {
         uzytkownik = u;
         haslo = h;
     });
@@ -325,8 +328,8 @@ TEST_F(ArchiwizacjaTest, NiezapisywalnyLogKonczyZadanieAleOddajePolecenie)
 TEST_F(ArchiwizacjaTest, PolecenieZPustaListaOdmawiaBezZapisu)
 {
     bool sprawdzono = false, zapisano = false;
-    archiwizacja.ustawSprawdzaniePolaczen([&] { sprawdzono = true; });
-    archiwizacja.ustawZapisUstawien([&] { zapisano = true; });
+    kroki.ustawSprawdzaniePolaczen([&] { sprawdzono = true; });
+    kroki.ustawZapisUstawien([&] { zapisano = true; });
     const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
     EXPECT_FALSE(wynik.uruchomiono);
     EXPECT_TRUE(sprawdzono);
@@ -341,10 +344,10 @@ TEST_F(ArchiwizacjaTest, PolecenieSprawdzaZapisujeIArchiwizujeWTejKolejnosci)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     QStringList kolejnosc;
-    archiwizacja.ustawParametryPolaczenia(
+    kroki.ustawParametryPolaczenia(
         [&](const QString&, const QString&) { kolejnosc << QStringLiteral("parametry"); });
-    archiwizacja.ustawSprawdzaniePolaczen([&] { kolejnosc << QStringLiteral("sprawdz"); });
-    archiwizacja.ustawZapisUstawien([&] { kolejnosc << QStringLiteral("zapisz"); });
+    kroki.ustawSprawdzaniePolaczen([&] { kolejnosc << QStringLiteral("sprawdz"); });
+    kroki.ustawZapisUstawien([&] { kolejnosc << QStringLiteral("zapisz"); });
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) { kolejnosc << QStringLiteral("gbak"); };
     archiwizacja.aArchiwizujExecute();
     EXPECT_EQ(kolejnosc, (QStringList{QStringLiteral("parametry"), QStringLiteral("sprawdz"),
@@ -354,8 +357,7 @@ TEST_F(ArchiwizacjaTest, PolecenieSprawdzaZapisujeIArchiwizujeWTejKolejnosci)
 TEST_F(ArchiwizacjaTest, NieudanyZapisUstawienNieKosztujeKopii)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
-    archiwizacja.ustawZapisUstawien(
-        [] { throw BladZapasnika(QStringLiteral("Unable to write to /x/konfig.ini")); });
+    kroki.ustawZapisUstawien([] { throw BladZapasnika(QStringLiteral("Unable to write to /x/konfig.ini")); });
     const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
     EXPECT_TRUE(wynik.uruchomiono);
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
@@ -653,7 +655,7 @@ TEST_P(BezKataloguArchiwumTest, OdmowaZKomunikatemINicNaDysku)
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     wejscie.archiwum = QString::fromUtf8(GetParam());
     bool zapisano = false;
-    archiwizacja.ustawZapisUstawien([&] { zapisano = true; });
+    kroki.ustawZapisUstawien([&] { zapisano = true; });
     EXPECT_FALSE(archiwizacja.aArchiwizujExecute().uruchomiono);
     EXPECT_FALSE(archiwizacja.WykonajArchiwizacje().uruchomiono);
     EXPECT_FALSE(zapisano);
@@ -878,8 +880,8 @@ protected:
 
     WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty, dziennik,
-                                   widok, stan,        formaty, narzedzie()};
+        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
+                                   widok, kroki,       stan, formaty,    narzedzie()};
         z.limitBezczynnosci = limit;
         z.przerwano = std::move(przerwano);
         return Archiwizacja(
@@ -901,6 +903,7 @@ protected:
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
     WidokZadaniaTestowy widok;
+    KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty{QStringLiteral("HH:mm:ss")};
     ListaProgramow lista;

@@ -2,6 +2,8 @@
 // installed, against backups made by gbak from databases of the local Firebird server.
 #include "restore/Przywracanie.h"
 
+#include "engine/ZadaniaKonsoli.h"
+
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"

@@ -3,6 +3,7 @@
 #include "archive/Archiwizacja.h"
 #include "archive/ZipLibzip.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/KrokiPrzedZadaniemTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
@@ -57,13 +58,14 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
     WidokZadaniaTestowy widokZadania;
+    KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     WejscieArchiwizacji wejscie;
     wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
     wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
     Archiwizacja archiwizacja(
-        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, stan, formaty, narzedzie},
+        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie},
         [&] { return wejscie; }, lista);
     ASSERT_TRUE(archiwizacja.WykonajArchiwizacje().bezBledow);
     const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");

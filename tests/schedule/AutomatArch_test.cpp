@@ -14,7 +14,7 @@ class AutomatArchTest : public ::testing::Test
 {
 protected:
     KrokiAutomatArch kroki{
-        .ustawNapis = [this](const QString& n) { wywolania << QStringLiteral("napis:") + n; },
+        .ustawTryb = [this](bool t) { wywolania << QStringLiteral("napis:") + NapisAutomatArch(t); },
         .ustawDostepnoscBlokady = [this](bool w) { wywolania << QStringLiteral("blokada:%1").arg(w); },
         .ZapiszDoINI = [this] { wywolania << QStringLiteral("zapis"); },
         .StanKomponentow = [this] { wywolania << QStringLiteral("stan"); },
@@ -40,13 +40,13 @@ TEST_F(AutomatArchTest, WylaczenieZmieniaNapisOdblokowujeZapisujeIStosujeRegule)
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 }
 
-TEST_F(AutomatArchTest, ZapisWidziNowyTrybZNapisu)
+TEST_F(AutomatArchTest, ZapisWidziNowyTryb)
 {
-    QString napis = NapisAutomatArch(false);
+    bool tryb = false;
     QList<bool> zapisanyTryb;
-    kroki.ustawNapis = [&](const QString& n) { napis = n; };
-    kroki.ZapiszDoINI = [&] { zapisanyTryb << TrybZNapisu(napis); };
-    const bool wlaczony = aAutomatArchExecute(TrybZNapisu(napis), false, komunikaty, kroki);
+    kroki.ustawTryb = [&](bool t) { tryb = t; };
+    kroki.ZapiszDoINI = [&] { zapisanyTryb << tryb; };
+    const bool wlaczony = aAutomatArchExecute(tryb, false, komunikaty, kroki);
     aAutomatArchExecute(wlaczony, false, komunikaty, kroki);
     EXPECT_EQ(zapisanyTryb, (QList<bool>{true, false}));
 }

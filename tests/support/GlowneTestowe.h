@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,6 +69,32 @@ template <class T> T* Kontrolka(const QObject& okno, const char* nazwa)
 inline QAction* Akcja(const QObject& okno, const char* nazwa)
 {
     return Kontrolka<QAction>(okno, nazwa);
+}
+
+// Waits, the window's events going on, until no job of `okno` runs or waits: everything the jobs sent
+// to the window has arrived by then.
+inline void ZaczekajNaZadania(TFGlowne& okno)
+{
+    QElapsedTimer czas;
+    czas.start();
+    while (okno.wykonawca().zajety() && czas.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(okno.wykonawca().zajety()) << "the job did not end";
+    QCoreApplication::processEvents();
+}
+
+// Runs a job's command as a click does and waits for the job to end.
+inline void WykonajZadanie(TFGlowne& okno, const char* akcja)
+{
+    Akcja(okno, akcja)->trigger();
+    ZaczekajNaZadania(okno);
+}
+
+// Runs `f` on the window's thread and waits for it: a check made from inside a job (a runner's callback
+// on the worker thread) sees the window as the job has left it so far.
+inline void NaWatkuOkna(QObject& okno, const std::function<void()>& f)
+{
+    QMetaObject::invokeMethod(&okno, f, Qt::BlockingQueuedConnection);
 }
 
 // A tool folder (konfig.ini, gbak/) and a configuration home (the start-with-the-system entry) of

@@ -82,7 +82,7 @@ TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
             ++zdarzeniaWTrakcie;
     });
     puls.start(0);
-    Akcja(okno, "aArchiwizuj")->trigger();
+    WykonajZadanie(okno, "aArchiwizuj");
     puls.stop();
 
     EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty())

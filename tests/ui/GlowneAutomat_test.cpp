@@ -206,6 +206,7 @@ TEST_F(AutomatGlownego, TykniecieWOknieKopiiUruchamiaArchiwizujTeraz)
 
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 500)));
     okno->Timer1Timer();
+    ZaczekajNaZadania(*okno);
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_TRUE(QFile::exists(archiwum.filePath("2024.03.05_10.00.00/LI/log_archiwum.txt")));
     EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled());

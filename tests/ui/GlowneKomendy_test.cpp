@@ -2,8 +2,8 @@
 // settings commands, the browse buttons, the restore tab, "Szczegóły", "O programie" and help.
 #include "support/GlowneTestowe.h"
 
-#include "programs/ListaProgramow.h"
 #include "doubles/UruchamiaczTestowy.h"
+#include "programs/ListaProgramow.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
 #include "ui/Pomoc.h"
@@ -140,7 +140,7 @@ TEST_F(KomendyGlownego, ArchiwizacjaPustejListyOdmawiaBezZapisu)
 {
     const QByteArray przed = srodowisko.czytajUstawienia();
     Kontrolka<QCheckBox>(*okno, "CHSo")->setChecked(true);
-    Akcja(*okno, "aArchiwizuj")->trigger();
+    WykonajZadanie(*okno, "aArchiwizuj");
     ASSERT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
     EXPECT_EQ(srodowisko.komunikaty.pokazane[0].tekst,
               QStringLiteral("Lista programów do archiwizacji jest pusta."));
@@ -167,6 +167,7 @@ protected:
     UruchamiaczTestowy uruchamiacz;
     TFGlowne::Zaleznosci zaleznosci;
     std::unique_ptr<TFGlowne> okno;
+    std::function<void()> sprawdzWTrakcie;
 };
 
 TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
@@ -184,6 +185,9 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
     bool sprawdzono = false;
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: kopia\ngbak: koniec");
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
+        NaWatkuOkna(*okno, [&] { sprawdzWTrakcie(); });
+    };
+    sprawdzWTrakcie = [&] {
         sprawdzono = true;
         auto* czerwona = Kontrolka<QLabel>(*okno, "LKomunikat1");
         auto* cien = Kontrolka<QLabel>(*okno, "LKomunikat2");
@@ -196,7 +200,7 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
         // The settings were saved before the job.
         EXPECT_TRUE(srodowisko.czytajUstawienia().contains("PROGRAM0=" + lipa.toUtf8()));
     };
-    Akcja(*okno, "aArchiwizuj")->trigger();
+    WykonajZadanie(*okno, "aArchiwizuj");
     ASSERT_TRUE(sprawdzono);
 
     // The connection check ran with the administrator and the password from the field.
@@ -237,7 +241,7 @@ TEST_F(ArchiwizacjaZDublerem, BladZapisuLoguIdzieDoOgolnegoRaportuIZwalniaKomend
     const QString plik = srodowisko.narzedzia.filePath("plik");
     ZapiszPlik(plik, "x");
     Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(plik);
-    Akcja(*okno, "aArchiwizuj")->trigger();
+    WykonajZadanie(*okno, "aArchiwizuj");
     ASSERT_FALSE(srodowisko.komunikaty.pokazane.isEmpty());
     const PokazanyKomunikat& blad = srodowisko.komunikaty.pokazane.back();
     EXPECT_EQ(blad.ikona, IkonaKomunikatu::Blad);
@@ -396,7 +400,7 @@ TEST_F(KomendyGlownego, PrzywracanieBezPlikuKopiiTylkoOdmawia)
 {
     Kontrolka<QLineEdit>(*okno, "FEKopia")->setText(srodowisko.narzedzia.filePath("brak.GDK"));
     Kontrolka<QPlainTextEdit>(*okno, "MLog")->setPlainText("poprzedni log");
-    Akcja(*okno, "aPrzywrocBaze")->trigger();
+    WykonajZadanie(*okno, "aPrzywrocBaze");
     ASSERT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
     EXPECT_EQ(srodowisko.komunikaty.pokazane[0].tekst,
               QStringLiteral("Brak pliku kopii w podanej lokalizacji."));
@@ -420,13 +424,15 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     // A folder the database server may use; gbak creates the file it is given last.
     QFile::setPermissions(robocze.path(), QFileDevice::Permissions(0x7777));
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
-        EXPECT_EQ(Kontrolka<QLabel>(*okno, "LKomunikat1")->text(),
-                  QStringLiteral("Przywracanie danych w toku ..."));
-        EXPECT_TRUE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
+        NaWatkuOkna(*okno, [&] {
+            EXPECT_EQ(Kontrolka<QLabel>(*okno, "LKomunikat1")->text(),
+                      QStringLiteral("Przywracanie danych w toku ..."));
+            EXPECT_TRUE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
+        });
         const QString plik = z.argumenty.last();
         ZapiszPlik(plik.startsWith(QStringLiteral("localhost:")) ? plik.mid(10) : plik, "baza");
     };
-    Akcja(*okno, "aPrzywrocBaze")->trigger();
+    WykonajZadanie(*okno, "aPrzywrocBaze");
     QDir::setCurrent(poprzedni);
 
     ASSERT_EQ(uruchamiacz.linie().size(), 1);

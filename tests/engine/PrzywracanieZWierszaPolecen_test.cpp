@@ -1,5 +1,5 @@
 // "zapasnik --przywroc": the restore without a window, with the runner double.
-#include "restore/Przywracanie.h"
+#include "engine/ZadaniaKonsoli.h"
 
 #include "core/Blad.h"
 #include "core/Sciezki.h"

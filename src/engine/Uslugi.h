@@ -1,0 +1,75 @@
+// The tool's services built from its seams: the archive job with the steps before it, the restore
+// and the connection check, over one log and one shared state. The window (through WykonawcaZadan)
+// and the command line build their jobs here and nowhere else.
+#pragma once
+
+#include "archive/Archiwizacja.h"
+#include "archive/PisarzZip.h"
+#include "connection/KlientFirebird.h"
+#include "connection/SprawdzaniePolaczen.h"
+#include "core/Dziennik.h"
+#include "core/Formaty.h"
+#include "core/Komunikaty.h"
+#include "core/Zegar.h"
+#include "engine/ZrodloZadan.h"
+#include "programs/ListaProgramow.h"
+#include "programs/StanZadan.h"
+#include "programs/UruchamiaczPolecen.h"
+#include "restore/Przywracanie.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace zapasnik {
+
+class Uslugi
+{
+public:
+    struct Zaleznosci
+    {
+        QString katalogNarzedzia; // konfig.ini and the gbak subfolder live here
+        const Zegar& zegar;
+        UruchamiaczPolecen& uruchamiacz;
+        PisarzZip& zip;
+        KlientFirebird& klient;
+        Komunikaty& komunikaty;
+        WidokZadania& widokZadania;
+        WidokPrzywracania& widokPrzywracania;
+        ZrodloZadan& zrodlo;
+        const ListaProgramow& lista;
+        const Formaty& formaty;
+        // A stop request (the tool closing, a signal to the process): the jobs end at their next step.
+        std::function<bool()> przerwano;
+        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
+        std::chrono::milliseconds limitBezczynnosciPrzywracania = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
+        // The restore's log saving and the server's access to a folder; empty: the real ones.
+        std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
+        std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+    };
+
+    explicit Uslugi(Zaleznosci zaleznosci);
+    ~Uslugi();
+    Uslugi(const Uslugi&) = delete;
+    Uslugi& operator=(const Uslugi&) = delete;
+
+    Archiwizacja& archiwizacja() { return *m_archiwizacja; }
+    Przywracanie& przywracanie() { return *m_przywracanie; }
+    SprawdzaniePolaczen& sprawdzanie() { return m_sprawdzanie; }
+    Dziennik& dziennik() { return m_dziennik; }
+    StanZadan& stan() { return m_stan; }
+
+private:
+    class Kroki;
+
+    Zaleznosci m_z;
+    Dziennik m_dziennik;
+    StanZadan m_stan;
+    SprawdzaniePolaczen m_sprawdzanie;
+    std::unique_ptr<Kroki> m_kroki;
+    std::unique_ptr<Archiwizacja> m_archiwizacja;
+    std::unique_ptr<Przywracanie> m_przywracanie;
+};
+
+} // namespace zapasnik

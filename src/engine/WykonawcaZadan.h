@@ -1,0 +1,105 @@
+// The window's jobs (the archive job, the restore) on a worker thread, one at a time. The window's
+// thread stays free: it paints, answers and ticks while gbak, the ZIP steps and the connection check
+// run. Whatever a job shows or reads of the window (log lines, labels, message boxes, fields) goes
+// through PosrednikOkna, in the order the job gives it; a message box is shown by the window's thread
+// while the job waits for the answer.
+//
+// The one rule for jobs: one job runs at a time. A job asked for while another runs starts when that
+// one ends; a job of a kind that already waits is not added twice.
+#pragma once
+
+#include "engine/PosrednikOkna.h"
+#include "engine/Uslugi.h"
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <memory>
+
+namespace zapasnik {
+
+enum class Zadanie
+{
+    Archiwizacja, // "Archiwizuj teraz" (with the steps before it)
+    Przywracanie, // "Przywróć bazę"
+};
+
+class WykonawcaZadan : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Zaleznosci
+    {
+        QString katalogNarzedzia;
+        // Used on the worker thread: each must be safe to use from a thread other than the window's.
+        const Zegar& zegar;
+        UruchamiaczPolecen& uruchamiacz;
+        PisarzZip& zip;
+        KlientFirebird& klient;
+        const Formaty& formaty;
+        // The window's side, used on the window's thread only.
+        Komunikaty& komunikaty;
+        WidokZadania& widokZadania;
+        WidokPrzywracania& widokPrzywracania;
+        ZrodloZadan& zrodlo;
+        const ListaProgramow& lista; // copied when a job starts: the job works on the list of that moment
+        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
+    };
+
+    explicit WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic = nullptr);
+    // Stops a running job (as przerwij does) and waits for it to end.
+    ~WykonawcaZadan() override;
+
+    // Starts `zadanie` now, or after the running job. Its command is disabled on the spot, so a
+    // second request in the same moment (two copy slots with one time) finds it taken.
+    void uruchom(Zadanie zadanie);
+    // A job runs or waits.
+    bool zajety() const { return m_trwa || !m_kolejka.empty(); }
+    // The running job stops at its next step (gbak is ended) and no waiting job starts; the window no
+    // longer answers the job, which gets default answers from then on.
+    void przerwij();
+    bool przerwano() const { return m_przerwano; }
+
+    // The log's entries and its clearing reach the window's thread in the order they are written.
+    void obserwujDziennik(Dziennik::Obserwator przyDodaniu, Dziennik::ObserwatorCzyszczenia przyCzyszczeniu);
+
+    // Read on the window's thread while no job runs (for the reports and the tests).
+    const Dziennik& dziennik() const { return m_uslugi->dziennik(); }
+    StanZadan& stan() { return m_uslugi->stan(); }
+    SprawdzaniePolaczen& sprawdzanie() { return m_uslugi->sprawdzanie(); }
+
+Q_SIGNALS:
+    // A failure that no step of the job caught (a log that could not be saved): the general error report.
+    void bladZadania(const QString& tekst);
+    // A job ended (its closing calls to the window have been delivered before this).
+    void zakonczono(zapasnik::Zadanie zadanie);
+    // No job runs or waits any more.
+    void bezczynny();
+
+private:
+    class KomunikatyZWatku;
+    class WidokZadaniaZWatku;
+    class WidokPrzywracaniaZWatku;
+    class ZrodloZWatku;
+
+    void nastepne();
+    void poZakonczeniu(Zadanie zadanie, const QString& blad);
+
+    Zaleznosci m_z;
+    PosrednikOkna m_posrednik;
+    std::unique_ptr<KomunikatyZWatku> m_komunikaty;
+    std::unique_ptr<WidokZadaniaZWatku> m_widokZadania;
+    std::unique_ptr<WidokPrzywracaniaZWatku> m_widokPrzywracania;
+    std::unique_ptr<ZrodloZWatku> m_zrodlo;
+    ListaProgramow m_listaZadania;
+    std::unique_ptr<Uslugi> m_uslugi;
+
+    std::deque<Zadanie> m_kolejka;
+    bool m_trwa = false;
+    std::atomic<bool> m_przerwano{false};
+    std::unique_ptr<QThread> m_watek;
+};
+
+} // namespace zapasnik

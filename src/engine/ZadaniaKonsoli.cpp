@@ -1,0 +1,64 @@
+#include "engine/ZadaniaKonsoli.h"
+
+#include "archive/ZipLibzip.h"
+#include "connection/KlientFbclient.h"
+#include "core/Konsola.h"
+#include "engine/Uslugi.h"
+#include "engine/WidokKonsoli.h"
+#include "engine/ZrodloUstawien.h"
+
+#include <QFileInfo>
+
+namespace zapasnik {
+
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
+                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,
+                            const ZaleznosciWierszaPolecen& zaleznosci)
+{
+    KomunikatyKonsoli komunikaty(bledy);
+    WidokKonsoli widok;
+    const Ustawienia ustawienia;
+    ZrodloUstawien zrodlo(ustawienia, WejsciePrzywracania{kopia, baza, haslo});
+    const ListaProgramow lista;
+    ZipLibzip zip;
+    KlientFbclient klient;
+    Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
+                   .zegar = zaleznosci.zegar,
+                   .uruchamiacz = zaleznosci.uruchamiacz,
+                   .zip = zip,
+                   .klient = klient,
+                   .komunikaty = komunikaty,
+                   .widokZadania = widok,
+                   .widokPrzywracania = widok,
+                   .zrodlo = zrodlo,
+                   .lista = lista,
+                   .formaty = zaleznosci.formaty,
+                   .przerwano = {},
+                   .zapiszDziennik = zaleznosci.zapiszDziennik,
+                   .dostepSerwera = zaleznosci.dostepSerwera});
+    uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) {
+        wyjscie << TekstZwykly(wpis) << '\n';
+        wyjscie.flush();
+    });
+    // No archive job runs in this process, so there is no latest copy folder of the run: the restore
+    // log goes to the folder of the backup, the copy folder it came from, and not to the root.
+    uslugi.stan().KatalogKopii = QFileInfo(kopia).absolutePath();
+
+    const WynikPrzywracania wynik = uslugi.przywracanie().PrzywrocKopie();
+    for (const QString& blad : wynik.bledyZapisu)
+        bledy << TekstZwykly(blad) << '\n';
+    bledy.flush();
+    return wynik.udane() ? 0 : 1;
+}
+
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
+                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy)
+{
+    SystemowyUruchamiacz uruchamiacz;
+    const ZegarSystemowy zegar;
+    const Formaty formaty = Formaty::systemowe();
+    return PrzywrocZWierszaPolecen(kopia, baza, haslo, katalogNarzedzia, wyjscie, bledy,
+                                   {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
+}
+
+} // namespace zapasnik

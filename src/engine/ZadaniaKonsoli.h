@@ -1,0 +1,40 @@
+// The jobs without a window, as the command line runs them: the log on standard output as it is
+// written, messages on standard error.
+#pragma once
+
+#include "core/Dziennik.h"
+#include "core/Formaty.h"
+#include "core/Zegar.h"
+#include "platform/WlascicielPliku.h"
+#include "programs/UruchamiaczPolecen.h"
+
+#include <QString>
+#include <QTextStream>
+#include <functional>
+
+namespace zapasnik {
+
+// "zapasnik --przywroc <kopia> <baza>": the same restore without a window. The log goes to `wyjscie`
+// as it is written, the messages and the failures to save a log file to `bledy`. With no archive job
+// in the process, the restore log is saved in the backup's own folder; "log_ostatni.txt" goes to the
+// current folder. Returns 0 when gbak finished with success and the restored database is in place, 1
+// otherwise (a missing backup, a refused restore, gbak failed, stalled or did not start), the reason
+// on `bledy`.
+// Runs gbak through SystemowyUruchamiacz with the system clock and time format.
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
+                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy);
+
+// The same with the runner, the clock and the formats given (and, optionally, the log saving).
+struct ZaleznosciWierszaPolecen
+{
+    UruchamiaczPolecen& uruchamiacz;
+    const Zegar& zegar;
+    const Formaty& formaty;
+    std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
+    std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+};
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
+                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,
+                            const ZaleznosciWierszaPolecen& zaleznosci);
+
+} // namespace zapasnik
