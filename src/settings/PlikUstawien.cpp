@@ -6,11 +6,14 @@
 #include "platform/Autostart.h"
 #include "platform/PlikIni.h"
 #include "platform/WpisIni.h"
+#include "settings/TabelaUstawien.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <variant>
 
 namespace zapasnik {
 
@@ -19,14 +22,9 @@ namespace {
 // The shift of the password scrambling.
 constexpr char16_t PRZESUNIECIE = 3;
 
-const QString HARMONOGRAM = QStringLiteral("Harmonogram");
-const QString OPCJE = QStringLiteral("Opcje");
-const QString LOKALIZACJA = QStringLiteral("Lokalizacja");
 const QString PARAMETRY = QStringLiteral("Parametry");
 const QString LISTA = QStringLiteral("LISTA");
 const QString NAZWA_WPISU_AUTOSTARTU = QStringLiteral("Zapasnik");
-
-const char* const DNI[7] = {"Pn", "Wt", "Sr", "Cz", "Pt", "So", "Ni"};
 
 // The longest stored password value read back: room for the longest password an edit field takes
 // (32767 characters) in the longer of the two stored forms.
@@ -50,6 +48,10 @@ public:
     {
         wartosc(sekcja, klucz, ustawiona ? QStringLiteral("T") : QStringLiteral("N"));
     }
+    void wiersz(const WierszUstawien& w, const std::string& tekst) const
+    {
+        surowa(QString::fromUtf8(w.sekcja), QString::fromUtf8(w.klucz), tekst);
+    }
     void usunSekcje(const QString& sekcja) const
     {
         if (!platforma::UsunSekcjeIni(m_plikStd, sekcja.toStdString()))
@@ -71,25 +73,29 @@ class Odczyt
 public:
     explicit Odczyt(const QString& plik) : m_plik(plik.toStdString()) {}
 
-    // The stored text; none when the key (or its section, or the file) is absent.
-    std::optional<QString> wartosc(const QString& sekcja, const QString& klucz) const
+    // The stored text as the file holds it; none when the key (or its section, or the file) is absent.
+    std::optional<std::string> surowa(std::string_view sekcja, std::string_view klucz) const
     {
         // A default that no stored text can equal tells an absent key from an empty one.
         static const std::string BRAK = "\x01\x02brak\x02\x01";
-        const std::string t =
-            platforma::CzytajWartoscIni(m_plik, sekcja.toStdString(), klucz.toStdString(), BRAK);
+        std::string t = platforma::CzytajWartoscIni(m_plik, std::string(sekcja), std::string(klucz), BRAK);
         if (t == BRAK)
             return std::nullopt;
-        return QString::fromStdString(t);
+        return t;
+    }
+    // The stored text as the file holds it, empty when absent, up to `najwiecej` characters.
+    std::string dluga(std::string_view sekcja, std::string_view klucz, std::size_t najwiecej) const
+    {
+        return platforma::CzytajWartoscIni(m_plik, std::string(sekcja), std::string(klucz), {}, najwiecej);
+    }
+    std::optional<QString> wartosc(const QString& sekcja, const QString& klucz) const
+    {
+        const auto t = surowa(sekcja.toStdString(), klucz.toStdString());
+        return t ? std::optional<QString>(QString::fromStdString(*t)) : std::nullopt;
     }
     QString tekst(const QString& sekcja, const QString& klucz) const
     {
         return wartosc(sekcja, klucz).value_or(QString());
-    }
-    // Only exactly "T" reads as set.
-    bool flaga(const QString& sekcja, const QString& klucz) const
-    {
-        return tekst(sekcja, klucz) == QStringLiteral("T");
     }
 
     const std::string& plik() const { return m_plik; }
@@ -177,6 +183,53 @@ PlikUstawien PlikUstawien::wKatalogu(const QString& katalogNarzedzia)
     return PlikUstawien(katalog + QStringLiteral("konfig.ini"));
 }
 
+namespace {
+
+// The text a row's key holds for the record.
+std::string TekstWiersza(const WierszUstawien& w, const Ustawienia& u)
+{
+    return std::visit(Przypadki{
+                          [&](const forma::Flaga& f) { return std::string(f.pole(u) ? "T" : "N"); },
+                          [&](const forma::Godzina& g) { return TekstGodziny(g.pole(u)).toStdString(); },
+                          [&](const forma::Liczba& l) { return std::to_string(l.pole(u)); },
+                          [&](const forma::Tekst& t) { return t.pole(u).toStdString(); },
+                          [&](const forma::Haslo& h) { return ZapisHasla(h.pole(u)); },
+                      },
+                      w.forma);
+}
+
+// The row's field as its key in the file gives it.
+void WczytajWiersz(const WierszUstawien& w, const Odczyt& o, Ustawienia& u)
+{
+    std::visit(Przypadki{
+                   [&](const forma::Flaga& f) {
+                       const auto t = o.surowa(w.sekcja, w.klucz);
+                       f.pole(u) = t ? *t == "T" : f.gdyBrak;
+                   },
+                   [&](const forma::Godzina& g) {
+                       const QString t = QString::fromStdString(o.surowa(w.sekcja, w.klucz).value_or(""));
+                       g.pole(u) = GodzinaZTekstu(t).value_or(QTime(0, 0));
+                   },
+                   [&](const forma::Liczba& l) {
+                       const QString t =
+                           QString::fromStdString(o.surowa(w.sekcja, w.klucz).value_or("")).trimmed();
+                       bool liczba = false;
+                       const int wartosc = t.toInt(&liczba);
+                       if (liczba)
+                           l.pole(u) = std::clamp(wartosc, l.najmniej, l.najwiecej);
+                   },
+                   [&](const forma::Tekst& t) {
+                       t.pole(u) = QString::fromStdString(o.surowa(w.sekcja, w.klucz).value_or(""));
+                   },
+                   [&](const forma::Haslo& h) {
+                       h.pole(u) = HasloZZapisu(o.dluga(w.sekcja, w.klucz, NAJDLUZSZE_HASLO_W_PLIKU));
+                   },
+               },
+               w.forma);
+}
+
+} // namespace
+
 void PlikUstawien::OdczytajINI(Ustawienia& u, ListaProgramow& lista, SciezkiPrzywracania& sciezki,
                                bool automat, Komunikaty* komunikaty) const
 {
@@ -195,36 +248,9 @@ void PlikUstawien::OdczytajINI(Ustawienia& u, ListaProgramow& lista, SciezkiPrzy
     }
 
     const Odczyt o(m_sciezka);
-    bool* dni[7] = {&u.Pn, &u.Wt, &u.Sr, &u.Cz, &u.Pt, &u.So, &u.Ni};
-    for (int d = 0; d < 7; ++d)
-        *dni[d] = o.flaga(HARMONOGRAM, QString::fromLatin1(DNI[d]));
-    for (int k = 0; k < 4; ++k)
-        u.CBKopia[size_t(k)] = o.flaga(HARMONOGRAM, QStringLiteral("CBKopia%1").arg(k + 1));
-    for (int k = 0; k < 4; ++k) {
-        // An empty, absent or unreadable time gives midnight.
-        const QString t = o.tekst(HARMONOGRAM, QStringLiteral("EKopia%1").arg(k + 1));
-        u.EKopia[size_t(k)] = t.isEmpty() ? QTime(0, 0) : GodzinaZTekstu(t).value_or(QTime(0, 0));
-    }
-
-    u.Baza = o.flaga(OPCJE, QStringLiteral("Baza"));
-    u.Raporty = o.flaga(OPCJE, QStringLiteral("Raporty"));
-    u.Pliki = o.flaga(OPCJE, QStringLiteral("Pliki"));
-    u.AutoStart = o.flaga(OPCJE, QStringLiteral("AutoStart"));
-    // An absent "PokazujWiadomosci" reads as set; a present one only when it is "T".
-    const auto pokazuj = o.wartosc(OPCJE, QStringLiteral("PokazujWiadomosci"));
-    u.PokazujWiadomosci = !pokazuj || *pokazuj == QStringLiteral("T");
-
-    u.SYSDBA = HasloZZapisu(platforma::CzytajWartoscIni(o.plik(), LOKALIZACJA.toStdString(), "SYSDBA", {},
-                                                        NAJDLUZSZE_HASLO_W_PLIKU));
-    u.Archiwum = o.tekst(LOKALIZACJA, QStringLiteral("Archiwum"));
+    for (const WierszUstawien& w : TABELA_USTAWIEN)
+        WczytajWiersz(w, o, u);
     sciezki = SciezkiZArchiwum(u.Archiwum);
-    u.Czy_Usuwac = o.flaga(LOKALIZACJA, QStringLiteral("Czy_Usuwac"));
-    const QString dni_ = o.tekst(LOKALIZACJA, QStringLiteral("Ile_Dni_Usuwac")).trimmed();
-    bool liczba = false;
-    const int ileDni = dni_.toInt(&liczba);
-    if (liczba)
-        u.Ile_Dni_Usuwac = std::clamp(ileDni, NAJMNIEJ_DNI, NAJWIECEJ_DNI);
-    u.Minimalizuj = o.flaga(LOKALIZACJA, QStringLiteral("Minimalizuj"));
 
     WczytajListe(o.plik(), lista, komunikaty);
 }
@@ -270,25 +296,8 @@ void PlikUstawien::WczytajListe(const std::string& plik, ListaProgramow& lista, 
 void PlikUstawien::ZapiszDoINI(const Ustawienia& u, bool automat, const ListaProgramow& lista) const
 {
     const Zapis z(m_sciezka);
-    const bool dni[7] = {u.Pn, u.Wt, u.Sr, u.Cz, u.Pt, u.So, u.Ni};
-    for (int d = 0; d < 7; ++d)
-        z.flaga(HARMONOGRAM, QString::fromLatin1(DNI[d]), dni[d]);
-    for (int k = 0; k < 4; ++k)
-        z.flaga(HARMONOGRAM, QStringLiteral("CBKopia%1").arg(k + 1), u.CBKopia[size_t(k)]);
-    for (int k = 0; k < 4; ++k)
-        z.wartosc(HARMONOGRAM, QStringLiteral("EKopia%1").arg(k + 1), TekstGodziny(u.EKopia[size_t(k)]));
-
-    z.flaga(OPCJE, QStringLiteral("Baza"), u.Baza);
-    z.flaga(OPCJE, QStringLiteral("Raporty"), u.Raporty);
-    z.flaga(OPCJE, QStringLiteral("Pliki"), u.Pliki);
-    z.flaga(OPCJE, QStringLiteral("AutoStart"), u.AutoStart);
-    z.flaga(OPCJE, QStringLiteral("PokazujWiadomosci"), u.PokazujWiadomosci);
-
-    z.surowa(LOKALIZACJA, QStringLiteral("SYSDBA"), ZapisHasla(u.SYSDBA));
-    z.wartosc(LOKALIZACJA, QStringLiteral("Archiwum"), u.Archiwum);
-    z.flaga(LOKALIZACJA, QStringLiteral("Czy_Usuwac"), u.Czy_Usuwac);
-    z.wartosc(LOKALIZACJA, QStringLiteral("Ile_Dni_Usuwac"), QString::number(u.Ile_Dni_Usuwac));
-    z.flaga(LOKALIZACJA, QStringLiteral("Minimalizuj"), u.Minimalizuj);
+    for (const WierszUstawien& w : TABELA_USTAWIEN)
+        z.wiersz(w, TekstWiersza(w, u));
 
     z.flaga(PARAMETRY, QStringLiteral("Automat"), automat);
 

@@ -52,6 +52,8 @@ public:
     static PlikUstawien wKatalogu(const QString& katalogNarzedzia);
     const QString& sciezka() const { return m_sciezka; }
 
+    // The fields of the record go to the file and back as the rows of TABELA_USTAWIEN say.
+    //
     // OdczytajINI. On the first start (no file) the defaults are put in force and saved (`automat` is
     // what that save records), then the load goes on. The program list is rebuilt from the file:
     // every PROGRAMn key (n without leading zeros) in number order, the first line of a number only; a

@@ -6,18 +6,23 @@
 #include <QString>
 #include <QTime>
 #include <array>
+#include <cstddef>
 
 namespace zapasnik {
 
 // The archive folder put in force on the first start and by "Ustawienia domyślne".
 QString DomyslneArchiwum();
 
+// The copy slots of a day: times of automatic archiving.
+inline constexpr std::size_t LICZBA_GODZIN_KOPII = 4;
+
+// A new field is also a row of TABELA_USTAWIEN (TabelaUstawien.h), which carries it to the file and back.
 struct Ustawienia
 {
     // [Harmonogram]
     bool Pn = true, Wt = true, Sr = true, Cz = true, Pt = true, So = false, Ni = false;
-    std::array<bool, 4> CBKopia{true, true, true, true};
-    std::array<QTime, 4> EKopia{QTime(7, 30), QTime(10, 0), QTime(13, 30), QTime(15, 0)};
+    std::array<bool, LICZBA_GODZIN_KOPII> CBKopia{true, true, true, true};
+    std::array<QTime, LICZBA_GODZIN_KOPII> EKopia{QTime(7, 30), QTime(10, 0), QTime(13, 30), QTime(15, 0)};
     // [Opcje]
     bool Baza = true, Raporty = true, Pliki = true, AutoStart = false, PokazujWiadomosci = true;
     // [Lokalizacja]
