@@ -66,7 +66,7 @@ namespace {
 constexpr double CEL_MS = 50.0; // the longest stall wanted
 constexpr auto OKRES_SONDY = std::chrono::milliseconds(5);
 constexpr auto ODSTEP_SPRAWDZANIA_KONCA = std::chrono::milliseconds(50);
-constexpr auto NAJDLUZSZE_ZADANIE = std::chrono::minutes(20); // a job that hangs ends the run as broken
+constexpr auto NAJDLUZSZE_ZADANIE = std::chrono::minutes(10); // a job that hangs ends the run as broken
 constexpr int WIERSZE_BAZY = 34000;                           // about 3 KB a row: about 100 MB
 constexpr const char* WERSJA_DANYCH = "1";                    // changed when the data below changes
 
@@ -335,6 +335,7 @@ struct WynikPrzebiegu
     double zadanieS = 0;
     std::size_t pomiarow = 0;
     std::vector<Przerwa> najdluzsze; // the longest few over the target
+    int polaczeniaMilczacego = 0;    // connections the silent server took
     bool zakonczone = false;         // the window showed the job's end
     bool zadanieDziala = false;
     QStringList uwagi; // what was wrong with the job's result
@@ -360,12 +361,9 @@ void SprawdzWynikZadania(const QString& archiwum, WynikPrzebiegu& w)
         QFileInfo(kopie.value(0)).fileName() != QStringLiteral("dokumenty.GDK"))
         w.uwagi
             << QStringLiteral("no non-empty dokumenty.GDK (found: %1)").arg(kopie.join(QStringLiteral(", ")));
-    const QStringList raporty = PlikiWDrzewie(archiwum, QStringLiteral("raporty.zip"));
-    bool raportyLipy = false;
-    for (const QString& r : raporty)
-        raportyLipy = raportyLipy || QFileInfo(r).dir() == QFileInfo(kopie.value(0)).dir();
-    if (!raportyLipy || QFileInfo(raporty.value(0)).size() <= 0)
-        w.uwagi << QStringLiteral("no raporty.zip beside the database backup");
+    const QString raportyLipy = QFileInfo(kopie.value(0)).dir().filePath(QStringLiteral("raporty.zip"));
+    if (kopie.isEmpty() || QFileInfo(raportyLipy).size() <= 0)
+        w.uwagi << QStringLiteral("no non-empty raporty.zip beside the database backup");
     w.zadanieDziala = w.zakonczone && w.uwagi.isEmpty();
 }
 
@@ -373,6 +371,7 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
 {
     WynikPrzebiegu w;
     milczacy.nowyPrzebieg();
+    const int przyjetePrzed = milczacy.przyjete();
     const QString archiwum = d.katalog + QStringLiteral("/kopie");
     QDir(archiwum).removeRecursively();
     QDir().mkpath(archiwum);
@@ -477,6 +476,7 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     if (!w.zakonczone)
         w.uwagi << QStringLiteral("the window did not show the job's end");
     SprawdzWynikZadania(archiwum, w);
+    w.polaczeniaMilczacego = milczacy.przyjete() - przyjetePrzed;
     okno.hide();
     QDir(archiwum).removeRecursively(); // about 300 MB a run
     return w;
@@ -541,6 +541,7 @@ int main(int argc, char** argv)
                     i, w.najdluzszaMs, w.p99Ms, w.zadanieS, w.pomiarow,
                     w.zadanieDziala ? "worked (dokumenty.GDK and raporty.zip made, both logs written)"
                                     : "BROKEN");
+        std::printf("  the silent server took %d connection(s)\n", w.polaczeniaMilczacego);
         for (const Przerwa& p : w.najdluzsze)
             std::printf("  stall of %.1f ms from %.2f s after the click\n", p.ms, p.odS);
         for (const QString& u : w.uwagi)
