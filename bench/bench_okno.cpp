@@ -24,6 +24,7 @@
 // holding their log. That holds whether the job runs inside the trigger or on a thread of its own.
 
 #include "app/Aplikacja.h"
+#include "connection/KlientFbclient.h"
 #include "doubles/GlowneDialogiTestowe.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "support/Firebird.h"
@@ -395,7 +396,13 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     // recorded; everything else is the real thing: the clock, gbak's runner, the Firebird client.
     KomunikatyTestowe komunikaty;
     GlowneDialogiTestowe dialogi;
+    const ZegarSystemowy zegar;
+    SystemowyUruchamiacz uruchamiacz;
+    KlientFbclient klient;
     TFGlowne::Zaleznosci z;
+    z.zegar = &zegar;
+    z.uruchamiacz = &uruchamiacz;
+    z.klientFirebird = &klient;
     z.katalogNarzedzia = narzedzia.path();
     z.sciezkaProgramu = ProgramWKatalogu(narzedzia.path());
     z.komunikaty = &komunikaty;
@@ -440,8 +447,9 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
         if (teraz - ostatnieSprawdzenie < ODSTEP_SPRAWDZANIA_KONCA)
             return;
         ostatnieSprawdzenie = teraz;
-        const bool koniec = widzianoWylaczone && okno.archiwizujDostepne() &&
-                            PlikiWDrzewie(archiwum, QStringLiteral("log_archiwum.txt")).size() >= 2;
+        // The job's end as the window knows it; the files are checked after the measurement, so the
+        // probe itself does no file-system work while the job writes hundreds of megabytes.
+        const bool koniec = widzianoWylaczone && okno.archiwizujDostepne() && !okno.wykonawca().zajety();
         if (koniec || teraz - start > NAJDLUZSZE_ZADANIE) {
             w.zakonczone = koniec;
             w.zadanieS = Ms(teraz - start) / 1000;

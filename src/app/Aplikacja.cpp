@@ -2,6 +2,7 @@
 
 #include "app/StrazInstancji.h"
 #include "app/ZrzutyEkranu.h"
+#include "connection/KlientFbclient.h"
 #include "core/Komunikaty.h"
 #include "platform/Przerwanie.h"
 #include "ui/Glowne.h"
@@ -73,10 +74,20 @@ int UruchomAplikacje(int& argc, char** argv)
         return 0;
     }
 
+    // The real seams of the window, in one place.
+    DialogiOkienkowe dialogi;
+    const ZegarSystemowy zegar;
+    // gbak runs on the jobs' worker thread; a job that the tool's close stops ends it.
+    SystemowyUruchamiacz uruchamiacz;
+    KlientFbclient klient;
     TFGlowne::Zaleznosci zaleznosci;
     zaleznosci.katalogNarzedzia = QCoreApplication::applicationDirPath();
     zaleznosci.sciezkaProgramu = QCoreApplication::applicationFilePath();
     zaleznosci.komunikaty = komunikaty;
+    zaleznosci.dialogi = &dialogi;
+    zaleznosci.zegar = &zegar;
+    zaleznosci.uruchamiacz = &uruchamiacz;
+    zaleznosci.klientFirebird = &klient;
     zaleznosci.timer = folderZrzutow.isEmpty();
     TFGlowne okno(zaleznosci);
     if (okienkowe)

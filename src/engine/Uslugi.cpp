@@ -53,7 +53,8 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
                                  .katalogNarzedzia = m_z.katalogNarzedzia,
                                  .zapiszDziennik = m_z.zapiszDziennik,
                                  .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
-                                 .dostepSerwera = m_z.dostepSerwera},
+                                 .dostepSerwera = m_z.dostepSerwera,
+                                 .przerwano = m_z.przerwano},
         [this] { return m_z.zrodlo.wejsciePrzywracania(); });
 }
 

@@ -312,6 +312,7 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia,
                             przezSerwer ? PRZEZ_SERWER + sciezkaTymczasowa : sciezkaTymczasowa);
     zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
+    zlecenie.przerwano = m_z.przerwano;
     zlecenie.postep = [plik = tymczasowy.sciezka()] { return quint64(QFileInfo(plik).size()); };
 
     QString powod;

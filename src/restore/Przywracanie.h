@@ -89,6 +89,8 @@ public:
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
         // The local server's access to the target's folder; empty: platforma::DostepSerweraDoKatalogu.
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+        // Asked while gbak runs; true ends it (the tool is closing).
+        std::function<bool()> przerwano = {};
     };
 
     using ZrodloWejscia = std::function<WejsciePrzywracania()>;

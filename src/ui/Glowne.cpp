@@ -1,8 +1,8 @@
 #include "ui/Glowne.h"
 
-#include "connection/KlientFbclient.h"
 #include "core/Blad.h"
 #include "platform/Autostart.h"
+#include "programs/Haslo.h"
 #include "schedule/AutomatArch.h"
 #include "ui/Ikony.h"
 #include "ui/KlawiszePrzyciskow.h"
@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zapasnik {
@@ -49,9 +51,25 @@ QString BezKoncowegoSeparatora(QString katalog)
 
 } // namespace
 
+namespace {
+
+template <class T> T* Wymagane(T* wskaznik, const char* nazwa)
+{
+    if (!wskaznik)
+        throw std::invalid_argument(std::string("TFGlowne: brak zależności ") + nazwa);
+    return wskaznik;
+}
+
+} // namespace
+
 TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
-      m_formaty(Formaty::systemowe()), m_plik(PlikUstawien::wKatalogu(m_z.katalogNarzedzia))
+      m_komunikaty(Wymagane(m_z.komunikaty, "komunikaty")), m_dialogi(Wymagane(m_z.dialogi, "dialogi")),
+      m_zegar(Wymagane(m_z.zegar, "zegar")), m_uruchamiacz(Wymagane(m_z.uruchamiacz, "uruchamiacz")),
+      m_formaty(Formaty::systemowe()),
+      m_plik(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
+                                                                   : m_z.katalogUstawien)),
+      m_klient(Wymagane(m_z.klientFirebird, "klientFirebird"))
 {
     ui::ZaladujZasoby();
     m_ui->setupUi(this);
@@ -63,39 +81,6 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     setFixedSize(760, 446);
     menuBar()->setFixedHeight(27);
     setWindowIcon(ui::IkonaTraya());
-
-    // The seams.
-    if (m_z.komunikaty) {
-        m_komunikaty = m_z.komunikaty;
-    } else {
-        m_wlasneKomunikaty = std::make_unique<KomunikatyOkienkowe>(this);
-        m_komunikaty = m_wlasneKomunikaty.get();
-    }
-    if (m_z.dialogi) {
-        m_dialogi = m_z.dialogi;
-    } else {
-        m_wlasneDialogi = std::make_unique<DialogiOkienkowe>();
-        m_dialogi = m_wlasneDialogi.get();
-    }
-    if (m_z.zegar) {
-        m_zegar = m_z.zegar;
-    } else {
-        m_wlasnyZegar = std::make_unique<ZegarSystemowy>();
-        m_zegar = m_wlasnyZegar.get();
-    }
-    if (m_z.uruchamiacz) {
-        m_uruchamiacz = m_z.uruchamiacz;
-    } else {
-        // gbak runs on the jobs' worker thread; once the tool is closing it is ended rather than waited for.
-        m_wlasnyUruchamiacz = std::make_unique<SystemowyUruchamiacz>(
-            std::function<void()>{}, [this] { return m_wykonawca && m_wykonawca->przerwano(); });
-        m_uruchamiacz = m_wlasnyUruchamiacz.get();
-    }
-    m_klient = m_z.klientFirebird;
-    if (!m_klient) {
-        m_wlasnyKlient = std::make_unique<KlientFbclient>();
-        m_klient = m_wlasnyKlient.get();
-    }
 
     // The jobs, bound to the controls: they run on a worker thread and reach the window through it.
     m_wykonawca =

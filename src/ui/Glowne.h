@@ -57,16 +57,18 @@ class TFGlowne : public QMainWindow,
     Q_OBJECT
 
 public:
-    // What the window works with. Every pointer left empty gets the real thing.
+    // What the window works with, all given by the caller (the application passes the real ones, tests
+    // their doubles); none may be null. The objects must outlive the window.
     struct Zaleznosci
     {
-        QString katalogNarzedzia;                  // konfig.ini and the gbak subfolder live here
+        QString katalogNarzedzia;                  // the gbak subfolder lives here
+        QString katalogUstawien;                   // konfig.ini lives here; empty: the tool's folder
         QString sciezkaProgramu;                   // the executable, for the start-with-the-system entry
-        Komunikaty* komunikaty = nullptr;          // message boxes (QMessageBox)
-        DialogiPlikow* dialogi = nullptr;          // file and folder dialogs (QFileDialog)
+        Komunikaty* komunikaty = nullptr;          // message boxes
+        DialogiPlikow* dialogi = nullptr;          // file and folder dialogs
         const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
         UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (used on the jobs' worker thread)
-        KlientFirebird* klientFirebird = nullptr;  // the connection check's client (fbclient)
+        KlientFirebird* klientFirebird = nullptr;  // the connection check's client
         std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
         std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
@@ -192,23 +194,16 @@ private:
     Zaleznosci m_z;
     std::unique_ptr<Ui::TFGlowne> m_ui;
 
-    // The real seams, made when the caller gave none.
-    std::unique_ptr<KomunikatyOkienkowe> m_wlasneKomunikaty;
-    std::unique_ptr<DialogiPlikow> m_wlasneDialogi;
-    std::unique_ptr<Zegar> m_wlasnyZegar;
-    std::unique_ptr<UruchamiaczPolecen> m_wlasnyUruchamiacz;
-    std::unique_ptr<KlientFirebird> m_wlasnyKlient;
-
-    Komunikaty* m_komunikaty = nullptr;
-    DialogiPlikow* m_dialogi = nullptr;
-    const Zegar* m_zegar = nullptr;
-    UruchamiaczPolecen* m_uruchamiacz = nullptr;
+    Komunikaty* m_komunikaty;
+    DialogiPlikow* m_dialogi;
+    const Zegar* m_zegar;
+    UruchamiaczPolecen* m_uruchamiacz;
 
     Formaty m_formaty;
     ListaProgramow m_lista;
     PlikUstawien m_plik;
     ZipLibzip m_zip;
-    KlientFirebird* m_klient = nullptr;
+    KlientFirebird* m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/Aplikacja.h"
+#include "connection/KlientFbclient.h"
 #include "core/Komunikaty.h"
 #include "doubles/GlowneDialogiTestowe.h"
 #include "doubles/KlientFirebirdTestowy.h"
@@ -131,6 +132,7 @@ public:
         z.dialogi = &dialogi;
         z.zegar = &zegar;
         z.klientFirebird = &klient;
+        z.uruchamiacz = &systemowyUruchamiacz;
         z.otworzAdres = [this](const QString& adres) {
             otwarteAdresy << adres;
             return jestPrzegladarka;
@@ -155,6 +157,10 @@ public:
     GlowneDialogiTestowe dialogi;
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 0))};
     KlientFirebirdTestowy klient;
+    // The real things, for the tests that take them in place of a double.
+    SystemowyUruchamiacz systemowyUruchamiacz;
+    KlientFbclient prawdziwyKlient;
+    const ZegarSystemowy zegarSystemowy;
     QStringList otwarteAdresy;
     bool jestPrzegladarka = true; // whether the desktop has a handler for the links
 };

@@ -68,7 +68,7 @@ TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
 {
     zapiszUstawienia("[Parametry]\nAutomat=N\n");
     auto z = srodowisko.zaleznosci();
-    z.klientFirebird = nullptr; // the real fbclient
+    z.klientFirebird = &srodowisko.prawdziwyKlient;
     TFGlowne okno(z);
     okno.FormCreate();
     okno.show();
@@ -125,9 +125,9 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     srodowisko.zapiszUstawienia(harmonogram + srodowisko.czytajUstawienia());
 
     auto z = srodowisko.zaleznosci();
-    z.klientFirebird = nullptr;
-    z.zegar = nullptr; // the system clock
-    z.timer = true;    // the real Timer1
+    z.klientFirebird = &srodowisko.prawdziwyKlient;
+    z.zegar = &srodowisko.zegarSystemowy;
+    z.timer = true; // the real Timer1
     TFGlowne okno(z);
     okno.FormCreate();
     okno.show();

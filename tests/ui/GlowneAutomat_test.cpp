@@ -230,4 +230,23 @@ TEST_F(AutomatGlownego, TykniecieWOknieKopiiUruchamiaArchiwizujTeraz)
     EXPECT_EQ(Kontrolka<QTimeEdit>(*okno, "DTPTimer")->time(), QTime(10, 0, 0, 500));
 }
 
+TEST_F(AutomatGlownego, DwaOknaKopiiOJednejGodzinieDajaJednoZadanie)
+{
+    QTemporaryDir archiwum;
+    utworz(
+        "[Harmonogram]\nWt=T\nCBKopia1=T\nEKopia1=10:00:00\nCBKopia2=T\nEKopia2=10:00:00\n[Opcje]\nBaza=T\n"
+        "[Lokalizacja]\nArchiwum=" +
+        QFile::encodeName(archiwum.path()) + "\n[Parametry]\nAutomat=N\n");
+    dodajProgram();
+    Akcja(*okno, "aAutomatArch")->trigger();
+    ASSERT_TRUE(okno->trybAutomatyczny());
+
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 500)));
+    okno->Timer1Timer();
+    // The tick has returned while the job runs; the next tick in the same slot finds it running.
+    okno->Timer1Timer();
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(uruchamiacz.linie().size(), 1);
+}
+
 } // namespace

@@ -1,0 +1,74 @@
+// The window's side of the jobs as a test sees it: every call a job makes to the window (message boxes,
+// labels, the commands' states, the log) recorded in arrival order with the thread it arrived on, and
+// the fields a job reads.
+#pragma once
+
+#include "core/Komunikaty.h"
+#include "engine/ZrodloZadan.h"
+
+#include <QStringList>
+#include <QThread>
+#include <deque>
+
+namespace zapasnik::testy {
+
+class OknoZadanTestowe final : public Komunikaty,
+                               public WidokZadania,
+                               public WidokPrzywracania,
+                               public ZrodloZadan
+{
+public:
+    void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override
+    {
+        zapisz(QStringLiteral("komunikat:") + tekst);
+    }
+    bool zapytaj(const QString& tekst, const QString&) override
+    {
+        zapisz(QStringLiteral("pytanie:") + tekst);
+        if (odpowiedzi.empty())
+            return false;
+        const bool tak = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return tak;
+    }
+    void pokazPostep(const QString& tekst) override { zapisz(QStringLiteral("postep:") + tekst); }
+    void ukryjPostep() override { zapisz(QStringLiteral("ukryj")); }
+    void ustawArchiwizujDostepne(bool d) override
+    {
+        archiwizuj = d;
+        zapisz(QStringLiteral("archiwizuj:%1").arg(d));
+    }
+    bool archiwizujDostepne() const override { return archiwizuj; }
+    void pokazZakladkeLogi() override { zapisz(QStringLiteral("logi")); }
+    void ustawPrzywrocDostepne(bool d) override
+    {
+        przywroc = d;
+        zapisz(QStringLiteral("przywroc:%1").arg(d));
+    }
+
+    WejscieArchiwizacji wejscieArchiwizacji() const override { return wejscie; }
+    WejsciePrzywracania wejsciePrzywracania() const override { return wejsciePrzywracania_; }
+    WarunkiTestuPolaczen warunkiTestuPolaczen() const override { return warunki; }
+    void zapiszUstawienia() override { zapisz(QStringLiteral("zapis ustawien")); }
+
+    // The log's entries as the window gets them.
+    void wpis(const QString& tekst) { zapisz(QStringLiteral("log:") + tekst); }
+
+    QStringList wywolania;       // in arrival order
+    QList<QThread*> watki;       // the thread each call arrived on
+    std::deque<bool> odpowiedzi; // answers to questions
+    bool archiwizuj = true;
+    bool przywroc = true;
+    WejscieArchiwizacji wejscie;
+    WejsciePrzywracania wejsciePrzywracania_;
+    WarunkiTestuPolaczen warunki;
+
+private:
+    void zapisz(const QString& wywolanie)
+    {
+        wywolania << wywolanie;
+        watki << QThread::currentThread();
+    }
+};
+
+} // namespace zapasnik::testy

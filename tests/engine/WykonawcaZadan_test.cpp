@@ -1,0 +1,199 @@
+// The window's jobs on the worker thread: what reaches the window arrives on its thread in the job's
+// order, the window goes on while a job waits, one job runs at a time, and a close does not wait for
+// an answer nobody will give.
+#include "engine/WykonawcaZadan.h"
+
+#include "doubles/KlientFirebirdTestowy.h"
+#include "doubles/OknoZadanTestowe.h"
+#include "doubles/PisarzZipTestowy.h"
+#include "doubles/UruchamiaczTestowy.h"
+#include "doubles/ZegarTestowy.h"
+#include "support/Pliki.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+// The engine needs an event loop on the test's thread, the window's stand-in, and no more of Qt.
+void AplikacjaRdzenia()
+{
+    static int argc = 1;
+    static char nazwa[] = "test_engine";
+    static char* argv[] = {nazwa, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+class WykonawcaZadanTest : public ::testing::Test
+{
+protected:
+    WykonawcaZadanTest()
+    {
+        AplikacjaRdzenia();
+        okno.wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
+        okno.wejscie.raporty = okno.wejscie.pliki = okno.wejscie.usuwacKopie = false;
+        uruchamiacz.trescPliku = QByteArray("kopia bazy");
+        wykonawca = std::make_unique<WykonawcaZadan>(
+            WykonawcaZadan::Zaleznosci{.katalogNarzedzia = katalog.path() + QStringLiteral("/narzedzie"),
+                                       .zegar = zegar,
+                                       .uruchamiacz = uruchamiacz,
+                                       .zip = zip,
+                                       .klient = klient,
+                                       .formaty = formaty,
+                                       .komunikaty = okno,
+                                       .widokZadania = okno,
+                                       .widokPrzywracania = okno,
+                                       .zrodlo = okno,
+                                       .lista = lista});
+        wykonawca->obserwujDziennik([this](const QString& wpis) { okno.wpis(wpis); }, [] {});
+    }
+
+    // A served program whose database lives on "serwer".
+    void dodajProgram(const QString& folder, const QString& nazwa)
+    {
+        lista.dodaj(nazwa, UtworzKonfigProgramu(katalog.path() + QLatin1Char('/') + folder, nazwa,
+                                                QStringLiteral("serwer"), QStringLiteral("/dane"),
+                                                folder + QStringLiteral(".fdb")));
+    }
+
+    // Runs the window's event loop until no job runs or waits.
+    void zaczekaj()
+    {
+        QElapsedTimer czas;
+        czas.start();
+        while (wykonawca->zajety() && czas.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(wykonawca->zajety());
+    }
+
+    qsizetype indeks(const QString& poczatek) const
+    {
+        for (qsizetype i = 0; i < okno.wywolania.size(); ++i)
+            if (okno.wywolania.at(i).startsWith(poczatek))
+                return i;
+        ADD_FAILURE() << "no call " << poczatek.toStdString() << " in "
+                      << okno.wywolania.join(QLatin1Char('|')).toStdString();
+        return -1;
+    }
+
+    QTemporaryDir katalog;
+    ZegarTestowy zegar;
+    UruchamiaczTestowy uruchamiacz;
+    PisarzZipTestowy zip;
+    KlientFirebirdTestowy klient;
+    const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    OknoZadanTestowe okno;
+    ListaProgramow lista;
+    std::unique_ptr<WykonawcaZadan> wykonawca;
+};
+
+TEST_F(WykonawcaZadanTest, WszystkoDocieraDoOknaNaJegoWatkuWKolejnosciZadania)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
+    dodajProgram(QStringLiteral("buk"), QStringLiteral("BUK"));
+    klient.wyniki.insert(QStringLiteral("serwer:/dane/buk.fdb"), WynikPolaczenia::Blad(335544721, QString()));
+    wykonawca->uruchom(Zadanie::Archiwizacja);
+    // The command is taken at once, before the job has started.
+    EXPECT_FALSE(okno.archiwizuj);
+    zaczekaj();
+
+    for (QThread* watek : okno.watki)
+        EXPECT_EQ(watek, QCoreApplication::instance()->thread());
+    // The check's message, the save, the job's log, the labels hidden: in the order of the job.
+    const qsizetype komunikat = indeks(QStringLiteral("komunikat:Archiwizacja bazy programu"));
+    const qsizetype zapis = indeks(QStringLiteral("zapis ustawien"));
+    const qsizetype poczatek = indeks(QStringLiteral("log:******* Rozpoczęto zadanie archiwizacji"));
+    const qsizetype postep = indeks(QStringLiteral("postep:Trwa archiwizacja programu"));
+    const qsizetype ukryj = indeks(QStringLiteral("ukryj"));
+    EXPECT_LT(komunikat, zapis);
+    EXPECT_LT(zapis, postep);
+    EXPECT_LT(postep, poczatek);
+    EXPECT_LT(poczatek, ukryj);
+    // Every log entry reached the window, in order.
+    QStringList wpisy;
+    for (const QString& w : okno.wywolania)
+        if (w.startsWith(QStringLiteral("log:")))
+            wpisy << w.mid(4);
+    EXPECT_EQ(wpisy, wykonawca->dziennik().wpisy());
+    EXPECT_EQ(uruchamiacz.linie().size(), 2);
+    EXPECT_TRUE(okno.archiwizuj);
+}
+
+TEST_F(WykonawcaZadanTest, OknoPracujeGdyZadanieCzekaNaGbak)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
+    std::atomic<bool> oknoOdpowiedzialo{false};
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
+        // gbak "runs" until the window's thread has handled a timer of its own.
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] { oknoOdpowiedzialo = true; });
+        QElapsedTimer czas;
+        czas.start();
+        while (!oknoOdpowiedzialo && czas.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    wykonawca->uruchom(Zadanie::Archiwizacja);
+    zaczekaj();
+    EXPECT_TRUE(oknoOdpowiedzialo);
+}
+
+TEST_F(WykonawcaZadanTest, ZadanieZleconeWTrakcieInnegoRuszaPoNim)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
+    okno.wejsciePrzywracania_ = {katalog.path() + QStringLiteral("/brak.GDK"),
+                                 katalog.path() + QStringLiteral("/nowa.GDB"), QString()};
+    std::atomic<bool> wGbak{false}, zwolnij{false};
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
+        wGbak = true;
+        while (!zwolnij)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    wykonawca->uruchom(Zadanie::Archiwizacja);
+    QElapsedTimer czas;
+    czas.start();
+    while (!wGbak && czas.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(wGbak);
+
+    // Asked for twice while the archive job runs: one restore, after the job, its command taken at once.
+    wykonawca->uruchom(Zadanie::Przywracanie);
+    wykonawca->uruchom(Zadanie::Przywracanie);
+    EXPECT_FALSE(okno.przywroc);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(okno.wywolania.filter(QStringLiteral("Brak pliku kopii")).size(), 0);
+    zwolnij = true;
+    zaczekaj();
+
+    EXPECT_EQ(okno.wywolania.filter(QStringLiteral("Brak pliku kopii")).size(), 1);
+    EXPECT_LT(indeks(QStringLiteral("log:******* Zakończono zadanie archiwizacji")),
+              indeks(QStringLiteral("komunikat:Brak pliku kopii")));
+    EXPECT_TRUE(okno.przywroc);
+    EXPECT_TRUE(okno.archiwizuj);
+}
+
+TEST_F(WykonawcaZadanTest, ZamkniecieNieCzekaNaOdpowiedzKtorejNiktNieDa)
+{
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
+    klient.wyniki.insert(QStringLiteral("serwer:/dane/lipa.fdb"),
+                         WynikPolaczenia::Blad(335544721, QString()));
+    wykonawca->uruchom(Zadanie::Archiwizacja);
+    // The window's thread does not come back to its events: the job waits for the check's message.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wykonawca->przerwij();
+    wykonawca.reset(); // returns: the job takes the default answer and stops before gbak
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(uruchamiacz.linie().isEmpty());
+    EXPECT_TRUE(okno.wywolania.filter(QStringLiteral("komunikat:")).isEmpty());
+}
+
+} // namespace
