@@ -4,6 +4,7 @@
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/Autostart.h"
+#include "platform/Konwencje.h"
 #include "platform/PlikIni.h"
 #include "platform/WpisIni.h"
 
@@ -102,13 +103,8 @@ private:
 
 SciezkiPrzywracania SciezkiZArchiwum(const QString& archiwum)
 {
-    if (archiwum.isEmpty()) {
-#ifdef _WIN32
-        return {QString(), QStringLiteral("c:\\BAZA.GDB")};
-#else
-        return {QString(), QStringLiteral("/BAZA.GDB")};
-#endif
-    }
+    if (archiwum.isEmpty())
+        return {QString(), QString::fromStdString(platforma::DomyslnaSciezkaBazy())};
     return {archiwum, archiwum + SEP() + QStringLiteral("BAZA.GDB")};
 }
 
