@@ -310,11 +310,8 @@ bool aDomyslneExecute(Ustawienia& ustawienia, Komunikaty& komunikaty, const std:
 
 void DodajDoRejestru(const QString& sciezkaProgramu)
 {
-    try {
-        platforma::DodajWpisAutostartu(NAZWA_WPISU_AUTOSTARTU.toStdString(), sciezkaProgramu.toStdString());
-    } catch (const std::exception& e) {
-        throw BladZapasnika(QString::fromStdString(e.what()));
-    }
+    if (!platforma::DodajWpisAutostartu(NAZWA_WPISU_AUTOSTARTU.toStdString(), sciezkaProgramu.toStdString()))
+        throw BladZapasnika(QStringLiteral("Failed to set data for '%1'").arg(NAZWA_WPISU_AUTOSTARTU));
 }
 
 void UsunZrejestru()
