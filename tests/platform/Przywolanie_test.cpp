@@ -13,10 +13,10 @@
 namespace zapasnik::platforma {
 namespace {
 
-class UzytkownikGuardu : public ::testing::Test
+class UzytkownikStrazy : public ::testing::Test
 {
 protected:
-    ~UzytkownikGuardu() override
+    ~UzytkownikStrazy() override
     {
         testy::UstawZmienna("USERDOMAIN", staraDomena);
         testy::UstawZmienna("USERNAME", staryUzytkownik);
@@ -26,7 +26,7 @@ protected:
     std::string staryUzytkownik = testy::Zmienna("USERNAME");
 };
 
-TEST_F(UzytkownikGuardu, NaWindowsDomenaINazwaZeSrodowiskaNaLinuksieNumerUzytkownika)
+TEST_F(UzytkownikStrazy, NaWindowsDomenaINazwaZeSrodowiskaNaLinuksieNumerUzytkownika)
 {
     testy::UstawZmienna("USERDOMAIN", "BIURO");
     testy::UstawZmienna("USERNAME", "jozef");
