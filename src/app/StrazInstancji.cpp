@@ -3,16 +3,10 @@
 #include "platform/JednaInstancja.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLocalSocket>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-#ifdef Q_OS_WIN
-#include <QCoreApplication>
-#include <windows.h>
-#endif
+#include <string_view>
 
 namespace zapasnik {
 
@@ -20,28 +14,24 @@ namespace {
 
 QString Uzytkownik()
 {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERDOMAIN") + QLatin1Char('\\') + qEnvironmentVariable("USERNAME");
-#endif
+    return QString::fromStdString(platforma::UzytkownikInstancji());
 }
 
-#ifdef Q_OS_WIN
-// The window message registered under the instance identifier (RegisterWindowMessageW): when one
+// The window message registered under the instance identifier (where the system has one): when one
 // reaches a window of the tool, the main window is brought to the front, and the message goes no
 // further.
 class FiltrKomunikatuInstancji final : public QAbstractNativeEventFilter
 {
 public:
-    FiltrKomunikatuInstancji(UINT idKomunikatu, StrazInstancji& straz) : m_id(idKomunikatu), m_straz(straz) {}
+    FiltrKomunikatuInstancji(unsigned idKomunikatu, StrazInstancji& straz)
+        : m_id(idKomunikatu), m_straz(straz)
+    {
+    }
 
     bool nativeEventFilter(const QByteArray& typ, void* komunikat, qintptr* wynik) override
     {
-        if (m_id == 0 || typ != "windows_generic_MSG")
-            return false;
-        const MSG* msg = static_cast<const MSG*>(komunikat);
-        if (msg->message != m_id)
+        if (!platforma::CzyKomunikatPrzywolania(std::string_view(typ.constData(), std::size_t(typ.size())),
+                                                komunikat, m_id))
             return false;
         QMetaObject::invokeMethod(&m_straz, "przywolanie", Qt::QueuedConnection);
         if (wynik)
@@ -50,10 +40,9 @@ public:
     }
 
 private:
-    UINT m_id;
+    unsigned m_id;
     StrazInstancji& m_straz;
 };
-#endif
 
 } // namespace
 
@@ -69,12 +58,11 @@ StrazInstancji::StrazInstancji(const QString& identyfikator, QObject* rodzic)
             Q_EMIT przywolanie();
         }
     });
-#ifdef Q_OS_WIN
-    const UINT id = RegisterWindowMessageW(reinterpret_cast<const wchar_t*>(identyfikator.utf16()));
-    m_filtrKomunikatu = std::make_unique<FiltrKomunikatuInstancji>(id, *this);
-    if (QCoreApplication* aplikacja = QCoreApplication::instance())
-        aplikacja->installNativeEventFilter(m_filtrKomunikatu.get());
-#endif
+    if (const unsigned id = platforma::KomunikatPrzywolania(identyfikator.toStdString())) {
+        m_filtrKomunikatu = std::make_unique<FiltrKomunikatuInstancji>(id, *this);
+        if (QCoreApplication* aplikacja = QCoreApplication::instance())
+            aplikacja->installNativeEventFilter(m_filtrKomunikatu.get());
+    }
 }
 
 QString StrazInstancji::NazwaKanalu(const QString& identyfikator)

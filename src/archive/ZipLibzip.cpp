@@ -1,5 +1,6 @@
 #include "archive/ZipLibzip.h"
 
+#include "platform/Konwencje.h"
 #include "platform/UsuwanieDrzewa.h"
 
 #include <QDir>
@@ -32,22 +33,17 @@ const QSet<QString>& RozszerzeniaBezKompresji()
     return zbior;
 }
 
-#ifdef _WIN32
-constexpr Qt::CaseSensitivity WIELKOSC_LITER_SCIEZEK = Qt::CaseInsensitive;
-constexpr zip_flags_t SZUKANIE_NAZW = ZIP_FL_NOCASE;
-#else
-constexpr Qt::CaseSensitivity WIELKOSC_LITER_SCIEZEK = Qt::CaseSensitive;
-constexpr zip_flags_t SZUKANIE_NAZW = 0;
-#endif
+// How the archive looks up the names it holds: as the file system compares them.
+zip_flags_t SzukanieNazw()
+{
+    return platforma::NazwyPlikowBezWielkosciLiter() ? ZIP_FL_NOCASE : 0;
+}
 
-// libzip takes UTF-8 paths on Windows and the file system's own bytes elsewhere.
+// libzip takes UTF-8 paths on Windows (and turns them into the wide names there); the file system's
+// names are those UTF-8 bytes on Linux.
 QByteArray SciezkaDlaLibzip(const QString& sciezka)
 {
-#ifdef _WIN32
     return QDir::toNativeSeparators(sciezka).toUtf8();
-#else
-    return QFile::encodeName(sciezka);
-#endif
 }
 
 QString Natywna(const QString& sciezka)
@@ -58,16 +54,12 @@ QString Natywna(const QString& sciezka)
 // A key under which two spellings of one path compare equal.
 QString KluczSciezki(const QString& sciezka)
 {
-    return WIELKOSC_LITER_SCIEZEK == Qt::CaseInsensitive ? sciezka.toCaseFolded() : sciezka;
+    return platforma::NazwyPlikowBezWielkosciLiter() ? sciezka.toCaseFolded() : sciezka;
 }
 
 bool CzySeparator(QChar znak)
 {
-#ifdef _WIN32
-    return znak == QLatin1Char('\\') || znak == QLatin1Char('/');
-#else
-    return znak == QLatin1Char('/');
-#endif
+    return platforma::CzySeparatorSciezki(znak.unicode());
 }
 
 QString Bezwzgledna(const QString& katalog)
@@ -375,10 +367,8 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         QString katalog = separator < 0 ? katalogBazowy : specyfikacja.left(separator);
         if (separator == 0)
             katalog = specyfikacja.left(1); // the root
-#ifdef _WIN32
-        if (katalog.size() == 2 && katalog[1] == QLatin1Char(':'))
+        if (katalog.size() == 2 && platforma::ZaczynaSieOdDysku(katalog.toStdString()))
             katalog += QLatin1Char('/'); // "C:\*.ini": the root of the drive, not its current folder
-#endif
         QString wzorzec = specyfikacja.mid(separator + 1);
         if (wzorzec.isEmpty())
             wzorzec = QStringLiteral("*");
@@ -437,7 +427,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         // Every job writes into a copy folder of its own: an entry already there was written earlier in
         // this job and is never replaced.
         const QByteArray nazwa = plik.nazwa.toUtf8();
-        if (zip_name_locate(za.get(), nazwa.constData(), SZUKANIE_NAZW) >= 0) {
+        if (zip_name_locate(za.get(), nazwa.constData(), SzukanieNazw()) >= 0) {
             wynik.problemy.append(QStringLiteral("Pominięto plik, którego nazwa jest już w archiwum: ") +
                                   Natywna(plik.sciezka));
             continue;

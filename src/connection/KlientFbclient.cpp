@@ -1,6 +1,7 @@
 #include "connection/KlientFbclient.h"
 
 #include "core/Blad.h"
+#include "platform/Konwencje.h"
 #include "platform/Przerwanie.h"
 
 #include <QByteArray>
@@ -70,11 +71,11 @@ KlientFbclient::KlientFbclient(const QString& biblioteka, int limitLaczeniaSekun
     if (!biblioteka.isEmpty())
         m_biblioteka.setFileName(biblioteka);
     else {
-#ifdef Q_OS_WIN
-        m_biblioteka.setFileName(QStringLiteral("fbclient"));
-#else
-        m_biblioteka.setFileNameAndVersion(QStringLiteral("fbclient"), 2);
-#endif
+        const platforma::NazwaBiblioteki klient = platforma::BibliotekaKlientaFirebird();
+        if (klient.wersja < 0)
+            m_biblioteka.setFileName(QString::fromStdString(klient.nazwa));
+        else
+            m_biblioteka.setFileNameAndVersion(QString::fromStdString(klient.nazwa), klient.wersja);
     }
 }
 

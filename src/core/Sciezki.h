@@ -2,6 +2,8 @@
 // by the user (no cleaning), and the tool's own file names.
 #pragma once
 
+#include "platform/Konwencje.h"
+
 #include <QDir>
 #include <QString>
 
@@ -15,11 +17,7 @@ inline QString SEP()
 // The name of an executable file on this platform ("gbak" here, "gbak.exe" on Windows).
 inline QString NazwaPlikuWykonywalnego(const QString& nazwa)
 {
-#ifdef _WIN32
-    return nazwa + QStringLiteral(".exe");
-#else
-    return nazwa;
-#endif
+    return nazwa + QString::fromStdString(platforma::PrzyrostekPlikuWykonywalnego());
 }
 
 } // namespace zapasnik

@@ -2,14 +2,14 @@
 // an XDG autostart desktop entry on Linux. Plain C++ (no Qt).
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 namespace zapasnik::platforma {
 
-// Creates the entry `nazwa`, or overwrites it, so that `sciezkaProgramu` starts at log-on.
-// Throws std::runtime_error("Failed to set data for '<nazwa>'") when it cannot be written.
-void DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu);
+// Creates the entry `nazwa`, or overwrites it, so that `sciezkaProgramu` starts at log-on. False when
+// it cannot be written (`opis` then says why, in the system's words).
+bool DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu,
+                         std::string* opis = nullptr);
 
 // The system the entry starts the tool with, as the option's caption names it: "Windows" on Windows;
 // empty elsewhere, where the caption reads naturally without a name.

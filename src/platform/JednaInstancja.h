@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zapasnik::platforma {
 
@@ -11,6 +12,20 @@ namespace zapasnik::platforma {
 // environment (no XDG_RUNTIME_DIR under cron, su or ssh, another TMPDIR): the place for the lock and
 // for the channel to the running instance. Empty on Windows, where both are named objects.
 std::string KatalogInstancji(bool utworz = false);
+
+// The user whose instance the guard keeps single, as text: the numeric user id on Linux,
+// "<USERDOMAIN>\<USERNAME>" (as the environment gives them) on Windows.
+std::string UzytkownikInstancji();
+
+// The window message by which another program asks the running instance to come to the front: on
+// Windows the message registered under `identyfikator` (RegisterWindowMessageW), the same number in
+// every process of the session; 0 where there is none (Linux, where the channel alone does it, or a
+// registration that failed).
+unsigned KomunikatPrzywolania(const std::string& identyfikator);
+
+// True when the native event `zdarzenie`, of the kind the window system's toolkit names `rodzaj`
+// ("windows_generic_MSG": a MSG), is the window message `komunikat` (not 0). Always false on Linux.
+bool CzyKomunikatPrzywolania(std::string_view rodzaj, const void* zdarzenie, unsigned komunikat);
 
 class BlokadaInstancji
 {

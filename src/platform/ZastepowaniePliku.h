@@ -15,12 +15,11 @@ enum class WynikZastapienia
 {
     Zastapiono,
     CelWUzyciu, // nothing changed: the target is held in use
-    Blad,       // nothing changed: the system refused (`opisBledu` says why)
+    Blad,       // nothing changed: the system refused (`opis` says why)
 };
 
 // Renames `zrodlo` to `cel` (both UTF-8, in the same folder); an existing `cel` is replaced in the same
 // step unless it is held in use. A link at `cel` is replaced itself, not the file it names.
-WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel,
-                            std::string* opisBledu = nullptr);
+WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis = nullptr);
 
 } // namespace zapasnik::platforma

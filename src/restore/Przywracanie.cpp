@@ -2,6 +2,7 @@
 
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "platform/Konwencje.h"
 #include "platform/ZastepowaniePliku.h"
 #include "programs/DziennikZadania.h"
 #include "programs/Gbak.h"
@@ -39,11 +40,7 @@ QString SciezkaRozwiazana(const QString& sciezka)
 // A path as the file system functions take it: the platform's own encoding of the name.
 std::filesystem::path SciezkaSystemowa(const QString& sciezka)
 {
-#ifdef _WIN32
-    return std::filesystem::path(sciezka.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(sciezka).toStdString());
-#endif
+    return platforma::SciezkaSystemowa(sciezka.toStdString());
 }
 
 // A path as the platform layer takes it (UTF-8, the platform's separators).
@@ -139,11 +136,7 @@ QString Przywracanie::PlikDocelowy(const QString& baza)
     // (a folder on the way) or, on Windows, a drive letter.
     QString plik = baza;
     const qsizetype dwukropek = baza.indexOf(QLatin1Char(':'));
-#ifdef _WIN32
-    const bool zSerwerem = dwukropek > 1;
-#else
-    const bool zSerwerem = dwukropek > 0;
-#endif
+    const bool zSerwerem = dwukropek > 0 && !platforma::ZaczynaSieOdDysku(baza.toStdString());
     if (zSerwerem) {
         const QString serwer = baza.left(dwukropek);
         if (!serwer.contains(QLatin1Char('/')) && !serwer.contains(QLatin1Char('\\'))) {
@@ -169,11 +162,8 @@ bool Przywracanie::TenSamPlik(const QString& kopia, const QString& baza)
     const QString b = SciezkaRozwiazana(baza);
     if (a.isEmpty() || b.isEmpty())
         return false;
-#ifdef _WIN32
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-#else
-    return a == b;
-#endif
+    return a.compare(b, platforma::NazwyPlikowBezWielkosciLiter() ? Qt::CaseInsensitive
+                                                                  : Qt::CaseSensitive) == 0;
 }
 
 QString Przywracanie::KatalogStartowyDialogu(const QString& archiwum)

@@ -4,6 +4,7 @@
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/Autostart.h"
+#include "platform/Konwencje.h"
 #include "platform/PlikIni.h"
 #include "platform/WpisIni.h"
 #include "settings/TabelaUstawien.h"
@@ -108,13 +109,8 @@ private:
 
 SciezkiPrzywracania SciezkiZArchiwum(const QString& archiwum)
 {
-    if (archiwum.isEmpty()) {
-#ifdef _WIN32
-        return {QString(), QStringLiteral("c:\\BAZA.GDB")};
-#else
-        return {QString(), QStringLiteral("/BAZA.GDB")};
-#endif
-    }
+    if (archiwum.isEmpty())
+        return {QString(), QString::fromStdString(platforma::DomyslnaSciezkaBazy())};
     return {archiwum, archiwum + SEP() + QStringLiteral("BAZA.GDB")};
 }
 
@@ -323,11 +319,8 @@ bool aDomyslneExecute(Ustawienia& ustawienia, Komunikaty& komunikaty, const std:
 
 void DodajDoRejestru(const QString& sciezkaProgramu)
 {
-    try {
-        platforma::DodajWpisAutostartu(NAZWA_WPISU_AUTOSTARTU.toStdString(), sciezkaProgramu.toStdString());
-    } catch (const std::exception& e) {
-        throw BladZapasnika(QString::fromStdString(e.what()));
-    }
+    if (!platforma::DodajWpisAutostartu(NAZWA_WPISU_AUTOSTARTU.toStdString(), sciezkaProgramu.toStdString()))
+        throw BladZapasnika(QStringLiteral("Failed to set data for '%1'").arg(NAZWA_WPISU_AUTOSTARTU));
 }
 
 void UsunZrejestru()

@@ -1,16 +1,14 @@
 #include "settings/Ustawienia.h"
 
+#include "platform/Konwencje.h"
+
 #include <QDir>
 
 namespace zapasnik {
 
 QString DomyslneArchiwum()
 {
-#ifdef _WIN32
-    return QStringLiteral("C:\\Zapasnik_Archiwum");
-#else
-    return QDir::homePath() + QStringLiteral("/Zapasnik_Archiwum");
-#endif
+    return QString::fromStdString(platforma::DomyslnyKatalogArchiwum(QDir::homePath().toStdString()));
 }
 
 bool Ustawienia::dzienTygodnia(int dzien) const

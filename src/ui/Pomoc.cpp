@@ -1,19 +1,12 @@
 #include "ui/Pomoc.h"
 
+#include "platform/PomocChm.h"
 #include "ui/Pulpit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <string>
-#include <windows.h>
-#endif
 
 namespace zapasnik::ui {
 
@@ -24,24 +17,12 @@ QString KatalogNarzedzia(const QString& katalogNarzedzia)
     return katalogNarzedzia.isEmpty() ? QCoreApplication::applicationDirPath() : katalogNarzedzia;
 }
 
-#ifdef _WIN32
-// The HTML Help viewer, loaded on demand like the help command of a Windows program does.
+// The system's viewer of compiled help, where there is one.
 bool OtworzPlikChm(const QString& plik, int kontekst)
 {
-    using FunkcjaHtmlHelp = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    constexpr UINT HH_HELP_CONTEXT = 0x000F;
-    static HMODULE biblioteka = LoadLibraryW(L"hhctrl.ocx");
-    if (!biblioteka)
-        return false;
-    const auto htmlHelp =
-        reinterpret_cast<FunkcjaHtmlHelp>(reinterpret_cast<void*>(GetProcAddress(biblioteka, "HtmlHelpW")));
-    if (!htmlHelp)
-        return false;
-    const std::wstring sciezka = QDir::toNativeSeparators(plik).toStdWString();
-    return htmlHelp(GetDesktopWindow(), sciezka.c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(kontekst)) !=
-           nullptr;
+    return platforma::OtworzPomocChm(QDir::toNativeSeparators(plik).toStdString(), kontekst) ==
+           platforma::WynikPomocyChm::Otwarto;
 }
-#endif
 
 } // namespace
 
@@ -79,11 +60,9 @@ QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogN
 
 WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz, const QString& katalogNarzedzia)
 {
-#ifdef _WIN32
     const QString chm = QDir(KatalogNarzedzia(katalogNarzedzia)).filePath(PLIK_POMOCY_WINDOWS);
     if (!otworz && QFileInfo::exists(chm) && OtworzPlikChm(chm, kontekst))
         return WynikPomocy::Otwarto;
-#endif
     const QString strona = StronaPomocy(kontekst, katalogNarzedzia);
     if (!QFileInfo(strona).isFile())
         return WynikPomocy::BrakStrony;

@@ -6,6 +6,8 @@
 
 #include "WsparcieTestow.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace zapasnik::platforma {
@@ -38,9 +40,9 @@ protected:
 
 TEST_F(WpisAutostartu, PowstajeJestNadpisywanyIUsuwany)
 {
-    DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
+    EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik"));
     EXPECT_EQ(Wpis(), Oczekiwany("/opt/zapasnik/zapasnik"));
-    DodajWpisAutostartu("Zapasnik", "/usr/local/bin/zapasnik");
+    EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", "/usr/local/bin/zapasnik"));
     EXPECT_EQ(Wpis(), Oczekiwany("/usr/local/bin/zapasnik"));
 
     UsunWpisAutostartu("Zapasnik");
@@ -54,7 +56,7 @@ TEST_F(WpisAutostartu, BezXdgConfigHomeTrafiaDoKonfiguracjiWKataloguDomowym)
     testy::UstawZmienna("XDG_CONFIG_HOME", "");
     testy::UstawZmienna("HOME", testy::Utf8(katalog / "dom"));
     testy::fs::create_directory(katalog / "dom");
-    DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
+    EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik"));
     EXPECT_EQ(testy::CzytajBajty(katalog / "dom/.config/autostart/Zapasnik.desktop"),
               Oczekiwany("/opt/zapasnik/zapasnik"));
 }
@@ -71,7 +73,7 @@ class ZapisExec : public WpisAutostartu, public ::testing::WithParamInterface<Pr
 
 TEST_P(ZapisExec, CytujeIZnakujeJakWymagaFormatWpisu)
 {
-    DodajWpisAutostartu("Zapasnik", GetParam().sciezka);
+    EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", GetParam().sciezka));
     EXPECT_EQ(Wpis(), Oczekiwany(GetParam().exec));
 }
 
@@ -84,18 +86,31 @@ INSTANTIATE_TEST_SUITE_P(
                       PrzypadekExec{"/opt/100%/zapasnik", "/opt/100%%/zapasnik"},
                       PrzypadekExec{"/opt/it's (x)/z", "\"/opt/it's (x)/z\""}));
 
-TEST_F(WpisAutostartu, NiezapisywalnaKonfiguracjaDajeWyjatekZNazwaWpisu)
+TEST_F(WpisAutostartu, NiezapisywalnaKonfiguracjaDajeFalszIOpisSystemu)
 {
     // A file where the configuration folder should be: no one, root included, can create the entry.
     testy::ZapiszBajty(katalog / "konfiguracja", "");
-    try {
-        DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik");
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Failed to set data for 'Zapasnik'");
-    }
+    std::string opis;
+    EXPECT_FALSE(DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik", &opis));
+    EXPECT_EQ(opis, std::strerror(ENOTDIR));
+    EXPECT_FALSE(DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik"));
     EXPECT_NO_THROW(UsunWpisAutostartu("Zapasnik"));
 }
+
+class NazwaWpisu : public WpisAutostartu, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(NazwaWpisu, NiebedacaNazwaPlikuNieDajeWpisu)
+{
+    std::string opis;
+    EXPECT_FALSE(DodajWpisAutostartu(GetParam(), "/opt/zapasnik/zapasnik", &opis));
+    EXPECT_FALSE(opis.empty());
+    EXPECT_FALSE(testy::fs::exists(katalog / "konfiguracja/autostart")) << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, NazwaWpisu,
+                         ::testing::Values(std::string(), ".", "..", "a/b", std::string("a\0b", 3)));
 
 } // namespace
 } // namespace zapasnik::platforma

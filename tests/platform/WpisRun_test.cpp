@@ -52,9 +52,9 @@ protected:
 TEST_F(WpisRun, PowstajeJestNadpisywanyIUsuwany)
 {
     // The path as it stands: no quotes, also with blanks and Polish letters in it.
-    DodajWpisAutostartu(nazwa, "C:\\Program Files\\Zapaśnik\\zapasnik.exe");
+    EXPECT_TRUE(DodajWpisAutostartu(nazwa, "C:\\Program Files\\Zapaśnik\\zapasnik.exe"));
     OczekujWartosci(L"C:\\Program Files\\Zapa\u015Bnik\\zapasnik.exe");
-    DodajWpisAutostartu(nazwa, "D:\\Narzędzia\\zapasnik.exe");
+    EXPECT_TRUE(DodajWpisAutostartu(nazwa, "D:\\Narzędzia\\zapasnik.exe"));
     OczekujWartosci(L"D:\\Narz\u0119dzia\\zapasnik.exe");
 
     UsunWpisAutostartu(nazwa);
@@ -65,16 +65,17 @@ TEST_F(WpisRun, PowstajeJestNadpisywanyIUsuwany)
     EXPECT_EQ(Czytaj(typ, dane, bajty), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(WpisRun, NieudanyZapisDajeWyjatekZNazwaWartosci)
+TEST_F(WpisRun, NieudanyZapisDajeFalszIOpisSystemu)
 {
     // A value name longer than the registry allows (16383 characters): the value cannot be set.
     nazwa = std::string(20000, 'z');
-    try {
-        DodajWpisAutostartu(nazwa, "C:\\Zapasnik\\zapasnik.exe");
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to set data for '" + nazwa + "'");
-    }
+    std::string opis;
+    EXPECT_FALSE(DodajWpisAutostartu(nazwa, "C:\\Zapasnik\\zapasnik.exe", &opis));
+    EXPECT_NE(opis.find("kod błędu systemu"), std::string::npos) << opis;
+    EXPECT_FALSE(DodajWpisAutostartu(nazwa, "C:\\Zapasnik\\zapasnik.exe"));
+    DWORD typ = 0, bajty = 0;
+    std::wstring dane;
+    EXPECT_NE(Czytaj(typ, dane, bajty), ERROR_SUCCESS) << "nothing written";
     EXPECT_NO_THROW(UsunWpisAutostartu(nazwa));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -55,7 +56,13 @@ bool UtworzKatalog(const std::string& katalog)
     struct stat st
     {
     };
-    return errno == EEXIST && ::stat(katalog.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (errno != EEXIST || ::stat(katalog.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 // The escapes of a desktop entry's string values.
@@ -111,14 +118,25 @@ std::string ArgumentExec(const std::string& sciezka)
 
 } // namespace
 
-void DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu)
+bool DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu, std::string* opis)
 {
+    const auto blad = [opis](std::string tekst) {
+        if (opis)
+            *opis = std::move(tekst);
+        return false;
+    };
+    if (!CzyPoprawnaNazwa(nazwa))
+        return blad("niepoprawna nazwa wpisu");
     const std::string konfiguracja = KatalogKonfiguracji();
+    if (konfiguracja.empty())
+        return blad("nie wiadomo, gdzie jest katalog domowy (brak HOME)");
     const std::string tresc = "[Desktop Entry]\nType=Application\nName=" + JakoWartosc(nazwa) +
                               "\nExec=" + ArgumentExec(sciezkaProgramu) + "\nTerminal=false\n";
-    if (!CzyPoprawnaNazwa(nazwa) || konfiguracja.empty() || !UtworzKatalog(konfiguracja) ||
-        !UtworzKatalog(konfiguracja + "/autostart") || !ZapiszPlikAtomowo(SciezkaWpisu(nazwa), tresc, 0644))
-        throw std::runtime_error("Failed to set data for '" + nazwa + "'");
+    errno = 0;
+    if (!UtworzKatalog(konfiguracja) || !UtworzKatalog(konfiguracja + "/autostart") ||
+        !ZapiszPlikAtomowo(SciezkaWpisu(nazwa), tresc, 0644))
+        return blad(errno ? std::strerror(errno) : "nie można zapisać pliku " + SciezkaWpisu(nazwa));
+    return true;
 }
 
 void UsunWpisAutostartu(const std::string& nazwa)

@@ -135,4 +135,19 @@ bool BlokadaInstancji::utworz()
     return false;
 }
 
+std::string UzytkownikInstancji()
+{
+    return std::to_string(::getuid());
+}
+
+unsigned KomunikatPrzywolania(const std::string&)
+{
+    return 0; // the channel to the running instance is enough here
+}
+
+bool CzyKomunikatPrzywolania(std::string_view, const void*, unsigned)
+{
+    return false;
+}
+
 } // namespace zapasnik::platforma

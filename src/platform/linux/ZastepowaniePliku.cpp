@@ -70,15 +70,15 @@ bool PlikWUzyciu(const std::string& sciezka)
     return ZablokowanyProba(sciezka);
 }
 
-WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opisBledu)
+WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis)
 {
     // Linux would rename over a file that is in use, and a server holding it would go on writing into
     // a file nobody can reach any more.
     if (PlikWUzyciu(cel))
         return WynikZastapienia::CelWUzyciu;
     if (::rename(zrodlo.c_str(), cel.c_str()) != 0) {
-        if (opisBledu)
-            *opisBledu = std::strerror(errno);
+        if (opis)
+            *opis = std::strerror(errno);
         return WynikZastapienia::Blad;
     }
     return WynikZastapienia::Zastapiono;

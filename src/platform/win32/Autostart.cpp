@@ -2,6 +2,7 @@
 // HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
 #include "platform/Autostart.h"
 
+#include "platform/win32/OpisBledu.h"
 #include "platform/win32/Utf16.h"
 
 #include <windows.h>
@@ -24,20 +25,25 @@ HKEY OtworzKluczRun()
 
 } // namespace
 
-void DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu)
+bool DodajWpisAutostartu(const std::string& nazwa, const std::string& sciezkaProgramu, std::string* opis)
 {
     const std::wstring nazwaWartosci = NaUtf16(nazwa);
     // The path as it stands, without quotes, also when it holds blanks; the data ends with its null.
     const std::wstring dane = NaUtf16(sciezkaProgramu);
-    const HKEY klucz = OtworzKluczRun();
-    const bool zapisano =
-        klucz && dane.size() < MAXDWORD / sizeof(wchar_t) &&
-        RegSetValueExW(klucz, nazwaWartosci.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(dane.c_str()),
-                       DWORD((dane.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-    if (klucz)
+    HKEY klucz = nullptr;
+    LONG kod = RegCreateKeyExW(HKEY_CURRENT_USER, KLUCZ_RUN, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_ALL_ACCESS, nullptr, &klucz, nullptr);
+    if (kod == ERROR_SUCCESS) {
+        kod = dane.size() < MAXDWORD / sizeof(wchar_t)
+                  ? RegSetValueExW(klucz, nazwaWartosci.c_str(), 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(dane.c_str()),
+                                   DWORD((dane.size() + 1) * sizeof(wchar_t)))
+                  : LONG(ERROR_INVALID_PARAMETER);
         RegCloseKey(klucz);
-    if (!zapisano)
-        throw std::runtime_error("Failed to set data for '" + nazwa + "'");
+    }
+    if (kod != ERROR_SUCCESS && opis)
+        *opis = OpisBleduSystemu(DWORD(kod));
+    return kod == ERROR_SUCCESS;
 }
 
 void UsunWpisAutostartu(const std::string& nazwa)

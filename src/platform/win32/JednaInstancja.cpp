@@ -5,6 +5,7 @@
 
 #include "platform/win32/Utf16.h"
 
+#include <cstdlib>
 #include <windows.h>
 
 namespace zapasnik::platforma {
@@ -68,6 +69,27 @@ bool BlokadaInstancji::utworz()
     }
     m_stan->mutex = mutex;
     return true;
+}
+
+std::string UzytkownikInstancji()
+{
+    // The variables as the C runtime's environment holds them; a missing one counts as empty.
+    const auto zmienna = [](const wchar_t* nazwa) {
+        const wchar_t* wartosc = _wgetenv(nazwa);
+        return wartosc ? ZUtf16(wartosc) : std::string();
+    };
+    return zmienna(L"USERDOMAIN") + "\\" + zmienna(L"USERNAME");
+}
+
+unsigned KomunikatPrzywolania(const std::string& identyfikator)
+{
+    return RegisterWindowMessageW(NaUtf16(identyfikator).c_str());
+}
+
+bool CzyKomunikatPrzywolania(std::string_view rodzaj, const void* zdarzenie, unsigned komunikat)
+{
+    return komunikat != 0 && zdarzenie && rodzaj == "windows_generic_MSG" &&
+           static_cast<const MSG*>(zdarzenie)->message == komunikat;
 }
 
 } // namespace zapasnik::platforma

@@ -1,29 +1,11 @@
 #include "platform/ZastepowaniePliku.h"
 
+#include "platform/win32/OpisBledu.h"
 #include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
 namespace zapasnik::platforma {
-
-namespace {
-
-std::string OpisBleduSystemu(DWORD kod)
-{
-    wchar_t* bufor = nullptr;
-    const DWORD dlugosc = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                             FORMAT_MESSAGE_IGNORE_INSERTS,
-                                         nullptr, kod, 0, reinterpret_cast<wchar_t*>(&bufor), 0, nullptr);
-    std::wstring tekst = dlugosc && bufor ? std::wstring(bufor, dlugosc) : std::wstring();
-    if (bufor)
-        LocalFree(bufor);
-    while (!tekst.empty() && (tekst.back() == L'\r' || tekst.back() == L'\n' || tekst.back() == L' '))
-        tekst.pop_back();
-    const std::string kodTekst = "kod błędu systemu " + std::to_string(kod);
-    return tekst.empty() ? kodTekst : ZUtf16(tekst) + " (" + kodTekst + ")";
-}
-
-} // namespace
 
 bool PlikWUzyciu(const std::string& sciezka)
 {
@@ -38,7 +20,7 @@ bool PlikWUzyciu(const std::string& sciezka)
     return false;
 }
 
-WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opisBledu)
+WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis)
 {
     if (MoveFileExW(NaUtf16(zrodlo).c_str(), NaUtf16(cel).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -46,8 +28,8 @@ WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, s
     const DWORD blad = GetLastError();
     if (blad == ERROR_SHARING_VIOLATION || (blad == ERROR_ACCESS_DENIED && PlikWUzyciu(cel)))
         return WynikZastapienia::CelWUzyciu;
-    if (opisBledu)
-        *opisBledu = OpisBleduSystemu(blad);
+    if (opis)
+        *opis = OpisBleduSystemu(blad);
     return WynikZastapienia::Blad;
 }
 
