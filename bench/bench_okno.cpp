@@ -449,7 +449,7 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
         ostatnieSprawdzenie = teraz;
         // The job's end as the window knows it; the files are checked after the measurement, so the
         // probe itself does no file-system work while the job writes hundreds of megabytes.
-        const bool koniec = widzianoWylaczone && okno.archiwizujDostepne() && !okno.wykonawca().zajety();
+        const bool koniec = widzianoWylaczone && okno.archiwizujDostepne() && !okno.zadanieTrwa();
         if (koniec || teraz - start > NAJDLUZSZE_ZADANIE) {
             w.zakonczone = koniec;
             w.zadanieS = Ms(teraz - start) / 1000;

@@ -19,7 +19,11 @@ public:
         CzyJestPolaczenieZbaza(m_u.m_z.lista.KONFIG(), m_u.m_z.zrodlo.warunkiTestuPolaczen(),
                                m_u.m_sprawdzanie, m_u.m_z.komunikaty, {}, m_u.m_z.przerwano);
     }
-    void ZapiszUstawienia() override { m_u.m_z.zrodlo.zapiszUstawienia(); }
+    void ZapiszUstawienia() override
+    {
+        if (const std::function<void()> zapis = m_u.m_z.zrodlo.przygotujZapisUstawien())
+            zapis();
+    }
 
 private:
     Uslugi& m_u;

@@ -95,9 +95,9 @@ public:
         return m_p.zapytaj<WarunkiTestuPolaczen>([this] { return m_z.warunkiTestuPolaczen(); },
                                                  WarunkiTestuPolaczen{{}, true, false});
     }
-    void zapiszUstawienia() override
+    std::function<void()> przygotujZapisUstawien() override
     {
-        m_p.wykonaj([this] { m_z.zapiszUstawienia(); });
+        return m_p.zapytaj<std::function<void()>>([this] { return m_z.przygotujZapisUstawien(); }, {});
     }
 
 private:

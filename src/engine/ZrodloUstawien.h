@@ -26,7 +26,7 @@ public:
     {
         return {m_u.SYSDBA, false, m_u.PokazujWiadomosci};
     }
-    void zapiszUstawienia() override {}
+    std::function<void()> przygotujZapisUstawien() override { return {}; }
 
 private:
     const Ustawienia& m_u;

@@ -338,7 +338,21 @@ void TFGlowne::OdczytajINI()
 
 void TFGlowne::ZapiszDoINI()
 {
+    const std::lock_guard<std::mutex> kolejnosc(*m_zapisUstawien);
     m_plik.ZapiszDoINI(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
+}
+
+std::function<void()> TFGlowne::przygotujZapisUstawien()
+{
+    // The controls and the list as they are now; the file is written later, on the job's thread.
+    ListaProgramow lista;
+    for (int i = 0; i < m_lista.liczba(); ++i)
+        lista.dodaj(m_lista.nazwy().at(i), m_lista.KONFIG().at(i));
+    return [plik = m_plik, ustawienia = UstawieniaZKontrolek(), tryb = trybAutomatyczny(), lista,
+            kolejnosc = m_zapisUstawien] {
+        const std::lock_guard<std::mutex> blokada(*kolejnosc);
+        plik.ZapiszDoINI(ustawienia, tryb, lista);
+    };
 }
 
 void TFGlowne::aDomyslneExecute()

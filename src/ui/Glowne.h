@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QMenu;
@@ -129,24 +130,15 @@ public:
     bool zamknieto() const { return m_zamknieto; }
 
     bool trybAutomatyczny() const override { return m_trybAutomatyczny; }
-    bool CzyZamykasz() const { return m_czyZamykasz; }
-    bool ZAMKNIJ() const { return m_zamknij; }
     bool trayDostepny() const;
     // Minimises the whole application into the taskbar (the minimise button of the About and details
     // windows): the main window goes there too, not into the tray.
     void MinimalizujAplikacje();
 
-    ListaProgramow& lista() { return m_lista; } // KONFIG with the names shown in LBListaProgramow
-    const Dziennik& dziennik() const { return m_wykonawca->dziennik(); }
-    StanZadan& stanZadan() { return m_wykonawca->stan(); }
-    // The jobs' worker: one job at a time, off the window's thread.
-    WykonawcaZadan& wykonawca() { return *m_wykonawca; }
-    Harmonogram& harmonogram() { return *m_harmonogram; }
-    const PlikUstawien& plikUstawien() const { return m_plik; }
-    Komunikaty& komunikaty() { return *m_komunikaty; }
-    QTimer& Timer1() { return m_timer1; }
-    QSystemTrayIcon* TrayIcon1() const { return m_tray; }
+    const ListaProgramow& lista() const { return m_lista; } // KONFIG with the names in LBListaProgramow
     QMenu* PMTray() const { return m_pmTray; }
+    // A job runs or waits (one at a time, off the window's thread).
+    bool zadanieTrwa() const { return m_wykonawca->zajety(); }
 
     // WidokZadania, WidokPrzywracania: the progress labels, the commands' states, the "Logi" tab.
     void pokazPostep(const QString& tekst) override;
@@ -169,7 +161,7 @@ public:
     WejscieArchiwizacji wejscieArchiwizacji() const override;
     WejsciePrzywracania wejsciePrzywracania() const override;
     WarunkiTestuPolaczen warunkiTestuPolaczen() const override;
-    void zapiszUstawienia() override { ZapiszDoINI(); }
+    std::function<void()> przygotujZapisUstawien() override;
 
 Q_SIGNALS:
     // The close went ahead (FormClose has run): the application ends.
@@ -180,6 +172,18 @@ protected:
     void changeEvent(QEvent* zdarzenie) override;
 
 private:
+    // What only the tests look at, through this one friend (tests/support/GlowneTestowe.h).
+    friend class WnetrzeGlownego;
+    ListaProgramow& listaDoZmiany() { return m_lista; }
+    const Dziennik& dziennik() const { return m_wykonawca->dziennik(); }
+    StanZadan& stanZadan() { return m_wykonawca->stan(); }
+    Harmonogram& harmonogram() { return *m_harmonogram; }
+    const PlikUstawien& plikUstawien() const { return m_plik; }
+    QTimer& Timer1() { return m_timer1; }
+    QSystemTrayIcon* TrayIcon1() const { return m_tray; }
+    bool CzyZamykasz() const { return m_czyZamykasz; }
+    bool ZAMKNIJ() const { return m_zamknij; }
+
     void FormCloseQuery(bool& mozna);
     void FormClose();
     void polaczAkcje();
@@ -203,6 +207,8 @@ private:
     ListaProgramow m_lista;
     PlikUstawien m_plik;
     ZipLibzip m_zip;
+    // The settings file is written by the window and by a job's save before its start, one at a time.
+    std::shared_ptr<std::mutex> m_zapisUstawien = std::make_shared<std::mutex>();
     KlientFirebird* m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;

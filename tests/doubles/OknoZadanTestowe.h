@@ -8,7 +8,9 @@
 
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <deque>
+#include <functional>
 
 namespace zapasnik::testy {
 
@@ -49,7 +51,11 @@ public:
     WejscieArchiwizacji wejscieArchiwizacji() const override { return wejscie; }
     WejsciePrzywracania wejsciePrzywracania() const override { return wejsciePrzywracania_; }
     WarunkiTestuPolaczen warunkiTestuPolaczen() const override { return warunki; }
-    void zapiszUstawienia() override { zapisz(QStringLiteral("zapis ustawien")); }
+    std::function<void()> przygotujZapisUstawien() override
+    {
+        zapisz(QStringLiteral("zapis ustawien"));
+        return [this] { ++zapisy; };
+    }
 
     // The log's entries as the window gets them.
     void wpis(const QString& tekst) { zapisz(QStringLiteral("log:") + tekst); }
@@ -57,6 +63,7 @@ public:
     QStringList wywolania;       // in arrival order
     QList<QThread*> watki;       // the thread each call arrived on
     std::deque<bool> odpowiedzi; // answers to questions
+    std::atomic<int> zapisy{0};  // settings writings done (on the job's thread)
     bool archiwizuj = true;
     bool przywroc = true;
     WejscieArchiwizacji wejscie;

@@ -126,6 +126,7 @@ TEST_F(WykonawcaZadanTest, WszystkoDocieraDoOknaNaJegoWatkuWKolejnosciZadania)
             wpisy << w.mid(4);
     EXPECT_EQ(wpisy, wykonawca->dziennik().wpisy());
     EXPECT_EQ(uruchamiacz.linie().size(), 2);
+    EXPECT_EQ(okno.zapisy, 1);
     EXPECT_TRUE(okno.archiwizuj);
 }
 

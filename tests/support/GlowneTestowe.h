@@ -72,15 +72,47 @@ inline QAction* Akcja(const QObject& okno, const char* nazwa)
     return Kontrolka<QAction>(okno, nazwa);
 }
 
+} // namespace zapasnik::testy
+
+namespace zapasnik {
+
+// The window's insides that only tests look at: TFGlowne's one test friend.
+class WnetrzeGlownego
+{
+public:
+    explicit WnetrzeGlownego(TFGlowne& okno) : m_okno(okno) {}
+    ListaProgramow& lista() { return m_okno.listaDoZmiany(); }
+    const Dziennik& dziennik() const { return m_okno.dziennik(); }
+    StanZadan& stanZadan() { return m_okno.stanZadan(); }
+    Harmonogram& harmonogram() { return m_okno.harmonogram(); }
+    const PlikUstawien& plikUstawien() const { return m_okno.plikUstawien(); }
+    QTimer& Timer1() { return m_okno.Timer1(); }
+    QSystemTrayIcon* TrayIcon1() const { return m_okno.TrayIcon1(); }
+    bool CzyZamykasz() const { return m_okno.CzyZamykasz(); }
+    bool ZAMKNIJ() const { return m_okno.ZAMKNIJ(); }
+
+private:
+    TFGlowne& m_okno;
+};
+
+} // namespace zapasnik
+
+namespace zapasnik::testy {
+
+inline WnetrzeGlownego Wnetrze(TFGlowne& okno)
+{
+    return WnetrzeGlownego(okno);
+}
+
 // Waits, the window's events going on, until no job of `okno` runs or waits: everything the jobs sent
 // to the window has arrived by then.
 inline void ZaczekajNaZadania(TFGlowne& okno)
 {
     QElapsedTimer czas;
     czas.start();
-    while (okno.wykonawca().zajety() && czas.elapsed() < 120000)
+    while (okno.zadanieTrwa() && czas.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(okno.wykonawca().zajety()) << "the job did not end";
+    EXPECT_FALSE(okno.zadanieTrwa()) << "the job did not end";
     QCoreApplication::processEvents();
 }
 

@@ -89,7 +89,7 @@ TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
         << srodowisko.komunikaty.teksty().join('|').toStdString();
     EXPECT_GT(zdarzeniaWTrakcie, 0);
     const QString kopia = archiwum.filePath(QStringLiteral("2024.03.05_07.00.00/LI"));
-    EXPECT_EQ(okno.stanZadan().KatalogKopii, kopia);
+    EXPECT_EQ(Wnetrze(okno).stanZadan().KatalogKopii, kopia);
     EXPECT_GT(QFileInfo(kopia + QStringLiteral("/lipa.GDK")).size(), 0);
     EXPECT_TRUE(QFile::exists(kopia + QStringLiteral("/raporty.zip")));
     EXPECT_TRUE(QFile::exists(kopia + QStringLiteral("/pliki_programu.zip")));
@@ -138,7 +138,7 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     czas.start();
     while (czas.elapsed() < 20000 && (logi().isEmpty() || !Akcja(okno, "aArchiwizuj")->isEnabled()))
         QTest::qWait(50);
-    okno.Timer1().stop();
+    Wnetrze(okno).Timer1().stop();
 
     ASSERT_FALSE(logi().isEmpty()) << "no job started by the timer";
     EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty())

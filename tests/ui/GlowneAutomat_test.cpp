@@ -149,8 +149,8 @@ TEST_F(AutomatGlownego, Timer1TykaCoSekundeOdUtworzenia)
     auto z = srodowisko.zaleznosci();
     z.timer = true;
     TFGlowne okno(z);
-    EXPECT_TRUE(okno.Timer1().isActive());
-    EXPECT_EQ(okno.Timer1().interval(), 1000);
+    EXPECT_TRUE(Wnetrze(okno).Timer1().isActive());
+    EXPECT_EQ(Wnetrze(okno).Timer1().interval(), 1000);
 }
 
 TEST_F(AutomatGlownego, TykniecieZapisujeCzasWUkrytymPolu)
@@ -159,7 +159,7 @@ TEST_F(AutomatGlownego, TykniecieZapisujeCzasWUkrytymPolu)
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(9, 41, 7, 250)));
     okno->Timer1Timer();
     EXPECT_EQ(Kontrolka<QTimeEdit>(*okno, "DTPTimer")->time(), QTime(9, 41, 7, 250));
-    EXPECT_EQ(okno->harmonogram().czasTiku(), QTime(9, 41, 7, 250));
+    EXPECT_EQ(Wnetrze(*okno).harmonogram().czasTiku(), QTime(9, 41, 7, 250));
 }
 
 TEST_F(AutomatGlownego, PierwszeTykniecieChowaOknoDoTrayaRazJedyny)

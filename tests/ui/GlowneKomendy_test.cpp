@@ -216,7 +216,7 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
         qMakePair(QStringLiteral("ISC_PASSWORD"), QStringLiteral("tajne"))));
 
     const QString kopia = archiwum.filePath(QStringLiteral("2024.03.05_07.00.00/LI"));
-    EXPECT_EQ(okno->stanZadan().KatalogKopii, kopia);
+    EXPECT_EQ(Wnetrze(*okno).stanZadan().KatalogKopii, kopia);
     EXPECT_TRUE(QFile::exists(kopia + "/log_archiwum.txt"));
     EXPECT_TRUE(QFile::exists(kopia + "/raporty.zip"));
     EXPECT_FALSE(QFile::exists(kopia + "/pliki_programu.zip"));
@@ -417,7 +417,7 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     const QString kopia = robocze.filePath("kopia.GDK");
     const QString baza = robocze.filePath("nowa baza.GDB");
     ZapiszPlik(kopia, "kopia");
-    okno->stanZadan().KatalogKopii = robocze.path();
+    Wnetrze(*okno).stanZadan().KatalogKopii = robocze.path();
     Kontrolka<QLineEdit>(*okno, "FEKopia")->setText(kopia);
     Kontrolka<QLineEdit>(*okno, "FEBaza")->setText(baza);
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: odtworzono");

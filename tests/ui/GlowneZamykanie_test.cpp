@@ -64,8 +64,8 @@ TEST_F(ZamykanieGlownego, ZamknijProgramNaNiePracujeDalejINicNieZapisuje)
     Akcja(*okno, "aZamknij")->trigger();
     sprawdzPytanie(0);
     EXPECT_TRUE(okno->isVisible());
-    EXPECT_TRUE(okno->CzyZamykasz());
-    EXPECT_FALSE(okno->ZAMKNIJ());
+    EXPECT_TRUE(Wnetrze(*okno).CzyZamykasz());
+    EXPECT_FALSE(Wnetrze(*okno).ZAMKNIJ());
     EXPECT_EQ(koniec->count(), 0);
     EXPECT_EQ(srodowisko.czytajUstawienia(), przed);
     EXPECT_FALSE(QFile::exists(srodowisko.wpisAutostartu()));
@@ -84,7 +84,7 @@ TEST_F(ZamykanieGlownego, ZamknijProgramNaTakZapisujeUzgadniaAutostartIKonczy)
     Akcja(*okno, "aZamknij")->trigger();
     sprawdzPytanie(0);
     EXPECT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
-    EXPECT_TRUE(okno->ZAMKNIJ());
+    EXPECT_TRUE(Wnetrze(*okno).ZAMKNIJ());
     EXPECT_FALSE(okno->isVisible());
     EXPECT_EQ(koniec->count(), 1);
     EXPECT_TRUE(zapisano());
@@ -98,7 +98,7 @@ TEST_F(ZamykanieGlownego, ZamknieciePaskiemTytuluPytaJakZamknijProgram)
     zamknijZPaskaTytulu();
     sprawdzPytanie(0);
     EXPECT_TRUE(okno->isVisible());
-    EXPECT_TRUE(okno->CzyZamykasz());
+    EXPECT_TRUE(Wnetrze(*okno).CzyZamykasz());
 
     srodowisko.komunikaty.odpowiedzi = {true};
     zamknijZPaskaTytulu();
@@ -151,11 +151,11 @@ TEST_F(ZamykanieGlownego, MinimalizacjaChowaDoTrayaAOtworzIPodwojneKliknieciePrz
     okno->showMinimized();
     QCoreApplication::processEvents();
     ASSERT_FALSE(okno->isVisible());
-    Q_EMIT okno->TrayIcon1()->activated(QSystemTrayIcon::DoubleClick);
+    Q_EMIT Wnetrze(*okno).TrayIcon1()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(okno->isVisible());
     // A single click does nothing.
     okno->hide();
-    Q_EMIT okno->TrayIcon1()->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT Wnetrze(*okno).TrayIcon1()->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(okno->isVisible());
 }
 

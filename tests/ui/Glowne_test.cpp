@@ -211,8 +211,8 @@ TEST_F(OknoGlowne, MenuDanePomocIMenuTrayaDzielaAkcje)
     EXPECT_EQ(okno->PMTray()->objectName(), QStringLiteral("PMTray"));
     EXPECT_EQ(napisy(okno->PMTray()),
               QStringList({"aOtworz", "aArchiwizuj", "aAutomatArch", "-", "aZamknij"}));
-    EXPECT_TRUE(okno->TrayIcon1()->toolTip().isEmpty());
-    EXPECT_EQ(okno->TrayIcon1()->icon().availableSizes(), QList<QSize>({QSize(64, 64)}));
+    EXPECT_TRUE(Wnetrze(*okno).TrayIcon1()->toolTip().isEmpty());
+    EXPECT_EQ(Wnetrze(*okno).TrayIcon1()->icon().availableSizes(), QList<QSize>({QSize(64, 64)}));
 }
 
 TEST_F(OknoGlowne, AkcjeMajaNapisySkrotyIIkony)
@@ -421,7 +421,7 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
     EXPECT_EQ(Kontrolka<QTabWidget>(*okno, "PCZakladki")->currentIndex(), 0);
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat2")->isVisibleTo(okno.get()));
-    EXPECT_FALSE(okno->CzyZamykasz());
+    EXPECT_FALSE(Wnetrze(*okno).CzyZamykasz());
 }
 
 // The first save fails (the tool's folder cannot be written: here a read-only mount of it): the error is
