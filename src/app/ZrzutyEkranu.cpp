@@ -1,5 +1,7 @@
 #include "app/ZrzutyEkranu.h"
 
+#include "connection/KlientFbclient.h"
+
 #include "ui/Glowne.h"
 #include "ui/USzczegoly.h"
 #include "ui/Uabout.h"
@@ -67,13 +69,23 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     }
 
     if (!okno.lista().pusta()) {
-        ui::TFSzczegoly szczegoly(&okno);
-        szczegoly.ustawDostawceDanych([&okno] {
-            return ui::DaneSzczegolow{
-                okno.lista().KONFIG(),
-                okno.findChild<QLineEdit*>(QStringLiteral("eAktualneHasloAdmina"))->text()};
-        });
+        KlientFbclient klient;
+        SprawdzaniePolaczen sprawdzanie(klient);
+        ui::TFSzczegoly szczegoly(
+            {.sprawdzanie = sprawdzanie,
+             .dane =
+                 [&okno] {
+                     return ui::DaneSzczegolow{
+                         okno.lista().KONFIG(),
+                         okno.findChild<QLineEdit*>(QStringLiteral("eAktualneHasloAdmina"))->text()};
+                 },
+             .bladOgolny = [](const QString&) {},
+             .minimalizujAplikacje = {}},
+            &okno);
         szczegoly.show();
+        while (!szczegoly.raportGotowy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
         wszystkie &= Zapisz(szczegoly, folder, QStringLiteral("szczegoly.png"));
         szczegoly.hide();
     }

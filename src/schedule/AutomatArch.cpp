@@ -5,7 +5,7 @@
 namespace zapasnik {
 
 bool aAutomatArchExecute(bool trybAutomatyczny, bool listaPusta, Komunikaty& komunikaty,
-                         const KrokiAutomatArch& kroki)
+                         KrokiAutomatArch& kroki)
 {
     if (listaPusta) {
         komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja, TYTUL_APLIKACJI);

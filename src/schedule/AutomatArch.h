@@ -17,19 +17,25 @@ inline const QString& NapisAutomatArch(bool tryb)
     return tryb ? NAPIS_ZATRZYMAJ_AUTOMAT : NAPIS_URUCHOM_AUTOMAT;
 }
 
-// What the command does to the window, called in this order.
-struct KrokiAutomatArch
+// What the command does to the window, called in this order. The main window implements it.
+class KrokiAutomatArch
 {
-    std::function<void(bool)> ustawTryb;              // the mode (and with it aAutomatArch's caption)
-    std::function<void(bool)> ustawDostepnoscBlokady; // the lock set: false disables, true enables
-    std::function<void()> ZapiszDoINI;                // saves the settings, "Automat" from the new mode
-    std::function<void()> StanKomponentow;            // only when switching off
+public:
+    virtual ~KrokiAutomatArch() = default;
+    // The mode (and with it aAutomatArch's caption).
+    virtual void ustawTryb(bool tryb) = 0;
+    // The lock set: false disables, true enables.
+    virtual void ustawDostepnoscBlokady(bool dostepne) = 0;
+    // Saves the settings, "Automat" from the new mode.
+    virtual void ZapiszDoINI() = 0;
+    // The enabling rule; only when switching off.
+    virtual void StanKomponentow() = 0;
 };
 
 // aAutomatArchExecute. An empty program list is refused in both directions with the information message
 // and nothing changes. Otherwise the mode is switched: the caption, the lock set, the save and, when
 // switching off, the enabling rule. Returns the mode after the command.
 bool aAutomatArchExecute(bool trybAutomatyczny, bool listaPusta, Komunikaty& komunikaty,
-                         const KrokiAutomatArch& kroki);
+                         KrokiAutomatArch& kroki);
 
 } // namespace zapasnik

@@ -431,12 +431,7 @@ void TFGlowne::StanKomponentow()
 
 void TFGlowne::aAutomatArchExecute()
 {
-    KrokiAutomatArch kroki;
-    kroki.ustawTryb = [this](bool tryb) { ustawTrybAutomatyczny(tryb); };
-    kroki.ustawDostepnoscBlokady = [this](bool dostepne) { UstawDostepnoscBlokady(dostepne, true); };
-    kroki.ZapiszDoINI = [this] { ZapiszDoINI(); };
-    kroki.StanKomponentow = [this] { StanKomponentow(); };
-    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), *m_komunikaty, kroki);
+    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), *m_komunikaty, *this);
 }
 
 void TFGlowne::Timer1Timer()
@@ -643,21 +638,21 @@ void TFGlowne::aPrzegladajExecute()
         m_komunikaty->pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return;
     }
-    ui::TFSzczegoly okno(this);
-    okno.setObjectName(QStringLiteral("FSzczegoly"));
     // The window's own check, on the window's client: the jobs' check may be running meanwhile. It
     // connects as the jobs' check does once a job has set its user.
     SprawdzaniePolaczen sprawdzanie(*m_klient);
-    if (!m_wykonawca->zajety())
-        sprawdzanie.ustawUzytkownika(m_wykonawca->sprawdzanie().uzytkownik());
-    else
-        sprawdzanie.ustawUzytkownika(UZYTKOWNIK_ADMINISTRATORA);
-    okno.ustawSprawdzanie(&sprawdzanie);
-    okno.ustawDostawceDanych([this] {
-        return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
-    });
-    okno.ustawBladOgolny([this](const QString& tekst) { BladOgolny(tekst); });
-    okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
+    sprawdzanie.ustawUzytkownika(m_wykonawca->zajety() ? UZYTKOWNIK_ADMINISTRATORA
+                                                       : m_wykonawca->sprawdzanie().uzytkownik());
+    ui::TFSzczegoly okno(
+        {.sprawdzanie = sprawdzanie,
+         .dane =
+             [this] {
+                 return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
+             },
+         .bladOgolny = [this](const QString& tekst) { BladOgolny(tekst); },
+         .minimalizujAplikacje = [this] { MinimalizujAplikacje(); }},
+        this);
+    okno.setObjectName(QStringLiteral("FSzczegoly"));
     ui::ModalneDlaRodzica(&okno);
     okno.exec();
 }

@@ -12,6 +12,7 @@
 #include "engine/ZrodloZadan.h"
 #include "programs/ListaProgramow.h"
 #include "programs/UruchamiaczPolecen.h"
+#include "schedule/AutomatArch.h"
 #include "schedule/Harmonogram.h"
 #include "settings/PlikUstawien.h"
 #include "settings/Ustawienia.h"
@@ -53,7 +54,8 @@ class TFGlowne : public QMainWindow,
                  public WidokZadania,
                  public WidokPrzywracania,
                  public WidokHarmonogramu,
-                 public ZrodloZadan
+                 public ZrodloZadan,
+                 public KrokiAutomatArch
 {
     Q_OBJECT
 
@@ -102,7 +104,7 @@ public:
 
     // The enabling rule: each DTPKopia enabled while its CHKopia is ticked, the day count while
     // CHCzyUsuwacKopie is ticked. ChKopia1Click is the check boxes' click handler.
-    void StanKomponentow();
+    void StanKomponentow() override;
     void ChKopia1Click() { StanKomponentow(); }
     // One tick of Timer1.
     void Timer1Timer();
@@ -111,11 +113,15 @@ public:
     Ustawienia UstawieniaZKontrolek() const;
     void UstawieniaDoKontrolek(const Ustawienia& ustawienia);
     void OdczytajINI();
-    void ZapiszDoINI();
+    void ZapiszDoINI() override;
 
     // The lock set of automatic archiving; `zZapisem` includes aZapiszDoPliku ("Zapisz ustawienia"),
     // which the start-up path leaves enabled.
     void UstawDostepnoscBlokady(bool dostepne, bool zZapisem = true);
+
+    // KrokiAutomatArch: the on/off command's steps (with ZapiszDoINI and StanKomponentow above).
+    void ustawTryb(bool tryb) override { ustawTrybAutomatyczny(tryb); }
+    void ustawDostepnoscBlokady(bool dostepne) override { UstawDostepnoscBlokady(dostepne, true); }
 
     // Runs `krok`; an error that no step caught goes to the general error report.
     void wykonaj(const std::function<void()>& krok);

@@ -1,6 +1,5 @@
 #include "ui/USzczegoly.h"
 
-#include "connection/KlientFbclient.h"
 #include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
 #include "core/Komunikaty.h"
@@ -19,25 +18,11 @@
 
 namespace zapasnik::ui {
 
-namespace {
-
-// The wait cursor while the checks run, taken down however the report ends.
-class KursorOczekiwania
-{
-public:
-    KursorOczekiwania() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KursorOczekiwania() { QApplication::restoreOverrideCursor(); }
-    KursorOczekiwania(const KursorOczekiwania&) = delete;
-    KursorOczekiwania& operator=(const KursorOczekiwania&) = delete;
-};
-
-} // namespace
-
-TFSzczegoly::TFSzczegoly(QWidget* rodzic)
+TFSzczegoly::TFSzczegoly(Zaleznosci zaleznosci, QWidget* rodzic)
     : QDialog(rodzic, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      m_ui(new Ui::TFSzczegoly), m_minimalizujAplikacje(&MinimalizujAplikacje)
+      m_ui(new Ui::TFSzczegoly), m_z(std::move(zaleznosci))
 {
     ZaladujZasoby();
     m_ui->setupUi(this);
@@ -49,27 +34,26 @@ TFSzczegoly::TFSzczegoly(QWidget* rodzic)
     ui::KlawiszePrzyciskow(this, m_ui->BZamknij);
     connect(m_ui->aZamknij, &QAction::triggered, this, &TFSzczegoly::aZamknijExecute);
 
-    m_bladOgolny = [this](const QString& tekst) {
-        QMessageBox::critical(this, TYTUL_APLIKACJI, TekstZwykly(tekst));
-    };
-
     WysrodkujNaEkranie(this);
 }
 
 TFSzczegoly::~TFSzczegoly()
 {
+    zatrzymajRaport();
     delete m_ui;
 }
 
-SprawdzaniePolaczen& TFSzczegoly::sprawdzanie()
+void TFSzczegoly::zatrzymajRaport()
 {
-    if (m_sprawdzanie)
-        return *m_sprawdzanie;
-    if (!m_wlasneSprawdzanie) {
-        m_wlasnyKlient = std::make_unique<KlientFbclient>();
-        m_wlasneSprawdzanie = std::make_unique<SprawdzaniePolaczen>(*m_wlasnyKlient);
+    if (!m_watek)
+        return;
+    m_przerwij = true;
+    m_watek->wait();
+    m_watek.reset();
+    if (m_kursor) {
+        QApplication::restoreOverrideCursor();
+        m_kursor = false;
     }
-    return *m_wlasneSprawdzanie;
 }
 
 void TFSzczegoly::DopiszFragment(const FragmentRaportu& fragment)
@@ -85,28 +69,53 @@ void TFSzczegoly::DopiszFragment(const FragmentRaportu& fragment)
 
 void TFSzczegoly::FormShow()
 {
+    zatrzymajRaport();
     m_ui->MSzczegoly->clear();
-    const DaneSzczegolow dane = m_dostawca ? m_dostawca() : DaneSzczegolow{};
-    QString blad;
-    {
-        KursorOczekiwania kursor;
+    m_ui->BZamknij->setFocus();
+    const DaneSzczegolow dane = m_z.dane ? m_z.dane() : DaneSzczegolow{};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_kursor = true;
+    m_przerwij = false;
+    // The checks wait for the servers (an unreachable one for the client's whole time-out): they run
+    // on a worker, the runs reach the window as they are made, in order.
+    m_watek.reset(QThread::create([this, dane] {
+        QString blad;
         try {
-            SprawdzaniePolaczen& polaczenie = sprawdzanie();
-            polaczenie.ustawPoleHasla(dane.poleHasla);
-            ZbudujRaportPolaczen(dane.konfig, polaczenie,
-                                 [this](const FragmentRaportu& fragment) { DopiszFragment(fragment); });
+            m_z.sprawdzanie.ustawPoleHasla(dane.poleHasla);
+            ZbudujRaportPolaczen(
+                dane.konfig, m_z.sprawdzanie,
+                [this](const FragmentRaportu& fragment) {
+                    QMetaObject::invokeMethod(
+                        this, [this, fragment] { DopiszFragment(fragment); }, Qt::QueuedConnection);
+                },
+                [this] { return m_przerwij.load(); });
         } catch (const BladZapasnika& wyjatek) {
             blad = wyjatek.tekst();
         } catch (const std::exception& wyjatek) {
             blad = QString::fromLocal8Bit(wyjatek.what());
         }
+        QMetaObject::invokeMethod(
+            this, [this, blad] { poRaporcie(blad); }, Qt::QueuedConnection);
+    }));
+    m_watek->setObjectName(QStringLiteral("Szczegoly"));
+    m_watek->start();
+}
+
+void TFSzczegoly::poRaporcie(const QString& blad)
+{
+    if (m_kursor) {
+        QApplication::restoreOverrideCursor();
+        m_kursor = false;
     }
-    QCoreApplication::processEvents();
-    m_ui->BZamknij->setFocus();
     // A failure the check does not recognise has stopped the report at that program: what is written
     // stays, the window stays open with it, and the failure goes to the general error report.
-    if (!blad.isEmpty() && m_bladOgolny)
-        m_bladOgolny(blad);
+    if (!blad.isEmpty() && !m_przerwij) {
+        if (m_z.bladOgolny)
+            m_z.bladOgolny(blad);
+        else
+            QMessageBox::critical(this, TYTUL_APLIKACJI, TekstZwykly(blad));
+    }
+    Q_EMIT raportZakonczony();
 }
 
 void TFSzczegoly::aZamknijExecute()
@@ -140,8 +149,12 @@ void TFSzczegoly::changeEvent(QEvent* zdarzenie)
 {
     QDialog::changeEvent(zdarzenie);
     // The minimise button minimises the whole application, this window with it.
-    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized() && m_minimalizujAplikacje)
-        m_minimalizujAplikacje();
+    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized()) {
+        if (m_z.minimalizujAplikacje)
+            m_z.minimalizujAplikacje();
+        else
+            MinimalizujAplikacje();
+    }
 }
 
 } // namespace zapasnik::ui

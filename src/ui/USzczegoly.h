@@ -3,10 +3,13 @@
 #pragma once
 
 #include "connection/RaportPolaczen.h"
+#include "connection/SprawdzaniePolaczen.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,11 +20,6 @@ class QToolButton;
 namespace Ui {
 class TFSzczegoly;
 }
-
-namespace zapasnik {
-class KlientFirebird;
-class SprawdzaniePolaczen;
-} // namespace zapasnik
 
 namespace zapasnik::ui {
 
@@ -37,27 +35,29 @@ class TFSzczegoly : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFSzczegoly(QWidget* rodzic = nullptr);
+    struct Zaleznosci
+    {
+        // The check the report runs: the main window gives one of its own, on its Firebird client.
+        SprawdzaniePolaczen& sprawdzanie;
+        // Asked at every opening for the list and the password field.
+        std::function<DaneSzczegolow()> dane;
+        // The application's general error report: gets the text of a failure the check does not
+        // recognise, which stops the report (what is written stays; the window stays open).
+        std::function<void(const QString&)> bladOgolny;
+        // The minimise button minimises the whole application.
+        std::function<void()> minimalizujAplikacje;
+    };
+
+    explicit TFSzczegoly(Zaleznosci zaleznosci, QWidget* rodzic = nullptr);
+    // A report still being built stops at its next program and is waited for.
     ~TFSzczegoly() override;
 
-    // The connection the checks use: the main window's one, whose user name and last error text it
-    // shares with the pre-job test. Without it the window makes its own, with the system's fbclient.
-    void ustawSprawdzanie(SprawdzaniePolaczen* sprawdzanie) { m_sprawdzanie = sprawdzanie; }
-    // Asked at every opening for the list and the password field.
-    void ustawDostawceDanych(std::function<DaneSzczegolow()> dostawca) { m_dostawca = std::move(dostawca); }
-    // The application's general error report: gets the text of a failure the check does not
-    // recognise, which stops the report (what is written stays; the window stays open).
-    // Default: an error message box.
-    void ustawBladOgolny(std::function<void(const QString&)> blad) { m_bladOgolny = std::move(blad); }
-    // The minimise button minimises the whole application (default: MinimalizujAplikacje, Pulpit.h).
-    void ustawMinimalizacjeAplikacji(std::function<void()> minimalizuj)
-    {
-        m_minimalizujAplikacje = std::move(minimalizuj);
-    }
-
-    // The show event: clears MSzczegoly and builds the report program by program, the wait cursor
-    // shown while the checks run; then processes pending events once and focuses BZamknij.
+    // The show event: clears MSzczegoly and builds the report program by program on a worker thread,
+    // each run appended as it comes, the wait cursor shown until the report is done; BZamknij has
+    // the focus from the start.
     void FormShow();
+    // The report of the latest opening is complete (or stopped by an error).
+    bool raportGotowy() const { return !m_watek || m_watek->isFinished(); }
     // Appends one run at the end of MSzczegoly, its weight and colour applied to the whole run;
     // "\r\n" (and a lone "\r") become line breaks.
     void DopiszFragment(const FragmentRaportu& fragment);
@@ -67,20 +67,23 @@ public:
     QToolButton* BZamknij() const;
     QAction* aZamknij() const;
 
+Q_SIGNALS:
+    // The report of an opening is complete (after its last run and its error report).
+    void raportZakonczony();
+
 protected:
     void showEvent(QShowEvent* zdarzenie) override;
     void changeEvent(QEvent* zdarzenie) override;
 
 private:
-    SprawdzaniePolaczen& sprawdzanie();
+    void zatrzymajRaport();
+    void poRaporcie(const QString& blad);
 
     Ui::TFSzczegoly* m_ui;
-    SprawdzaniePolaczen* m_sprawdzanie = nullptr;
-    std::unique_ptr<KlientFirebird> m_wlasnyKlient;
-    std::unique_ptr<SprawdzaniePolaczen> m_wlasneSprawdzanie;
-    std::function<DaneSzczegolow()> m_dostawca;
-    std::function<void(const QString&)> m_bladOgolny;
-    std::function<void()> m_minimalizujAplikacje;
+    Zaleznosci m_z;
+    std::unique_ptr<QThread> m_watek;
+    std::atomic<bool> m_przerwij{false};
+    bool m_kursor = false;
 };
 
 } // namespace zapasnik::ui

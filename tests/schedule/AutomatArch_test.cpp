@@ -1,6 +1,7 @@
 #include "schedule/AutomatArch.h"
 
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/KrokiAutomatArchTestowe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,15 @@ namespace {
 class AutomatArchTest : public ::testing::Test
 {
 protected:
-    KrokiAutomatArch kroki{
-        .ustawTryb = [this](bool t) { wywolania << QStringLiteral("napis:") + NapisAutomatArch(t); },
-        .ustawDostepnoscBlokady = [this](bool w) { wywolania << QStringLiteral("blokada:%1").arg(w); },
-        .ZapiszDoINI = [this] { wywolania << QStringLiteral("zapis"); },
-        .StanKomponentow = [this] { wywolania << QStringLiteral("stan"); },
-    };
+    AutomatArchTest()
+    {
+        kroki.tryb = [this](bool t) { wywolania << QStringLiteral("napis:") + NapisAutomatArch(t); };
+        kroki.blokada = [this](bool w) { wywolania << QStringLiteral("blokada:%1").arg(w); };
+        kroki.zapis = [this] { wywolania << QStringLiteral("zapis"); };
+        kroki.stan = [this] { wywolania << QStringLiteral("stan"); };
+    }
+
+    KrokiAutomatArchTestowe kroki;
     QStringList wywolania;
     KomunikatyTestowe komunikaty;
 };
@@ -44,8 +48,8 @@ TEST_F(AutomatArchTest, ZapisWidziNowyTryb)
 {
     bool tryb = false;
     QList<bool> zapisanyTryb;
-    kroki.ustawTryb = [&](bool t) { tryb = t; };
-    kroki.ZapiszDoINI = [&] { zapisanyTryb << tryb; };
+    kroki.tryb = [&](bool t) { tryb = t; };
+    kroki.zapis = [&] { zapisanyTryb << tryb; };
     const bool wlaczony = aAutomatArchExecute(tryb, false, komunikaty, kroki);
     aAutomatArchExecute(wlaczony, false, komunikaty, kroki);
     EXPECT_EQ(zapisanyTryb, (QList<bool>{true, false}));

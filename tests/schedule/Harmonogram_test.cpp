@@ -1,5 +1,5 @@
+#include "doubles/WidokHarmonogramuTestowy.h"
 #include "schedule/Harmonogram.h"
-#include "schedule/WidokUstawien.h"
 
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/ZegarTestowy.h"
@@ -56,7 +56,7 @@ protected:
     Ustawienia u;
     ZegarTestowy zegar;
     KomunikatyTestowe komunikaty;
-    WidokUstawien widok{u, true};
+    WidokHarmonogramuTestowy widok{u, true};
     Harmonogram harmonogram{zegar, widok, komunikaty};
 
     bool wTrakcieZadania = false;

@@ -496,7 +496,13 @@ TEST_F(KomendyGlownego, SzczegolyPokazujaOknoPolaczenZeSprawdzeniemKazdegoProgra
     okno->show();
     WModalnym(Akcja(*okno, "aPrzegladaj"), [&](QWidget& modalne) {
         EXPECT_TRUE(qobject_cast<ui::TFSzczegoly*>(&modalne) != nullptr) << modalne.metaObject()->className();
-        EXPECT_TRUE(static_cast<ui::TFSzczegoly&>(modalne).MSzczegoly()->toPlainText().contains("Lipa"));
+        auto& szczegoly = static_cast<ui::TFSzczegoly&>(modalne);
+        QElapsedTimer czas;
+        czas.start();
+        while (!szczegoly.raportGotowy() && czas.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(szczegoly.MSzczegoly()->toPlainText().contains("Lipa"));
     });
     EXPECT_EQ(srodowisko.klient.polaczenia(), QStringList{"srv:/dane/lipa.fdb"});
 }

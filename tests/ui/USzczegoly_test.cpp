@@ -3,16 +3,22 @@
 
 #include "connection/SprawdzaniePolaczen.h"
 #include "doubles/KlientFirebirdTestowy.h"
+#include "doubles/KlientZKursorem.h"
 #include "support/Pliki.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/AplikacjaTestowa.h"
@@ -75,33 +81,21 @@ QList<Linia> NaglowekBloku(const QString& nazwa, const QString& serwer, const QS
             {Pogrubiony(QStringLiteral("Lokalizacja bazy: ")), Zwykly(sciezka)}};
 }
 
-// Records whether the wait cursor is shown while a connection is tried.
-class KlientZKursorem final : public KlientFirebird
-{
-public:
-    WynikPolaczenia polacz(const QString& polaczenie, const QString& uzytkownik,
-                           const QString& haslo) override
-    {
-        const QCursor* kursor = QApplication::overrideCursor();
-        kursory.append(kursor ? std::optional(kursor->shape()) : std::nullopt);
-        return klient.polacz(polaczenie, uzytkownik, haslo);
-    }
-
-    testy::KlientFirebirdTestowy klient;
-    QList<std::optional<Qt::CursorShape>> kursory;
-};
-
 class OknoSzczegolow : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { zapasnik::testy::AplikacjaTestowa(); }
 
-    void SetUp() override
+    // Shows the window and waits, its events going on, for the report of this opening.
+    void pokaz()
     {
-        okno.ustawSprawdzanie(&sprawdzanie);
-        okno.ustawDostawceDanych([this] { return dane; });
-        okno.ustawBladOgolny([this](const QString& tekst) { bledy << tekst; });
-        okno.ustawMinimalizacjeAplikacji([this] { ++minimalizacje; });
+        okno.show();
+        QElapsedTimer czas;
+        czas.start();
+        while (!okno.raportGotowy() && czas.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(okno.raportGotowy());
+        QCoreApplication::processEvents();
     }
 
     // A served program in a folder of its own.
@@ -114,12 +108,15 @@ protected:
     }
 
     QTemporaryDir tymczasowy;
-    KlientZKursorem klient;
+    testy::KlientZKursorem klient;
     SprawdzaniePolaczen sprawdzanie{klient};
     DaneSzczegolow dane;
     QStringList bledy;
     int minimalizacje = 0;
-    TFSzczegoly okno;
+    TFSzczegoly okno{{.sprawdzanie = sprawdzanie,
+                      .dane = [this] { return dane; },
+                      .bladOgolny = [this](const QString& tekst) { bledy << tekst; },
+                      .minimalizujAplikacje = [this] { ++minimalizacje; }}};
 };
 
 TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
@@ -132,7 +129,7 @@ TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
     klient.klient.wyniki.insert(QStringLiteral("srv2:E:/b/dab.gdb"),
                                 WynikPolaczenia::Blad(KOD_ZLE_LOGOWANIE, QStringLiteral("login")));
 
-    okno.show();
+    pokaz();
 
     QList<Linia> oczekiwane =
         NaglowekBloku(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/dane/lipa.gdb"));
@@ -169,7 +166,7 @@ TEST_F(OknoSzczegolow, NierozpoznanyBladZatrzymujeRaportIZostawiaNapisane)
     klient.klient.wyjatki.insert(QStringLiteral("srv:D:/b/b.gdb"),
                                  QStringLiteral("Biblioteka fbclient uszkodzona"));
 
-    okno.show();
+    pokaz();
 
     QList<Linia> oczekiwane =
         NaglowekBloku(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a/a.gdb"));
@@ -188,12 +185,12 @@ TEST_F(OknoSzczegolow, KazdeOtwarcieSprawdzaOdNowa)
 {
     dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
                            QStringLiteral("a.gdb"));
-    okno.show();
+    pokaz();
     const QList<Linia> pierwszy = LinieRaportu(okno.MSzczegoly());
 
     okno.aZamknij()->trigger();
     EXPECT_FALSE(okno.isVisible());
-    okno.show();
+    pokaz();
 
     EXPECT_EQ(LinieRaportu(okno.MSzczegoly()), pierwszy);
     EXPECT_EQ(klient.klient.proby.size(), 2);
@@ -201,7 +198,7 @@ TEST_F(OknoSzczegolow, KazdeOtwarcieSprawdzaOdNowa)
 
 TEST_F(OknoSzczegolow, OknoPrzyciskIMinimalizacja)
 {
-    okno.show();
+    pokaz();
     EXPECT_EQ(okno.windowTitle(), QStringLiteral("Szczegóły połączeń"));
     EXPECT_EQ(okno.size(), QSize(358, 245));
     EXPECT_EQ(okno.minimumSize(), okno.maximumSize());
@@ -220,6 +217,28 @@ TEST_F(OknoSzczegolow, OknoPrzyciskIMinimalizacja)
     okno.showNormal();
     QTest::mouseClick(okno.BZamknij(), Qt::LeftButton);
     EXPECT_FALSE(okno.isVisible());
+}
+
+TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
+{
+    dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
+                           QStringLiteral("a.gdb"));
+    dane.konfig << Program(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b"),
+                           QStringLiteral("b.gdb"));
+    // The first server "answers" only once the window's thread has handled a timer of its own: the
+    // report can end only when the window goes on while a check waits.
+    std::atomic<bool> oknoOdpowiedzialo{false};
+    QTimer::singleShot(50, &okno, [&] { oknoOdpowiedzialo = true; });
+    klient.przedPolaczeniem = [&] {
+        QElapsedTimer czas;
+        czas.start();
+        while (!oknoOdpowiedzialo && czas.elapsed() < 30000)
+            QThread::msleep(5);
+    };
+    pokaz();
+    EXPECT_TRUE(oknoOdpowiedzialo);
+    EXPECT_EQ(klient.klient.proby.size(), 2);
+    EXPECT_TRUE(okno.MSzczegoly()->toPlainText().contains(QStringLiteral("Buk")));
 }
 
 TEST_F(OknoSzczegolow, PrzejscieWierszaWewnatrzFragmentu)

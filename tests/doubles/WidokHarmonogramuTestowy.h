@@ -1,4 +1,5 @@
-// The schedule's inputs taken from a settings record instead of a window: for the command line and tests.
+// The schedule's inputs taken from a settings record instead of a window, with what the schedule does
+// recorded by the test.
 // The record is read at the moment of use, so changes to it take effect at the next read.
 #pragma once
 
@@ -7,25 +8,43 @@
 
 #include <functional>
 
-namespace zapasnik {
+namespace zapasnik::testy {
 
-class WidokUstawien final : public WidokHarmonogramu
+class WidokHarmonogramuTestowy final : public WidokHarmonogramu
 {
 public:
-    explicit WidokUstawien(const Ustawienia& ustawienia, bool automat = false)
+    explicit WidokHarmonogramuTestowy(const Ustawienia& ustawienia, bool automat = false)
         : automat(automat), m_ustawienia(ustawienia)
     {
     }
 
     bool dzienTygodnia(int dzien) const override { return m_ustawienia.dzienTygodnia(dzien); }
-    bool kopiaWlaczona(int kopia) const override;
-    QTime godzinaKopii(int kopia) const override;
+    bool kopiaWlaczona(int kopia) const override
+    {
+        return kopia >= 1 && kopia <= LICZBA_KOPII && m_ustawienia.CBKopia[kopia - 1];
+    }
+    QTime godzinaKopii(int kopia) const override
+    {
+        return kopia >= 1 && kopia <= LICZBA_KOPII ? m_ustawienia.EKopia[kopia - 1] : QTime();
+    }
     bool trybAutomatyczny() const override { return automat; }
     bool minimalizujPrzyStarcie() const override { return m_ustawienia.Minimalizuj; }
     bool archiwizujDostepne() const override { return !czyArchiwizujDostepne || czyArchiwizujDostepne(); }
-    void wykonajArchiwizuj() override;
-    void ukryjDoTraya() override;
-    void pokazCzasTiku(const QTime& czas) override;
+    void wykonajArchiwizuj() override
+    {
+        if (archiwizuj)
+            archiwizuj();
+    }
+    void ukryjDoTraya() override
+    {
+        if (ukryj)
+            ukryj();
+    }
+    void pokazCzasTiku(const QTime& czas) override
+    {
+        if (poZapisieCzasu)
+            poZapisieCzasu(czas);
+    }
 
     bool automat;                                     // automatic mode
     std::function<bool()> czyArchiwizujDostepne;      // unset: always enabled
@@ -37,4 +56,4 @@ private:
     const Ustawienia& m_ustawienia;
 };
 
-} // namespace zapasnik
+} // namespace zapasnik::testy
