@@ -1,6 +1,7 @@
 #include "engine/WykonawcaZadan.h"
 
 #include "core/Blad.h"
+#include "platform/PriorytetWatku.h"
 
 #include <algorithm>
 #include <exception>
@@ -178,6 +179,8 @@ void WykonawcaZadan::nastepne()
     if (m_watek)
         m_watek->wait();
     m_watek.reset(QThread::create([this, zadanie] {
+        // The window's thread goes first whenever it has something to do.
+        platforma::ObnizPriorytetWatku();
         QString blad;
         try {
             if (zadanie == Zadanie::Archiwizacja)

@@ -3,6 +3,7 @@
 #include "connection/SprawdzaniePolaczen.h"
 #include "core/Blad.h"
 #include "core/Komunikaty.h"
+#include "platform/PriorytetWatku.h"
 #include "ui/Ikony.h"
 #include "ui/KlawiszePrzyciskow.h"
 #include "ui/Pulpit.h"
@@ -79,6 +80,7 @@ void TFSzczegoly::FormShow()
     // The checks wait for the servers (an unreachable one for the client's whole time-out): they run
     // on a worker, the runs reach the window as they are made, in order.
     m_watek.reset(QThread::create([this, dane] {
+        platforma::ObnizPriorytetWatku();
         QString blad;
         try {
             m_z.sprawdzanie.ustawPoleHasla(dane.poleHasla);
