@@ -4,6 +4,7 @@
 #include "support/Pliki.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,14 +39,18 @@ protected:
 
     void TearDown() override { ::chmod(QFile::encodeName(narzedzie).constData(), 0755); }
 
-    Wynik uruchom(const QStringList& argumenty)
+    // The installed tool as the user runs it: the command line with no display, the window on Qt's
+    // offscreen screen.
+    void przygotuj(QProcess& p, const QStringList& argumenty, bool okno = false)
     {
-        QProcess p;
         QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
         srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        srodowisko.insert(QStringLiteral("HOME"), katalog.sciezka());
         srodowisko.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg);
         for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             srodowisko.remove(QLatin1String(zmienna));
+        if (okno)
+            srodowisko.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(srodowisko);
         p.setWorkingDirectory(katalog.sciezka());
         if (::geteuid() == 0) {
@@ -55,7 +60,15 @@ protected:
                     ::_exit(120);
             });
         }
-        p.start(ProgramWKatalogu(narzedzie), argumenty);
+        p.setProgram(ProgramWKatalogu(narzedzie));
+        p.setArguments(argumenty);
+    }
+
+    Wynik uruchom(const QStringList& argumenty)
+    {
+        QProcess p;
+        przygotuj(p, argumenty);
+        p.start();
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -79,10 +92,35 @@ TEST_F(MiejsceUstawienTest, ZainstalowanyTrzymaUstawieniaUzytkownikaWJegoFolderz
     // The first job writes the default settings there (and finds no program to archive).
     const Wynik zadanie = uruchom({QStringLiteral("--archiwizuj")});
     EXPECT_EQ(zadanie.kod, 2) << zadanie.bledy.toStdString();
+    ASSERT_TRUE(QFile::exists(plik)) << zadanie.bledy.toStdString();
     EXPECT_TRUE(CzytajPlik(plik).contains("[Parametry]\r\nAutomat=N\r\n"));
     EXPECT_FALSE(QFileInfo::exists(narzedzie + QStringLiteral("/konfig.ini")));
     EXPECT_EQ(QFileInfo(xdg + QStringLiteral("/zapasnik")).permissions() & 0x0077, QFileDevice::Permissions{})
         << "the user's settings folder is the user's alone";
+}
+
+TEST_F(MiejsceUstawienTest, OknoUzywaTegoSamegoPlikuCoWierszPolecen)
+{
+    // The window writes its settings at its first start: into the user's folder, as the command line.
+    const QString plik = xdg + QStringLiteral("/zapasnik/konfig.ini");
+    QProcess okno;
+    przygotuj(okno, {}, true);
+    okno.start();
+    ASSERT_TRUE(okno.waitForStarted(10000));
+    QElapsedTimer czas;
+    czas.start();
+    while (!(QFile::exists(plik) && CzytajPlik(plik).contains("Automat=")) &&
+           okno.state() == QProcess::Running && czas.elapsed() < 20000)
+        okno.waitForFinished(100);
+    okno.terminate();
+    if (!okno.waitForFinished(20000)) {
+        okno.kill();
+        okno.waitForFinished(5000);
+    }
+    ASSERT_TRUE(QFile::exists(plik)) << QString::fromUtf8(okno.readAllStandardError()).toStdString();
+    EXPECT_TRUE(CzytajPlik(plik).contains("[Parametry]\r\nAutomat=N\r\n"))
+        << QString::fromUtf8(okno.readAllStandardError()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(narzedzie + QStringLiteral("/konfig.ini")));
 }
 
 TEST_F(MiejsceUstawienTest, FolderUstawienNieDoUzyciaZatrzymujeZadanie)
