@@ -2,7 +2,17 @@
 # Builds the tool and runs its main job for real: installs the packages, starts the local Firebird
 # server, creates (once) a demo office of two served programs with real databases under build/demo,
 # lists them in the tool's konfig.ini and runs `zapasnik --archiwizuj`. Every run makes a new stamp folder.
+# With --okno it then opens the tool's window on the same demo office (when there is a display), as its
+# users see it.
 set -euo pipefail
+
+OKNO=0
+for argument in "$@"; do
+  case "$argument" in
+    --okno) OKNO=1 ;;
+    *) echo "usage: bash scripts/demo.sh [--okno]" >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR="${ZAPASNIK_BUILD_DIR:-build}"
@@ -78,4 +88,15 @@ echo
 echo "demo: zapasnik --archiwizuj ended with exit code $kod"
 echo "demo: copy folders in $DEMO/archiwum:"
 find "$DEMO/archiwum" -mindepth 1 -maxdepth 3 | sort | sed "s|^$DEMO/archiwum/|  |"
+
+if [ "$OKNO" -eq 1 ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    # The window reads the same konfig.ini; it runs on after this script, in its own session, until it
+    # is closed (its tray menu's "Zamknij program" or the title bar's close).
+    echo "demo: opening the window of $TOOL/zapasnik"
+    setsid "$TOOL/zapasnik" </dev/null >/dev/null 2>&1 &
+  else
+    echo "demo: no display (DISPLAY and WAYLAND_DISPLAY are empty): the window is not opened" >&2
+  fi
+fi
 exit $kod

@@ -16,6 +16,9 @@ PACKAGES=(
   xvfb xdotool wmctrl x11-utils icewm openbox
   # Info-ZIP, used by the tests to list archives and by the benchmark as the yardstick
   zip unzip
+  # the Debian package: cpack's dependency list (dpkg-shlibdeps, file) and its test (the desktop entry's
+  # validator, the manual page's renderer)
+  dpkg-dev file desktop-file-utils man-db
   # the platform layer's Windows implementation: cross compiler and Wine to run its tests
   g++-mingw-w64-x86-64 wine64 wine locales
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite from a clean clone: installs the packages, starts the local Firebird server,
-# builds and runs every test (the Windows platform tests too, under Wine, where they exist).
+# builds and runs every test, then the Debian package's test (scripts/test-pakiet.sh) and the Windows
+# platform tests under Wine, where they exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ trap 'bash scripts/firebird-server.sh stop >/dev/null 2>&1 || true' EXIT
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2
+
+# The Debian package: built, installed with apt-get, run as an ordinary user, removed again.
+bash scripts/test-pakiet.sh "$BUILD_DIR"
 
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh

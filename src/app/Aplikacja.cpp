@@ -1,6 +1,7 @@
 #include "app/Aplikacja.h"
 
 #include "app/StrazInstancji.h"
+#include "app/WierszPolecen.h"
 #include "app/ZrzutyEkranu.h"
 #include "connection/KlientFbclient.h"
 #include "core/Komunikaty.h"
@@ -74,6 +75,13 @@ int UruchomAplikacje(int& argc, char** argv)
         return 0;
     }
 
+    // konfig.ini where the command line finds it too: beside the executable, or in the user's own
+    // configuration folder for a tool installed for every user. A folder that cannot be used is said
+    // now; the window starts all the same, and every save that then fails says so too.
+    const MiejsceUstawien ustawienia = ZnajdzMiejsceUstawien(QCoreApplication::applicationDirPath());
+    if (!ustawienia.blad.isEmpty())
+        komunikaty->pokaz(ustawienia.blad, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
+
     // The real seams of the window, in one place.
     DialogiOkienkowe dialogi;
     const ZegarSystemowy zegar;
@@ -82,6 +90,7 @@ int UruchomAplikacje(int& argc, char** argv)
     KlientFbclient klient;
     TFGlowne::Zaleznosci zaleznosci;
     zaleznosci.katalogNarzedzia = QCoreApplication::applicationDirPath();
+    zaleznosci.katalogUstawien = ustawienia.katalog;
     zaleznosci.sciezkaProgramu = QCoreApplication::applicationFilePath();
     zaleznosci.komunikaty = komunikaty;
     zaleznosci.dialogi = &dialogi;

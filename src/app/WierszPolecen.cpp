@@ -10,10 +10,12 @@
 #include "engine/WidokKonsoli.h"
 #include "engine/ZadaniaKonsoli.h"
 #include "engine/ZrodloUstawien.h"
+#include "platform/KatalogUstawien.h"
 #include "platform/Przerwanie.h"
 #include "platform/TekstKonsoli.h"
 #include "settings/PlikUstawien.h"
 
+#include <QDir>
 #include <algorithm>
 #include <iterator>
 
@@ -109,7 +111,7 @@ int KodPrzerwania(QTextStream& bledy)
     return 128 + platforma::SygnalPrzerwania();
 }
 
-void Pomoc(QTextStream& wyjscie)
+void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
 {
     wyjscie << QStringLiteral(
                    "Zapasnik - kopie zapasowe programów obsługiwanych.\n"
@@ -118,8 +120,8 @@ void Pomoc(QTextStream& wyjscie)
                    "  zapasnik                          uruchamia okno programu\n"
                    "  zapasnik --archiwizuj             wykonuje jedno zadanie archiwizacji wszystkich "
                    "programów\n"
-                   "                                    z listy, bez okna (ustawienia z pliku konfig.ini "
-                   "obok programu)\n"
+                   "                                    z listy, bez okna (ustawienia z pliku konfig.ini, "
+                   "zob. niżej)\n"
                    "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
                    "listy\n"
                    "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
@@ -130,7 +132,17 @@ void Pomoc(QTextStream& wyjscie)
                    "wyjście błędów.\n"
                    "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
                    "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
-                   "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n")
+                   "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n"
+                   "\n"
+                   "Plik ustawień (ten sam dla okna i wiersza poleceń):\n"
+                   "  %1\n"
+                   "Leży obok programu, gdy użytkownik może zapisywać w folderze programu. Na Linuksie "
+                   "program\n"
+                   "zainstalowany dla wszystkich użytkowników trzyma ustawienia każdego użytkownika w jego "
+                   "folderze\n"
+                   "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n")
+                   .arg(
+                       QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))))
             << Qt::flush;
 }
 
@@ -141,18 +153,19 @@ struct UstawieniaNarzedzia
     SciezkiPrzywracania sciezki;
 };
 
-UstawieniaNarzedzia WczytajUstawienia(const QString& katalogNarzedzia, Komunikaty& komunikaty)
+UstawieniaNarzedzia WczytajUstawienia(const QString& katalogUstawien, Komunikaty& komunikaty)
 {
     UstawieniaNarzedzia u;
-    PlikUstawien::wKatalogu(katalogNarzedzia)
+    PlikUstawien::wKatalogu(katalogUstawien)
         .OdczytajINI(u.ustawienia, u.lista, u.sciezki, false, &komunikaty);
     return u;
 }
 
-int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy)
+int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien, QTextStream& wyjscie,
+               QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
-    UstawieniaNarzedzia u = WczytajUstawienia(katalogNarzedzia, komunikaty);
+    UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     if (u.lista.pusta()) {
         bledy << KOMUNIKAT_PUSTA_LISTA << Qt::endl;
         return 2;
@@ -198,21 +211,21 @@ int Archiwizuj(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStrea
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
-int Sprawdz(const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy)
+int Sprawdz(const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
-    const UstawieniaNarzedzia u = WczytajUstawienia(katalogNarzedzia, komunikaty);
+    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     KlientFbclient klient;
     const int kod = SprawdzPolaczeniaTekstowo(u.lista.KONFIG(), u.ustawienia.SYSDBA, klient, wyjscie, bledy,
                                               platforma::CzyPrzerwano);
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
-int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNarzedzia, QTextStream& wyjscie,
-             QTextStream& bledy)
+int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNarzedzia,
+             const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
-    const UstawieniaNarzedzia u = WczytajUstawienia(katalogNarzedzia, komunikaty);
+    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::systemowe();
@@ -240,18 +253,26 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     // same, here (the Firebird client) and in gbak.
     platforma::UstawKodowanieUtf8();
 
+    const MiejsceUstawien ustawienia = ZnajdzMiejsceUstawien(katalogNarzedzia);
     const QStringList opcje = argumenty.mid(1);
     if (opcje.isEmpty() || opcje.first() == OPCJA_POMOC || opcje.first() == OPCJA_POMOC_KROTKA) {
-        Pomoc(wyjscie);
+        Pomoc(wyjscie, ustawienia.katalog);
         return 0;
     }
     const QString& opcja = opcje.first();
+    const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
+                            (opcje.size() == 3 && opcja == OPCJA_PRZYWROC);
+    if (znanaOpcja && !ustawienia.blad.isEmpty()) {
+        // No settings file can be read or written: the job does not start.
+        bledy << ustawienia.blad << Qt::endl;
+        return 2;
+    }
     if (opcja == OPCJA_ARCHIWIZUJ && opcje.size() == 1)
-        return Archiwizuj(katalogNarzedzia, wyjscie, bledy);
+        return Archiwizuj(katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
-        return Sprawdz(katalogNarzedzia, wyjscie, bledy);
+        return Sprawdz(ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC && opcje.size() == 3)
-        return Przywroc(opcje.at(1), opcje.at(2), katalogNarzedzia, wyjscie, bledy);
+        return Przywroc(opcje.at(1), opcje.at(2), katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC)
         bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
     else if (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)
@@ -259,8 +280,21 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     else
         bledy << QStringLiteral("Nieznana opcja: %1").arg(opcja.isEmpty() ? QStringLiteral("\"\"") : opcja);
     bledy << QStringLiteral("\n\n");
-    Pomoc(bledy);
+    Pomoc(bledy, ustawienia.katalog);
     return 2;
+}
+
+MiejsceUstawien ZnajdzMiejsceUstawien(const QString& katalogNarzedzia)
+{
+    std::string katalog;
+    std::string opis;
+    MiejsceUstawien miejsce;
+    const bool gotowy = platforma::KatalogUstawien(katalogNarzedzia.toStdString(), katalog, &opis);
+    miejsce.katalog = QString::fromStdString(katalog);
+    if (!gotowy)
+        miejsce.blad = QStringLiteral("Nie można użyć folderu ustawień %1: %2")
+                           .arg(QDir::toNativeSeparators(miejsce.katalog), QString::fromStdString(opis));
+    return miejsce;
 }
 
 } // namespace zapasnik

@@ -1,0 +1,141 @@
+// The built tool installed for every user (a folder its user may not write into): the command line
+// keeps that user's settings in the user's configuration folder and says where in its help.
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zapasnik::testy;
+
+namespace {
+
+struct Wynik
+{
+    int kod = -1;
+    QString wyjscie;
+    QString bledy;
+};
+
+class MiejsceUstawienTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        narzedzie = katalog.sciezka() + QStringLiteral("/opt/Zapasnik");
+        ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
+        // Installed: the folder is not the user's to write. A test run as root runs the tool as
+        // "nobody", for whom root's folder is just that.
+        ASSERT_EQ(::chmod(QFile::encodeName(narzedzie).constData(), 0555), 0);
+        xdg = katalog.sciezka() + QStringLiteral("/konfiguracja uzytkownika");
+    }
+
+    void TearDown() override { ::chmod(QFile::encodeName(narzedzie).constData(), 0755); }
+
+    // The installed tool as the user runs it: the command line with no display, the window on Qt's
+    // offscreen screen.
+    void przygotuj(QProcess& p, const QStringList& argumenty, bool okno = false)
+    {
+        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        srodowisko.insert(QStringLiteral("HOME"), katalog.sciezka());
+        srodowisko.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg);
+        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            srodowisko.remove(QLatin1String(zmienna));
+        if (okno)
+            srodowisko.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(srodowisko);
+        p.setWorkingDirectory(katalog.sciezka());
+        if (::geteuid() == 0) {
+            p.setChildProcessModifier([] {
+                const uid_t nikt = 65534;
+                if (::setgroups(0, nullptr) != 0 || ::setgid(nikt) != 0 || ::setuid(nikt) != 0)
+                    ::_exit(120);
+            });
+        }
+        p.setProgram(ProgramWKatalogu(narzedzie));
+        p.setArguments(argumenty);
+    }
+
+    Wynik uruchom(const QStringList& argumenty)
+    {
+        QProcess p;
+        przygotuj(p, argumenty);
+        p.start();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    KatalogDlaSerwera katalog;
+    QString narzedzie;
+    QString xdg;
+};
+
+TEST_F(MiejsceUstawienTest, ZainstalowanyTrzymaUstawieniaUzytkownikaWJegoFolderze)
+{
+    const QString plik = xdg + QStringLiteral("/zapasnik/konfig.ini");
+
+    const Wynik pomoc = uruchom({QStringLiteral("--help")});
+    EXPECT_EQ(pomoc.kod, 0) << pomoc.bledy.toStdString();
+    EXPECT_TRUE(pomoc.wyjscie.contains(
+        QStringLiteral("Plik ustawień (ten sam dla okna i wiersza poleceń):\n  ") + plik + QLatin1Char('\n')))
+        << pomoc.wyjscie.toStdString();
+
+    // The first job writes the default settings there (and finds no program to archive).
+    const Wynik zadanie = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(zadanie.kod, 2) << zadanie.bledy.toStdString();
+    ASSERT_TRUE(QFile::exists(plik)) << zadanie.bledy.toStdString();
+    EXPECT_TRUE(CzytajPlik(plik).contains("[Parametry]\r\nAutomat=N\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(narzedzie + QStringLiteral("/konfig.ini")));
+    EXPECT_EQ(QFileInfo(xdg + QStringLiteral("/zapasnik")).permissions() & 0x0077, QFileDevice::Permissions{})
+        << "the user's settings folder is the user's alone";
+}
+
+TEST_F(MiejsceUstawienTest, OknoUzywaTegoSamegoPlikuCoWierszPolecen)
+{
+    // The window writes its settings at its first start: into the user's folder, as the command line.
+    const QString plik = xdg + QStringLiteral("/zapasnik/konfig.ini");
+    QProcess okno;
+    przygotuj(okno, {}, true);
+    okno.start();
+    ASSERT_TRUE(okno.waitForStarted(10000));
+    QElapsedTimer czas;
+    czas.start();
+    while (!(QFile::exists(plik) && CzytajPlik(plik).contains("Automat=")) &&
+           okno.state() == QProcess::Running && czas.elapsed() < 20000)
+        okno.waitForFinished(100);
+    okno.terminate();
+    if (!okno.waitForFinished(20000)) {
+        okno.kill();
+        okno.waitForFinished(5000);
+    }
+    ASSERT_TRUE(QFile::exists(plik)) << QString::fromUtf8(okno.readAllStandardError()).toStdString();
+    EXPECT_TRUE(CzytajPlik(plik).contains("[Parametry]\r\nAutomat=N\r\n"))
+        << QString::fromUtf8(okno.readAllStandardError()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(narzedzie + QStringLiteral("/konfig.ini")));
+}
+
+TEST_F(MiejsceUstawienTest, FolderUstawienNieDoUzyciaZatrzymujeZadanie)
+{
+    // A file stands where the settings folder should be: no job starts, and the file stays.
+    ASSERT_TRUE(QDir().mkpath(xdg));
+    ZapiszPlik(xdg + QStringLiteral("/zapasnik"), "nie folder");
+    ::chmod(QFile::encodeName(xdg).constData(), 0777);
+
+    const Wynik zadanie = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(zadanie.kod, 2);
+    EXPECT_TRUE(zadanie.bledy.contains(QStringLiteral("Nie można użyć folderu ustawień ") + xdg +
+                                       QStringLiteral("/zapasnik")))
+        << zadanie.bledy.toStdString();
+    EXPECT_EQ(CzytajPlik(xdg + QStringLiteral("/zapasnik")), QByteArray("nie folder"));
+}
+
+} // namespace
