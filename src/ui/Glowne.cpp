@@ -4,6 +4,7 @@
 #include "platform/Autostart.h"
 #include "programs/Haslo.h"
 #include "schedule/AutomatArch.h"
+#include "settings/TabelaUstawien.h"
 #include "ui/Ikony.h"
 #include "ui/KlawiszePrzyciskow.h"
 #include "ui/KomunikatyOkienkowe.h"
@@ -21,9 +22,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace zapasnik {
 
@@ -52,6 +55,17 @@ QString BezKoncowegoSeparatora(QString katalog)
 } // namespace
 
 namespace {
+
+// A control of the settings list as the form of its row needs it; a list out of step with the table
+// is a fault of the program, said as such rather than written through a wrong pointer.
+template <class T> T* Jako(QWidget* kontrolka)
+{
+    T* wynik = qobject_cast<T*>(kontrolka);
+    if (!wynik)
+        throw std::logic_error("TFGlowne: kontrolka " + kontrolka->objectName().toStdString() +
+                               " nie pasuje do swojego wiersza tabeli ustawień");
+    return wynik;
+}
 
 template <class T> T* Wymagane(T* wskaznik, const char* nazwa)
 {
@@ -268,62 +282,72 @@ void TFGlowne::FormCreate()
 
 // ---- Settings
 
+std::array<QWidget*, TABELA_USTAWIEN.size()> TFGlowne::KontrolkiUstawien() const
+{
+    // The control of each row of the settings table, in the table's order: a new setting is a row
+    // there and its control here.
+    const Ui::TFGlowne& u = *m_ui;
+    return {u.CHPn,
+            u.CHWt,
+            u.CHSr,
+            u.CHCz,
+            u.CHPt,
+            u.CHSo,
+            u.CHNi,
+            u.CHKopia1,
+            u.CHKopia2,
+            u.CHKopia3,
+            u.CHKopia4,
+            u.DTPKopia1,
+            u.DTPKopia2,
+            u.DTPKopia3,
+            u.DTPKopia4,
+            u.ChBaza,
+            u.ChRaport,
+            u.ChPliki,
+            u.ChAutoStart,
+            u.ChPokazujWiadomosci,
+            u.eAktualneHasloAdmina,
+            u.EArchiwum,
+            u.CHCzyUsuwacKopie,
+            u.SEJakStareUsuwac,
+            u.ChCzyMinimalizuj};
+}
+
 Ustawienia TFGlowne::UstawieniaZKontrolek() const
 {
-    const Ui::TFGlowne& u = *m_ui;
     Ustawienia s;
-    s.Pn = u.CHPn->isChecked();
-    s.Wt = u.CHWt->isChecked();
-    s.Sr = u.CHSr->isChecked();
-    s.Cz = u.CHCz->isChecked();
-    s.Pt = u.CHPt->isChecked();
-    s.So = u.CHSo->isChecked();
-    s.Ni = u.CHNi->isChecked();
-    const QCheckBox* kopie[] = {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4};
-    const QTimeEdit* godziny[] = {u.DTPKopia1, u.DTPKopia2, u.DTPKopia3, u.DTPKopia4};
-    for (int k = 0; k < LICZBA_KOPII; ++k) {
-        s.CBKopia[k] = kopie[k]->isChecked();
-        s.EKopia[k] = godziny[k]->time();
+    const auto kontrolki = KontrolkiUstawien();
+    for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
+        QWidget* k = kontrolki[i];
+        std::visit(Przypadki{
+                       [&](const forma::Flaga& f) { f.pole(s) = Jako<QCheckBox>(k)->isChecked(); },
+                       [&](const forma::Godzina& f) { f.pole(s) = Jako<QTimeEdit>(k)->time(); },
+                       [&](const forma::Liczba& f) { f.pole(s) = Jako<QSpinBox>(k)->value(); },
+                       [&](const forma::Tekst& f) { f.pole(s) = Jako<QLineEdit>(k)->text(); },
+                       [&](const forma::Haslo& f) { f.pole(s) = Jako<QLineEdit>(k)->text(); },
+                   },
+                   TABELA_USTAWIEN[i].forma);
     }
-    s.Baza = u.ChBaza->isChecked();
-    s.Raporty = u.ChRaport->isChecked();
-    s.Pliki = u.ChPliki->isChecked();
-    s.AutoStart = u.ChAutoStart->isChecked();
-    s.PokazujWiadomosci = u.ChPokazujWiadomosci->isChecked();
-    s.SYSDBA = u.eAktualneHasloAdmina->text();
-    s.Archiwum = u.EArchiwum->text();
-    s.Czy_Usuwac = u.CHCzyUsuwacKopie->isChecked();
-    s.Ile_Dni_Usuwac = u.SEJakStareUsuwac->value();
-    s.Minimalizuj = u.ChCzyMinimalizuj->isChecked();
     return s;
 }
 
 void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
 {
-    Ui::TFGlowne& u = *m_ui;
-    u.CHPn->setChecked(s.Pn);
-    u.CHWt->setChecked(s.Wt);
-    u.CHSr->setChecked(s.Sr);
-    u.CHCz->setChecked(s.Cz);
-    u.CHPt->setChecked(s.Pt);
-    u.CHSo->setChecked(s.So);
-    u.CHNi->setChecked(s.Ni);
-    QCheckBox* kopie[] = {u.CHKopia1, u.CHKopia2, u.CHKopia3, u.CHKopia4};
-    QTimeEdit* godziny[] = {u.DTPKopia1, u.DTPKopia2, u.DTPKopia3, u.DTPKopia4};
-    for (int k = 0; k < LICZBA_KOPII; ++k) {
-        kopie[k]->setChecked(s.CBKopia[k]);
-        godziny[k]->setTime(s.EKopia[k].isValid() ? s.EKopia[k] : QTime(0, 0));
+    const auto kontrolki = KontrolkiUstawien();
+    for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
+        QWidget* k = kontrolki[i];
+        std::visit(Przypadki{
+                       [&](const forma::Flaga& f) { Jako<QCheckBox>(k)->setChecked(f.pole(s)); },
+                       [&](const forma::Godzina& f) {
+                           Jako<QTimeEdit>(k)->setTime(f.pole(s).isValid() ? f.pole(s) : QTime(0, 0));
+                       },
+                       [&](const forma::Liczba& f) { Jako<QSpinBox>(k)->setValue(f.pole(s)); },
+                       [&](const forma::Tekst& f) { Jako<QLineEdit>(k)->setText(f.pole(s)); },
+                       [&](const forma::Haslo& f) { Jako<QLineEdit>(k)->setText(f.pole(s)); },
+                   },
+                   TABELA_USTAWIEN[i].forma);
     }
-    u.ChBaza->setChecked(s.Baza);
-    u.ChRaport->setChecked(s.Raporty);
-    u.ChPliki->setChecked(s.Pliki);
-    u.ChAutoStart->setChecked(s.AutoStart);
-    u.ChPokazujWiadomosci->setChecked(s.PokazujWiadomosci);
-    u.eAktualneHasloAdmina->setText(s.SYSDBA);
-    u.EArchiwum->setText(s.Archiwum);
-    u.CHCzyUsuwacKopie->setChecked(s.Czy_Usuwac);
-    u.SEJakStareUsuwac->setValue(s.Ile_Dni_Usuwac);
-    u.ChCzyMinimalizuj->setChecked(s.Minimalizuj);
 }
 
 void TFGlowne::OdczytajINI()

@@ -15,11 +15,13 @@
 #include "schedule/AutomatArch.h"
 #include "schedule/Harmonogram.h"
 #include "settings/PlikUstawien.h"
+#include "settings/TabelaUstawien.h"
 #include "settings/Ustawienia.h"
 #include "ui/GlowneDialogi.h"
 
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -196,6 +198,8 @@ private:
     void przygotujPrzyciskiWyboru();
     void odswiezListe();
     int wybranyProgram() const;
+    // The control of each row of the settings table, in its order.
+    std::array<QWidget*, TABELA_USTAWIEN.size()> KontrolkiUstawien() const;
     // Automatic mode, shown by aAutomatArch's caption.
     void ustawTrybAutomatyczny(bool tryb);
     std::optional<QString> wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec);
