@@ -42,8 +42,8 @@ public:
     // Whether the action aArchiwizuj is enabled right now.
     virtual bool archiwizujDostepne() const = 0;
 
-    // Executes aArchiwizuj exactly as "Archiwizuj teraz" does; returns when the job is over. While the
-    // job runs the window may handle further ticks (Timer1Timer is re-entrant).
+    // Executes aArchiwizuj exactly as "Archiwizuj teraz" does. The window starts the job on its worker
+    // and returns at once, the command disabled while the job runs; the ticks go on meanwhile.
     virtual void wykonajArchiwizuj() = 0;
     // Hides the main window to the tray.
     virtual void ukryjDoTraya() = 0;
@@ -57,8 +57,9 @@ public:
     Harmonogram(const Zegar& zegar, WidokHarmonogramu& widok, Komunikaty& komunikaty);
 
     // One tick of Timer1: stores the tick time, runs the once-only start-up step and, in automatic mode,
-    // checks the copy slots on a ticked weekday. A slot that fires runs its whole job inside this call.
-    // Errors thrown by the job pass through; the next tick works as usual.
+    // checks the copy slots on a ticked weekday. A slot that fires starts its job (see
+    // wykonajArchiwizuj); a second slot of the same moment finds the command disabled. Errors thrown
+    // pass through; the next tick works as usual.
     void Timer1Timer();
 
     // The copy-slot test over slots 1..4 against the current tick time.
