@@ -490,6 +490,30 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     return w;
 }
 
+// The same probe with no job at all, for as long: the stalls the machine itself causes (other
+// processes, the virtual machine's scheduler). A job's figure means something only beside this one.
+double NajdluzszaPrzerwaBezZadania(std::chrono::milliseconds jakDlugo)
+{
+    double najdluzsza = 0;
+    std::optional<ZegarMonotoniczny::time_point> poprzedni;
+    const auto start = ZegarMonotoniczny::now();
+    QEventLoop petla;
+    QTimer sonda;
+    sonda.setTimerType(Qt::PreciseTimer);
+    sonda.setInterval(OKRES_SONDY);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        const auto teraz = ZegarMonotoniczny::now();
+        if (poprzedni)
+            najdluzsza = std::max(najdluzsza, Ms(teraz - *poprzedni));
+        poprzedni = teraz;
+        if (teraz - start > jakDlugo)
+            petla.quit();
+    });
+    sonda.start();
+    petla.exec();
+    return najdluzsza;
+}
+
 double Mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -542,6 +566,7 @@ int main(int argc, char** argv)
                              : "silent to the check, closes gbak's connection");
 
     std::vector<double> najdluzsze;
+    std::vector<double> tlo;
     bool wszystkieDzialaja = true;
     for (int i = 1; i <= przebiegi; ++i) {
         const WynikPrzebiegu w = Przebieg(*dane, milczacy);
@@ -557,10 +582,16 @@ int main(int argc, char** argv)
         for (const QString& k : w.komunikaty)
             std::printf("  message box: %s\n", qPrintable(k));
         std::fflush(stdout);
+        const double bezZadania =
+            NajdluzszaPrzerwaBezZadania(std::chrono::milliseconds(qint64(std::min(w.zadanieS, 20.0) * 1000)));
+        std::printf("  the same probe with no job, as long: longest stall %.1f ms\n", bezZadania);
+        std::fflush(stdout);
+        tlo.push_back(bezZadania);
         najdluzsze.push_back(w.najdluzszaMs);
         wszystkieDzialaja = wszystkieDzialaja && w.zadanieDziala;
     }
 
+    std::printf("median of the longest stalls with no job (the machine's own): %.1f ms\n", Mediana(tlo));
     const double mediana = Mediana(najdluzsze);
     const bool wCelu = mediana <= CEL_MS;
     std::printf("median of the longest stalls over %d runs: %.1f ms (target at most %.0f ms): %s\n",
