@@ -95,7 +95,7 @@ QString StanZasobnika::podpowiedz() const
     if (m_trwa)
         return TYTUL + QStringLiteral(" - archiwizacja w toku");
     if (!m_ostatnieUdane)
-        return TYTUL;
+        return {}; // no job known: nothing to name
     return TYTUL + QStringLiteral(" - ostatnie zadanie: ") + m_formaty.tekstDatyICzasu(m_ostatnie) +
            (*m_ostatnieUdane ? QStringLiteral(", udane") : QStringLiteral(", NIEUDANE"));
 }

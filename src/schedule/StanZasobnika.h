@@ -45,6 +45,7 @@ public:
                                                   const ListaProgramow& lista, int dni);
 
     StanIkony ikona() const;
+    // The tooltip: the job in progress, or the last job's date and result; empty while none is known.
     QString podpowiedz() const;
 
 private:

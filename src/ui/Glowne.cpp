@@ -1,5 +1,7 @@
 #include "ui/Glowne.h"
 
+#include "ui/DodatkiOkna.h"
+
 #include "core/Blad.h"
 #include "platform/Autostart.h"
 #include "programs/Haslo.h"
@@ -144,10 +146,14 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     connect(&m_timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     if (m_z.timer)
         m_timer1.start();
+
+    m_dodatki = new DodatkiOkna(*this, *m_zegar, m_formaty);
 }
 
 TFGlowne::~TFGlowne()
 {
+    delete m_dodatki;
+    m_dodatki = nullptr;
     // A job still running is stopped and waited for: it holds references to the window.
     m_wykonawca.reset();
     m_harmonogram.reset();
@@ -263,6 +269,7 @@ void TFGlowne::FormCreate()
         if (!automat)
             StanKomponentow();
         m_czyZamykasz = false;
+        m_dodatki->poStarcie();
     });
 }
 
@@ -295,6 +302,8 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
     s.Czy_Usuwac = u.CHCzyUsuwacKopie->isChecked();
     s.Ile_Dni_Usuwac = u.SEJakStareUsuwac->value();
     s.Minimalizuj = u.ChCzyMinimalizuj->isChecked();
+    if (m_dodatki)
+        m_dodatki->doUstawien(s);
     return s;
 }
 
@@ -324,6 +333,8 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
     u.CHCzyUsuwacKopie->setChecked(s.Czy_Usuwac);
     u.SEJakStareUsuwac->setValue(s.Ile_Dni_Usuwac);
     u.ChCzyMinimalizuj->setChecked(s.Minimalizuj);
+    if (m_dodatki)
+        m_dodatki->zUstawien(s);
 }
 
 void TFGlowne::OdczytajINI()
@@ -470,6 +481,8 @@ bool TFGlowne::minimalizujPrzyStarcie() const
 
 void TFGlowne::wykonajArchiwizuj()
 {
+    if (m_dodatki)
+        m_dodatki->nastepneZadanie(Uruchomienie::Harmonogram);
     m_ui->aArchiwizuj->trigger();
 }
 
@@ -500,6 +513,8 @@ WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
     w.pliki = u.ChPliki->isChecked();
     w.usuwacKopie = u.CHCzyUsuwacKopie->isChecked();
     w.ileDni = u.SEJakStareUsuwac->value();
+    if (m_dodatki)
+        m_dodatki->doWejscia(w);
     return w;
 }
 

@@ -36,7 +36,7 @@ protected:
 TEST_F(StanZasobnikaTest, NieudaneDoNastepnegoDobregoZadania)
 {
     EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
-    EXPECT_EQ(stan.podpowiedz(), QStringLiteral("Zapasnik"));
+    EXPECT_TRUE(stan.podpowiedz().isEmpty());
     stan.zadanieRozpoczete();
     EXPECT_EQ(stan.ikona(), StanIkony::WToku);
 
