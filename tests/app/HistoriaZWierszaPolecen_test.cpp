@@ -31,7 +31,6 @@ class HistoriaZWierszaPolecenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
         narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
@@ -102,6 +101,7 @@ protected:
 // never backed up gives 1.
 TEST_F(HistoriaZWierszaPolecenTest, StanPoDobrymINieudanymZadaniuIBezKopii)
 {
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     const QString klon = programSerwowany(QStringLiteral("Klon"));
     ustawienia({klon});
     const Wynik dobry = uruchom({QStringLiteral("--archiwizuj")});
@@ -213,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and --stan call it verified.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaDobrejKopii)
 {
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
     ASSERT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
@@ -233,6 +234,7 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaDobrejKopii)
 // gbak's output, a failed step, exit 1, a failed record, and no temporary database left.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
 {
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
     UtworzZastepczyGbak(
