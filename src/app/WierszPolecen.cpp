@@ -6,6 +6,7 @@
 #include "core/Blad.h"
 #include "core/Konsola.h"
 #include "core/Zegar.h"
+#include "engine/StanKopii.h"
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
 #include "engine/ZadaniaKonsoli.h"
@@ -26,6 +27,7 @@ namespace {
 const QString OPCJA_ARCHIWIZUJ = QStringLiteral("--archiwizuj");
 const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
+const QString OPCJA_STAN = QStringLiteral("--stan");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
 
@@ -113,37 +115,46 @@ int KodPrzerwania(QTextStream& bledy)
 
 void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
 {
-    wyjscie << QStringLiteral(
-                   "Zapasnik - kopie zapasowe programów obsługiwanych.\n"
-                   "\n"
-                   "Użycie:\n"
-                   "  zapasnik                          uruchamia okno programu\n"
-                   "  zapasnik --archiwizuj             wykonuje jedno zadanie archiwizacji wszystkich "
-                   "programów\n"
-                   "                                    z listy, bez okna (ustawienia z pliku konfig.ini, "
-                   "zob. niżej)\n"
-                   "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
-                   "listy\n"
-                   "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
-                   "bazy BAZA\n"
-                   "  zapasnik --help                   wyświetla ten opis\n"
-                   "\n"
-                   "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
-                   "wyjście błędów.\n"
-                   "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
-                   "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
-                   "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n"
-                   "\n"
-                   "Plik ustawień (ten sam dla okna i wiersza poleceń):\n"
-                   "  %1\n"
-                   "Leży obok programu, gdy użytkownik może zapisywać w folderze programu. Na Linuksie "
-                   "program\n"
-                   "zainstalowany dla wszystkich użytkowników trzyma ustawienia każdego użytkownika w jego "
-                   "folderze\n"
-                   "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n")
-                   .arg(
-                       QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))))
-            << Qt::flush;
+    wyjscie
+        << QStringLiteral(
+               "Zapasnik - kopie zapasowe programów obsługiwanych.\n"
+               "\n"
+               "Użycie:\n"
+               "  zapasnik                          uruchamia okno programu\n"
+               "  zapasnik --archiwizuj             wykonuje jedno zadanie archiwizacji wszystkich "
+               "programów\n"
+               "                                    z listy, bez okna (ustawienia z pliku konfig.ini, "
+               "zob. niżej)\n"
+               "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
+               "listy\n"
+               "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
+               "bazy BAZA\n"
+               "  zapasnik --stan [DNI]             dla każdego programu z listy podaje najnowszą udaną "
+               "kopię bazy\n"
+               "                                    (z historii zadań historia.csv w katalogu archiwum): "
+               "jej datę,\n"
+               "                                    wiek i czy ją zweryfikowano; kod 0, gdy każdy program "
+               "ma taką kopię\n"
+               "                                    nie starszą niż DNI dni (domyślnie 1), 1 - gdy nie, 2 - "
+               "gdy nie wiadomo\n"
+               "                                    (pusta lista, brak katalogu archiwum)\n"
+               "  zapasnik --help                   wyświetla ten opis\n"
+               "\n"
+               "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
+               "wyjście błędów.\n"
+               "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
+               "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
+               "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n"
+               "\n"
+               "Plik ustawień (ten sam dla okna i wiersza poleceń):\n"
+               "  %1\n"
+               "Leży obok programu, gdy użytkownik może zapisywać w folderze programu. Na Linuksie "
+               "program\n"
+               "zainstalowany dla wszystkich użytkowników trzyma ustawienia każdego użytkownika w jego "
+               "folderze\n"
+               "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n")
+               .arg(QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))))
+        << Qt::flush;
 }
 
 struct UstawieniaNarzedzia
@@ -221,6 +232,24 @@ int Sprawdz(const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& b
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
+int Stan(const QStringList& argumenty, const QString& katalogUstawien, QTextStream& wyjscie,
+         QTextStream& bledy)
+{
+    KomunikatyKonsoli komunikaty(bledy);
+    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
+    return StanKopiiTekstowo(u.ustawienia.Archiwum, u.lista,
+                             argumenty.isEmpty() ? DOMYSLNE_DNI_STANU : argumenty.first().toInt(),
+                             ZegarSystemowy().teraz(), wyjscie, bledy);
+}
+
+// The day count of --stan: digits only.
+bool CzyLiczbaDni(const QString& tekst)
+{
+    bool liczba = false;
+    const int dni = tekst.toInt(&liczba);
+    return liczba && dni >= 0 && !tekst.startsWith(QLatin1Char('+'));
+}
+
 int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNarzedzia,
              const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& bledy)
 {
@@ -261,7 +290,8 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     }
     const QString& opcja = opcje.first();
     const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
-                            (opcje.size() == 3 && opcja == OPCJA_PRZYWROC);
+                            (opcje.size() == 3 && opcja == OPCJA_PRZYWROC) ||
+                            (opcja == OPCJA_STAN && opcje.size() <= 2);
     if (znanaOpcja && !ustawienia.blad.isEmpty()) {
         // No settings file can be read or written: the job does not start.
         bledy << ustawienia.blad << Qt::endl;
@@ -271,10 +301,14 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         return Archiwizuj(katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
+    if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))
+        return Stan(opcje.mid(1), ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC && opcje.size() == 3)
         return Przywroc(opcje.at(1), opcje.at(2), katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC)
         bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
+    else if (opcja == OPCJA_STAN)
+        bledy << QStringLiteral("Opcja --stan przyjmuje co najwyżej jeden argument: liczbę dni.");
     else if (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)
         bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja);
     else

@@ -1,6 +1,8 @@
 #include "app/ZrzutyEkranu.h"
 
 #include "connection/KlientFbclient.h"
+#include "ui/DialogOpcjiDodatkowych.h"
+#include "ui/OknoHistorii.h"
 
 #include "ui/Glowne.h"
 #include "ui/USzczegoly.h"
@@ -88,6 +90,26 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
         QCoreApplication::processEvents();
         wszystkie &= Zapisz(szczegoly, folder, QStringLiteral("szczegoly.png"));
         szczegoly.hide();
+    }
+
+    // The history that the job above wrote, and the options of section "Dodatkowe".
+    while (okno.zadanieTrwa())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    {
+        OknoHistorii historia(okno.wejscieArchiwizacji().archiwum, &okno);
+        historia.setAttribute(Qt::WA_DeleteOnClose, false);
+        historia.resize(900, 240);
+        historia.show();
+        wszystkie &= Zapisz(historia, folder, QStringLiteral("historia_kopii.png"));
+        historia.hide();
+    }
+    {
+        Ustawienia dodatkowe;
+        dodatkowe.Weryfikuj = true;
+        DialogOpcjiDodatkowych opcje(dodatkowe, &okno);
+        opcje.show();
+        wszystkie &= Zapisz(opcje, folder, QStringLiteral("opcje_dodatkowe.png"));
+        opcje.hide();
     }
 
     QMenu* menu = okno.PMTray();

@@ -15,7 +15,8 @@ inline constexpr const char* ZMIENNA_ZRZUTOW = "ZAPASNIK_ZRZUTY";
 QString FolderZrzutow();
 
 // Saves glowne_archiwizacja.png, glowne_przywracanie.png, glowne_logi.png, o_programie.png,
-// szczegoly.png (only with a non-empty program list) and menu_traya.png into `folder`. With a
+// szczegoly.png (only with a non-empty program list), historia_kopii.png, opcje_dodatkowe.png and
+// menu_traya.png into `folder`. With a
 // non-empty program list an archive job runs before the picture of the "Logi" tab, so that it shows
 // a log. Returns 0 when every picture was saved, 1 otherwise.
 int ZrobZrzuty(TFGlowne& okno, const QString& folder);

@@ -132,14 +132,16 @@ quint64 RozmiarPliku(const QString& sciezka)
     return info.isSymLink() || !info.isFile() ? 0 : quint64(info.size());
 }
 
-// Backups that a job ended from outside (killed, the power gone) left under their temporary names in
-// the copy folders (stamp folders and their kind folders) under the archive folder. Links are neither
-// followed nor entered; a link of that name is removed itself. Returns the removed files.
+// Backups that a job ended from outside (killed, the power gone) left under their temporary names, and
+// the temporary databases of the check of a backup, in the copy folders (stamp folders and their kind
+// folders) under the archive folder. Links are neither followed nor entered; a link of that name is removed
+// itself. Returns the removed files.
 QStringList UsunPozostalosciKopii(const QString& archiwum)
 {
     static const QRegularExpression stempel(
         QStringLiteral("^\\d{4,}\\.\\d{2}\\.\\d{2}_\\d{2}\\.\\d{2}\\.\\d{2}$"));
-    const QStringList wzorzec{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE};
+    const QStringList wzorzec{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE,
+                              QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_WERYFIKACJI};
     const QDir::Filters katalogi = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden;
     QStringList usuniete;
     auto wKatalogu = [&](const QString& katalog) {
@@ -274,11 +276,62 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         blad(TEKST_PRZERWANO);
     };
 
+    // The check of a fresh backup: gbak restores it into a temporary database beside it (a plain path,
+    // so the client restores it itself where it can and the server needs no access to the copy
+    // folder), the database is opened and deleted. A backup that does not restore is a failed step.
+    auto weryfikuj = [&](const QString& kopia, const std::function<void(const QString&)>& niepowodzenie) {
+        const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
+        QString wyjscie;
+        QString powod;
+        if (!UsunPlikLubLacze(baza)) {
+            powod =
+                QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) + QLatin1Char('.');
+        } else {
+            try {
+                ZlecenieUruchomienia z = ZlecenieGbak(
+                    m_z.katalogNarzedzia, haslo,
+                    {QStringLiteral("-c"), QDir::toNativeSeparators(kopia), QDir::toNativeSeparators(baza)});
+                z.limitBezczynnosci = m_z.limitBezczynnosci;
+                z.postep = [baza] { return RozmiarPliku(baza); };
+                z.przerwano = m_z.przerwano;
+                const int kodWyjscia = m_z.uruchamiacz.Uruchom(z, &wyjscie);
+                if (kodWyjscia == platforma::KOD_PRZERWANY)
+                    przerwane = true;
+                if (kodWyjscia != 0)
+                    powod = QStringLiteral("gbak zakończył odtwarzanie kopii z kodem %1.").arg(kodWyjscia);
+                else if (RozmiarPliku(baza) == 0)
+                    powod = QStringLiteral("gbak nie utworzył bazy z kopii.");
+                else if (m_z.otworzBaze)
+                    powod = m_z.otworzBaze(baza, haslo);
+            } catch (const std::exception&) {
+                powod = QStringLiteral("błąd podczas uruchamiania gbak.");
+            }
+        }
+        const bool usunieto = UsunPlikLubLacze(baza);
+        if (powod.isEmpty() && !usunieto)
+            powod =
+                QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) + QLatin1Char('.');
+        if (powod.isEmpty()) {
+            log.dodaj(TEKST_WERYFIKACJA_UDANA);
+            return WynikKroku::Wykonano;
+        }
+        log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
+        if (!wyjscie.trimmed().isEmpty())
+            log.dodaj(wyjscie);
+        niepowodzenie(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + powod);
+        return WynikKroku::Blad;
+    };
+
     // The database step, up to its closing empty line. gbak writes under the temporary name; the
     // backup takes its final name only when gbak ended with 0 and wrote something. Whatever did not
     // become the backup is removed, so no partial file is left to look like one.
     auto krokBazy = [&](const QString& plik, const QString& kod, const LokalizacjaBazy& l,
-                        const std::function<void(const QString&)>& niepowodzenie) {
+                        const std::function<void(const QString&)>& niepowodzenieKroku, WpisHistorii& wpis) {
+        wpis.baza = WynikKroku::Wykonano;
+        auto niepowodzenie = [&](const QString& linia) {
+            niepowodzenieKroku(linia);
+            wpis.baza = WynikKroku::Blad;
+        };
         const QString& katalogKopii = m_z.stan.KatalogKopii;
         log.dodaj(QString());
         log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + Widoczny(l.serwer) + QLatin1Char(':') +
@@ -340,6 +393,11 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 niepowodzenie(NIE_UTWORZONO_KOPII + powod);
             if (kodWyjscia == platforma::KOD_PRZERWANY)
                 przerwane = true;
+            if (powod.isEmpty()) {
+                wpis.rozmiarKopii = qint64(RozmiarPliku(kopia));
+                if (wejscie.weryfikuj && !czyPrzerwano())
+                    wpis.weryfikacja = weryfikuj(kopia, niepowodzenieKroku);
+            }
         } catch (const std::exception&) {
             log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
             log.dodaj(tworze);
@@ -371,6 +429,12 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         };
 
         m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + nazwa + QStringLiteral(" ..."));
+        WpisHistorii wpis;
+        wpis.stempel = stempel;
+        wpis.kod = kod;
+        wpis.nazwa = nazwa;
+        wpis.konfiguracja = plik;
+        wpis.uruchomienie = wejscie.uruchomienie;
 
         // A program whose kind folder cannot be made writes its log into the stamp folder.
         QString& katalogKopii = m_z.stan.KatalogKopii;
@@ -378,17 +442,29 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         QDir().mkpath(katalogKopii);
 
         DodajPoczatekZadania(log, RodzajZadania::Archiwizacja, start, f);
+        if (wejscie.uruchomienie == Uruchomienie::Nadrobienie)
+            log.dodaj(TEKST_NADROBIENIE);
         if (i == 0)
             for (const QString& p : pozostalosci)
                 log.dodaj(QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym "
                                          "zadaniu: ") +
                           p);
 
+        // A step that was to run and did not (the program skipped, the job stopped) failed.
+        auto pominieto = [&] {
+            for (auto [wlaczony, krok] :
+                 {std::pair{wejscie.baza, &wpis.baza}, std::pair{wejscie.raporty, &wpis.raporty},
+                  std::pair{wejscie.pliki, &wpis.pliki}})
+                if (wlaczony && *krok == WynikKroku::NieWykonano)
+                    *krok = WynikKroku::Blad;
+        };
         if (!konfiguracjaCzytelna) {
+            pominieto();
             niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
                                          "konfiguracyjnego ") +
                           QDir::toNativeSeparators(plik) + QStringLiteral(" (brak pliku lub brak dostępu)."));
         } else if (!powodKodu.isEmpty()) {
+            pominieto();
             niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
                           QDir::toNativeSeparators(plik) + QStringLiteral(" daje nieprawidłowy kod \"") +
                           Widoczny(kod) + QStringLiteral("\" (") + powodKodu + QStringLiteral(")."));
@@ -401,7 +477,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 
             if (wejscie.baza && !czyPrzerwano()) {
-                krokBazy(plik, kod, lokalizacja, niepowodzenie);
+                krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
                 log.dodaj(QString());
             }
 
@@ -441,14 +517,16 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                          (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
                                              : problemy.join(QStringLiteral("; "))));
                 log.dodaj(QString());
+                return udane ? WynikKroku::Wykonano : WynikKroku::Blad;
             };
 
             if (wejscie.raporty && !czyPrzerwano()) {
-                krokZip(QStringLiteral("Rozpoczęto archiwizację raportów: "),
-                        QStringLiteral("Zakończono archiwizację raportów: "),
-                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
-                        QStringLiteral("raporty.zip"),
-                        {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
+                wpis.raporty =
+                    krokZip(QStringLiteral("Rozpoczęto archiwizację raportów: "),
+                            QStringLiteral("Zakończono archiwizację raportów: "),
+                            QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
+                            QStringLiteral("raporty.zip"),
+                            {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
             }
 
             if (wejscie.pliki && !czyPrzerwano()) {
@@ -457,17 +535,30 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
                     for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
                         specyfikacje << katalogProgramu + dodatkowy;
-                krokZip(QStringLiteral("Rozpoczęto archiwizację plików programu: "),
-                        QStringLiteral("Zakończono archiwizację plików programu: "),
-                        QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
-                        QStringLiteral("pliki_programu.zip"), specyfikacje);
+                wpis.pliki = krokZip(QStringLiteral("Rozpoczęto archiwizację plików programu: "),
+                                     QStringLiteral("Zakończono archiwizację plików programu: "),
+                                     QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
+                                     QStringLiteral("pliki_programu.zip"), specyfikacje);
             }
         }
 
         const QString plikLogu = katalogKopii + SEP() + QStringLiteral("log_archiwum.txt");
+        auto zapiszWpis = [&] {
+            if (!m_z.zapiszHistorie)
+                return;
+            wpis.czasSekund = start.secsTo(m_z.zegar.teraz());
+            try {
+                m_z.zapiszHistorie(wejscie.archiwum, wpis);
+            } catch (const BladZapasnika& b) {
+                m_z.komunikaty.pokaz(b.tekst(), IkonaKomunikatu::Blad);
+                blad(b.tekst());
+            }
+        };
         if (czyPrzerwano()) {
             zapiszPrzerwanie();
+            pominieto();
             log.zapisz(plikLogu);
+            zapiszWpis();
             break;
         }
 
@@ -476,6 +567,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
         // A log that cannot be saved ends the job here; the error reaches the general error report.
         log.zapisz(plikLogu);
+        zapiszWpis();
     }
     return wynik;
 }

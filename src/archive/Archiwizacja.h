@@ -7,6 +7,7 @@
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
+#include "programs/HistoriaKopii.h"
 #include "programs/ListaProgramow.h"
 #include "programs/StanZadan.h"
 #include "programs/UruchamiaczPolecen.h"
@@ -38,7 +39,22 @@ struct WejscieArchiwizacji
     bool pliki = true;       // ChPliki
     bool usuwacKopie = true; // CHCzyUsuwacKopie
     int ileDni = 7;          // SEJakStareUsuwac
+    // Every backup is restored into a temporary database, opened and deleted ("Weryfikuj").
+    bool weryfikuj = false;
+    // Who started the job, for the history.
+    Uruchomienie uruchomienie = Uruchomienie::Okno;
 };
+
+// The log's lines of the check of a backup by a test restore.
+inline const QString TEKST_WERYFIKACJA_UDANA =
+    QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie.");
+inline const QString TEKST_WERYFIKACJA_NIEUDANA =
+    QStringLiteral("Weryfikacja kopii: BŁĄD - kopii nie da się odtworzyć.");
+// The log's line of a job that catches up a copy slot missed while the tool was not running.
+inline const QString TEKST_NADROBIENIE =
+    QStringLiteral("Zadanie nadrabia kopię pominiętą, gdy program nie był uruchomiony.");
+// The temporary database of that check is the backup's path with this added.
+inline const QString ROZSZERZENIE_WERYFIKACJI = QStringLiteral(".weryfikacja.tmp");
 
 // The progress labels and the state of the "Archiwizuj teraz" command, as the job sees them.
 class WidokZadania
@@ -93,6 +109,13 @@ public:
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         // Asked between programs and steps and while gbak runs; true stops the job there.
         std::function<bool()> przerwano = {};
+        // Takes the history record of every program once its log is saved, with the job's archive folder
+        // (empty: no history). A
+        // BladZapasnika from it is reported like a log that cannot be saved, and the job goes on.
+        std::function<void(const QString& archiwum, const WpisHistorii& wpis)> zapiszHistorie = {};
+        // Opens the database file `plik` (restored by the check of a backup) and closes it; returns
+        // why it could not be opened, or an empty text (empty function: the restore alone decides).
+        std::function<QString(const QString& plik, const QString& haslo)> otworzBaze = {};
     };
 
     // The inputs and the list are read through these at the moment of use.

@@ -1,5 +1,8 @@
 #include "engine/Uslugi.h"
 
+#include "core/Blad.h"
+#include "programs/Haslo.h"
+
 namespace zapasnik {
 
 // The steps before "Archiwizuj teraz": the check's user, the check of every listed program with
@@ -33,18 +36,22 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
     : m_z(std::move(zaleznosci)), m_sprawdzanie(m_z.klient), m_kroki(std::make_unique<Kroki>(*this))
 {
     m_archiwizacja = std::make_unique<Archiwizacja>(
-        Archiwizacja::Zaleznosci{.zegar = m_z.zegar,
-                                 .uruchamiacz = m_z.uruchamiacz,
-                                 .zip = m_z.zip,
-                                 .komunikaty = m_z.komunikaty,
-                                 .dziennik = m_dziennik,
-                                 .widok = m_z.widokZadania,
-                                 .przedZadaniem = *m_kroki,
-                                 .stan = m_stan,
-                                 .formaty = m_z.formaty,
-                                 .katalogNarzedzia = m_z.katalogNarzedzia,
-                                 .limitBezczynnosci = m_z.limitBezczynnosci,
-                                 .przerwano = m_z.przerwano},
+        Archiwizacja::Zaleznosci{
+            .zegar = m_z.zegar,
+            .uruchamiacz = m_z.uruchamiacz,
+            .zip = m_z.zip,
+            .komunikaty = m_z.komunikaty,
+            .dziennik = m_dziennik,
+            .widok = m_z.widokZadania,
+            .przedZadaniem = *m_kroki,
+            .stan = m_stan,
+            .formaty = m_z.formaty,
+            .katalogNarzedzia = m_z.katalogNarzedzia,
+            .limitBezczynnosci = m_z.limitBezczynnosci,
+            .przerwano = m_z.przerwano,
+            .zapiszHistorie = DopiszDoHistorii,
+            .otworzBaze = [this](const QString& plik,
+                                 const QString& haslo) { return OtworzBaze(plik, haslo); }},
         [this] { return m_z.zrodlo.wejscieArchiwizacji(); }, m_z.lista);
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,
@@ -63,5 +70,17 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
 }
 
 Uslugi::~Uslugi() = default;
+
+QString Uslugi::OtworzBaze(const QString& plik, const QString& haslo)
+{
+    try {
+        const WynikPolaczenia wynik = m_z.klient.polacz(plik, UZYTKOWNIK_ADMINISTRATORA, haslo);
+        return wynik.nawiazane             ? QString()
+               : wynik.komunikat.isEmpty() ? QStringLiteral("nie można otworzyć bazy.")
+                                           : wynik.komunikat;
+    } catch (const BladZapasnika& blad) {
+        return blad.tekst();
+    }
+}
 
 } // namespace zapasnik

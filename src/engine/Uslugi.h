@@ -63,6 +63,9 @@ public:
 private:
     class Kroki;
 
+    // The check of a backup opens its restored database (a plain path) through the Firebird client.
+    QString OtworzBaze(const QString& plik, const QString& haslo);
+
     Zaleznosci m_z;
     Dziennik m_dziennik;
     StanZadan m_stan;

@@ -17,8 +17,9 @@ public:
 
     WejscieArchiwizacji wejscieArchiwizacji() const override
     {
-        return {m_u.Archiwum, m_u.SYSDBA,     m_u.Baza,          m_u.Raporty,
-                m_u.Pliki,    m_u.Czy_Usuwac, m_u.Ile_Dni_Usuwac};
+        return {m_u.Archiwum,       m_u.SYSDBA,    m_u.Baza,
+                m_u.Raporty,        m_u.Pliki,     m_u.Czy_Usuwac,
+                m_u.Ile_Dni_Usuwac, m_u.Weryfikuj, Uruchomienie::WierszPolecen};
     }
     WejsciePrzywracania wejsciePrzywracania() const override { return m_przywracanie; }
     // Without a window automatic archiving is not running.

@@ -1,12 +1,12 @@
 #include "settings/PlikUstawien.h"
 
-#include "programs/RodzajProgramu.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/Autostart.h"
 #include "platform/Konwencje.h"
 #include "platform/PlikIni.h"
 #include "platform/WpisIni.h"
+#include "programs/RodzajProgramu.h"
 #include "settings/TabelaUstawien.h"
 
 #include <QFileInfo>
@@ -291,9 +291,19 @@ void PlikUstawien::WczytajListe(const std::string& plik, ListaProgramow& lista, 
 
 void PlikUstawien::ZapiszDoINI(const Ustawienia& u, bool automat, const ListaProgramow& lista) const
 {
+    const Ustawienia domyslne;
+    std::optional<Odczyt> obecny;
     const Zapis z(m_sciezka);
-    for (const WierszUstawien& w : TABELA_USTAWIEN)
-        z.wiersz(w, TekstWiersza(w, u));
+    for (const WierszUstawien& w : TABELA_USTAWIEN) {
+        const std::string tekst = TekstWiersza(w, u);
+        if (w.tylkoGdyInna && tekst == TekstWiersza(w, domyslne)) {
+            if (!obecny)
+                obecny.emplace(m_sciezka);
+            if (!obecny->surowa(w.sekcja, w.klucz))
+                continue;
+        }
+        z.wiersz(w, tekst);
+    }
 
     z.flaga(PARAMETRY, QStringLiteral("Automat"), automat);
 

@@ -86,11 +86,15 @@ struct WierszUstawien
     std::string_view sekcja;
     std::string_view klucz;
     FormaWartosci forma;
+    // Written only when the value differs from the default or the key already stands in the file, so
+    // a file without these keys stays as it is while they keep their defaults.
+    bool tylkoGdyInna = false;
 };
 
 inline constexpr std::string_view SEKCJA_HARMONOGRAM = "Harmonogram";
 inline constexpr std::string_view SEKCJA_OPCJE = "Opcje";
 inline constexpr std::string_view SEKCJA_LOKALIZACJA = "Lokalizacja";
+inline constexpr std::string_view SEKCJA_DODATKOWE = "Dodatkowe";
 
 // A new setting is a field in `Ustawienia` and one row here, at the place its key takes in the file;
 // the load and the save need no other change. (Only a value form that no row has used so far also needs
@@ -124,6 +128,10 @@ inline constexpr std::array TABELA_USTAWIEN{
     WierszUstawien{SEKCJA_LOKALIZACJA, "Ile_Dni_Usuwac",
                    forma::Liczba{&Ustawienia::Ile_Dni_Usuwac, NAJMNIEJ_DNI, NAJWIECEJ_DNI}},
     WierszUstawien{SEKCJA_LOKALIZACJA, "Minimalizuj", forma::Flaga{&Ustawienia::Minimalizuj}},
+    WierszUstawien{SEKCJA_DODATKOWE, "Weryfikuj", forma::Flaga{&Ustawienia::Weryfikuj}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "Nadrabiaj", forma::Flaga{&Ustawienia::Nadrabiaj}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "AlarmPoDniach",
+                   forma::Liczba{&Ustawienia::AlarmPoDniach, 0, NAJWIECEJ_DNI_ALARMU}, true},
 };
 
 namespace szczegoly {

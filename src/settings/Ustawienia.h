@@ -31,6 +31,10 @@ struct Ustawienia
     bool Czy_Usuwac = true;
     int Ile_Dni_Usuwac = 7;
     bool Minimalizuj = false;
+    // [Dodatkowe]
+    bool Weryfikuj = false; // every backup checked by a test restore
+    bool Nadrabiaj = false; // a copy slot missed while the tool was not running is caught up
+    int AlarmPoDniach = 3;  // the tray warns of a program without a good copy this old (0: never)
 
     // The weekday flag of ISO weekday `dzien` (1 = Monday ... 7 = Sunday).
     bool dzienTygodnia(int dzien) const;
@@ -43,5 +47,6 @@ void UstawDomyslne(Ustawienia& u);
 
 inline constexpr int NAJMNIEJ_DNI = 7;
 inline constexpr int NAJWIECEJ_DNI = 400;
+inline constexpr int NAJWIECEJ_DNI_ALARMU = 365;
 
 } // namespace zapasnik

@@ -1,5 +1,7 @@
 #include "ui/Glowne.h"
 
+#include "ui/DodatkiOkna.h"
+
 #include "core/Blad.h"
 #include "platform/Autostart.h"
 #include "programs/Haslo.h"
@@ -62,7 +64,8 @@ template <class T> T* Jako(QWidget* kontrolka)
 {
     T* wynik = qobject_cast<T*>(kontrolka);
     if (!wynik)
-        throw std::logic_error("TFGlowne: kontrolka " + kontrolka->objectName().toStdString() +
+        throw std::logic_error("TFGlowne: kontrolka " +
+                               (kontrolka ? kontrolka->objectName().toStdString() : std::string("(brak)")) +
                                " nie pasuje do swojego wiersza tabeli ustawień");
     return wynik;
 }
@@ -158,10 +161,14 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     connect(&m_timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     if (m_z.timer)
         m_timer1.start();
+
+    m_dodatki = new DodatkiOkna(*this, *m_zegar, m_formaty);
 }
 
 TFGlowne::~TFGlowne()
 {
+    delete m_dodatki;
+    m_dodatki = nullptr;
     // A job still running is stopped and waited for: it holds references to the window.
     m_wykonawca.reset();
     m_harmonogram.reset();
@@ -277,6 +284,7 @@ void TFGlowne::FormCreate()
         if (!automat)
             StanKomponentow();
         m_czyZamykasz = false;
+        m_dodatki->poStarcie();
     });
 }
 
@@ -285,7 +293,8 @@ void TFGlowne::FormCreate()
 std::array<QWidget*, TABELA_USTAWIEN.size()> TFGlowne::KontrolkiUstawien() const
 {
     // The control of each row of the settings table, in the table's order: a new setting is a row
-    // there and its control here.
+    // there and its control here. The rows of section "Dodatkowe" have none on this form (nullptr at the
+    // end): the additional options' dialog holds them.
     const Ui::TFGlowne& u = *m_ui;
     return {u.CHPn,
             u.CHWt,
@@ -320,6 +329,8 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
     const auto kontrolki = KontrolkiUstawien();
     for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
         QWidget* k = kontrolki[i];
+        if (!k && TABELA_USTAWIEN[i].sekcja == SEKCJA_DODATKOWE)
+            continue;
         std::visit(Przypadki{
                        [&](const forma::Flaga& f) { f.pole(s) = Jako<QCheckBox>(k)->isChecked(); },
                        [&](const forma::Godzina& f) { f.pole(s) = Jako<QTimeEdit>(k)->time(); },
@@ -329,6 +340,8 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
                    },
                    TABELA_USTAWIEN[i].forma);
     }
+    if (m_dodatki)
+        m_dodatki->doUstawien(s);
     return s;
 }
 
@@ -337,6 +350,8 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
     const auto kontrolki = KontrolkiUstawien();
     for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
         QWidget* k = kontrolki[i];
+        if (!k && TABELA_USTAWIEN[i].sekcja == SEKCJA_DODATKOWE)
+            continue;
         std::visit(Przypadki{
                        [&](const forma::Flaga& f) { Jako<QCheckBox>(k)->setChecked(f.pole(s)); },
                        [&](const forma::Godzina& f) {
@@ -348,6 +363,8 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
                    },
                    TABELA_USTAWIEN[i].forma);
     }
+    if (m_dodatki)
+        m_dodatki->zUstawien(s);
 }
 
 void TFGlowne::OdczytajINI()
@@ -489,6 +506,8 @@ bool TFGlowne::minimalizujPrzyStarcie() const
 
 void TFGlowne::wykonajArchiwizuj()
 {
+    if (m_dodatki)
+        m_dodatki->nastepneZadanie(Uruchomienie::Harmonogram);
     m_ui->aArchiwizuj->trigger();
 }
 
@@ -519,6 +538,8 @@ WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
     w.pliki = u.ChPliki->isChecked();
     w.usuwacKopie = u.CHCzyUsuwacKopie->isChecked();
     w.ileDni = u.SEJakStareUsuwac->value();
+    if (m_dodatki)
+        m_dodatki->doWejscia(w);
     return w;
 }
 

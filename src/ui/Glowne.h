@@ -37,6 +37,7 @@ class TFGlowne;
 namespace zapasnik {
 
 class KomunikatyOkienkowe;
+class DodatkiOkna;
 
 inline const QString PYTANIE_KONIEC = QStringLiteral(
     "Po zamknięciu programu zostanie wyłączona automatyczna\rarchiwizacja. Czy na pewno chcesz "
@@ -186,6 +187,7 @@ private:
     const Dziennik& dziennik() const { return m_wykonawca->dziennik(); }
     StanZadan& stanZadan() { return m_wykonawca->stan(); }
     Harmonogram& harmonogram() { return *m_harmonogram; }
+    DodatkiOkna& dodatki() { return *m_dodatki; }
     const PlikUstawien& plikUstawien() const { return m_plik; }
     QTimer& Timer1() { return m_timer1; }
     QSystemTrayIcon* TrayIcon1() const { return m_tray; }
@@ -222,6 +224,8 @@ private:
     KlientFirebird* m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;
+    // The options of section "Dodatkowe", the history's window, the tray's state, the catch-up.
+    DodatkiOkna* m_dodatki = nullptr;
 
     QTimer m_timer1;
     QSystemTrayIcon* m_tray = nullptr;

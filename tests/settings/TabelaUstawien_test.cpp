@@ -161,6 +161,10 @@ TEST_P(UszkodzonyWierszTest, DajeWartoscZastepczaIZostawiaInnePola)
     const auto& [wiersz, uszkodzenie] = GetParam();
     const QString klucz = QString::fromUtf8(wiersz.klucz);
     QString tekst = QString::fromUtf8(domyslny);
+    // A key kept out of a file of defaults is damaged where a user would have put it.
+    if (wiersz.tylkoGdyInna)
+        tekst += QLatin1Char('[') + QString::fromUtf8(wiersz.sekcja) + QStringLiteral("]\r\n") + klucz +
+                 QStringLiteral("=\r\n");
     const QRegularExpression linia(QStringLiteral("\r\n") + klucz + QStringLiteral("=[^\r\n]*\r\n"));
     ASSERT_TRUE(linia.match(tekst).hasMatch()) << tekst.toStdString();
     tekst.replace(linia, uszkodzenie == Uszkodzenie::BrakKlucza
@@ -184,6 +188,46 @@ INSTANTIATE_TEST_SUITE_P(Wiersze, UszkodzonyWierszTest,
                              return std::string(std::get<0>(info.param).klucz) +
                                     (std::get<1>(info.param) == Uszkodzenie::BrakKlucza ? "_BrakKlucza"
                                                                                         : "_ZlaWartosc");
+                         });
+
+// The keys written only when they differ from their defaults: a file of defaults does not get them, a
+// value of the user's does, and once in the file the key stays (with the default written back).
+class KluczDodatkowyTest : public TabelaUstawienTest, public ::testing::TestWithParam<WierszUstawien>
+{
+};
+
+TEST_P(KluczDodatkowyTest, WPlikuTylkoGdyInnyNizDomyslny)
+{
+    const QString klucz = QStringLiteral("\r\n") + QString::fromUtf8(GetParam().klucz) + QLatin1Char('=');
+    const PlikUstawien plik(sciezka());
+    plik.ZapiszDoINI(Ustawienia{}, false, ListaProgramow());
+    const QByteArray domyslny = CzytajPlik(sciezka());
+    EXPECT_FALSE(QString::fromUtf8(domyslny).contains(klucz));
+    EXPECT_FALSE(
+        domyslny.contains("[" + QByteArray(GetParam().sekcja.data(), GetParam().sekcja.size()) + "]"));
+
+    Ustawienia inne;
+    ZmienPole(GetParam(), inne);
+    plik.ZapiszDoINI(inne, false, ListaProgramow());
+    EXPECT_TRUE(QString::fromUtf8(CzytajPlik(sciezka())).contains(klucz));
+
+    plik.ZapiszDoINI(Ustawienia{}, false, ListaProgramow());
+    EXPECT_TRUE(QString::fromUtf8(CzytajPlik(sciezka())).contains(klucz));
+    PorownajUstawienia(wczytaj(inne), Ustawienia{});
+}
+
+std::vector<WierszUstawien> WierszeDodatkowe()
+{
+    std::vector<WierszUstawien> wiersze;
+    for (const WierszUstawien& w : TABELA_USTAWIEN)
+        if (w.tylkoGdyInna)
+            wiersze.push_back(w);
+    return wiersze;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wiersze, KluczDodatkowyTest, ::testing::ValuesIn(WierszeDodatkowe()),
+                         [](const ::testing::TestParamInfo<WierszUstawien>& info) {
+                             return std::string(info.param.klucz);
                          });
 
 } // namespace

@@ -204,8 +204,9 @@ TEST_F(OknoGlowne, MenuDanePomocIMenuTrayaDzielaAkcje)
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu[0]->text(), QStringLiteral("&Dane"));
     EXPECT_EQ(menu[1]->text(), QStringLiteral("&Pomoc"));
-    EXPECT_EQ(napisy(menu[0]->menu()), QStringList({"aArchiwizuj", "aAutomatArch", "aDomyslne",
-                                                    "aZapiszDoPliku", "aPrzegladaj", "-", "aZamknij"}));
+    EXPECT_EQ(napisy(menu[0]->menu()),
+              QStringList({"aArchiwizuj", "aAutomatArch", "aDomyslne", "aZapiszDoPliku", "aPrzegladaj",
+                           "aHistoria", "aOpcjeDodatkowe", "-", "aZamknij"}));
     EXPECT_EQ(napisy(menu[1]->menu()), QStringList({"aPomoc", "aOProgramie"}));
     ASSERT_NE(okno->PMTray(), nullptr);
     EXPECT_EQ(okno->PMTray()->objectName(), QStringLiteral("PMTray"));

@@ -1,0 +1,78 @@
+// The job history: historia.csv in the archive folder, one record per program of every archive job
+// (from the window, the schedule or the command line), and what monitoring reads from it.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zapasnik {
+
+inline const QString PLIK_HISTORII = QStringLiteral("historia.csv");
+
+// How one step of a program went.
+enum class WynikKroku
+{
+    NieWykonano, // switched off, skipped, or never reached
+    Wykonano,
+    Blad,
+};
+
+// Who started the job.
+enum class Uruchomienie
+{
+    Okno,          // "Archiwizuj teraz" in the window
+    Harmonogram,   // a copy slot of automatic archiving
+    WierszPolecen, // zapasnik --archiwizuj
+    Nadrobienie,   // a slot missed while the tool was not running, caught up at start-up
+};
+
+struct WpisHistorii
+{
+    QString stempel;      // the job stamp, 2024.03.05_07.30.00
+    QString kod;          // the kind code
+    QString nazwa;        // the display name
+    QString konfiguracja; // the program's konfig.ini, which tells two programs of one kind apart
+    WynikKroku baza = WynikKroku::NieWykonano;
+    WynikKroku raporty = WynikKroku::NieWykonano;
+    WynikKroku pliki = WynikKroku::NieWykonano;
+    WynikKroku weryfikacja = WynikKroku::NieWykonano;
+    qint64 rozmiarKopii = 0; // bytes of the backup file, 0 when none was made
+    qint64 czasSekund = 0;   // from the job's start to the end of this program
+    Uruchomienie uruchomienie = Uruchomienie::Okno;
+
+    // Every step that ran succeeded.
+    bool udany() const;
+    bool operator==(const WpisHistorii&) const = default;
+};
+
+QString TekstWyniku(WynikKroku wynik);
+QString TekstUruchomienia(Uruchomienie uruchomienie);
+
+// The header line of the file.
+QString NaglowekHistorii();
+// One record as its CSV line (without the line end); fields with a separator, a quote or a line break
+// are quoted, control characters become "?".
+QString WierszHistorii(const WpisHistorii& wpis);
+// One line back into a record; none for a line that is no record (damaged, the header, empty).
+std::optional<WpisHistorii> WpisZWiersza(const QString& wiersz);
+
+// Appends `wpis` to historia.csv in `archiwum`, with the header when the file is new or empty; a
+// damaged last line (no line end) is closed first so the record stands on a line of its own. Never
+// writes through a link. Throws BladZapasnika naming the file when it cannot be written.
+void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis);
+
+// The records of historia.csv in `archiwum`, in file order; lines that are no record are skipped and
+// counted in `pominiete` (when given). A missing or unreadable file gives no records.
+QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete = nullptr);
+
+// The moment of a job stamp (local time); invalid for a text that is no stamp.
+QDateTime ChwilaStempla(const QString& stempel);
+
+// The newest record of the program `konfiguracja` whose database step succeeded.
+std::optional<WpisHistorii> OstatniaDobraKopia(const QList<WpisHistorii>& historia,
+                                               const QString& konfiguracja);
+
+} // namespace zapasnik

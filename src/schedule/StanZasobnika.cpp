@@ -1,0 +1,103 @@
+#include "schedule/StanZasobnika.h"
+
+namespace zapasnik {
+
+namespace {
+
+const QString TYTUL = QStringLiteral("Zapasnik");
+
+bool Udane(const QList<WpisHistorii>& wpisy)
+{
+    for (const WpisHistorii& w : wpisy)
+        if (!w.udany())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia)
+{
+    QDateTime najnowsza;
+    QString stempel;
+    for (const WpisHistorii& w : historia) {
+        const QDateTime chwila = ChwilaStempla(w.stempel);
+        if (!najnowsza.isValid() || chwila >= najnowsza) {
+            najnowsza = chwila;
+            stempel = w.stempel;
+        }
+    }
+    QList<WpisHistorii> wpisy;
+    for (const WpisHistorii& w : historia)
+        if (w.stempel == stempel)
+            wpisy << w;
+    return wpisy;
+}
+
+void StanZasobnika::ostatnieZHistorii(const QList<WpisHistorii>& historia)
+{
+    const QList<WpisHistorii> wpisy = WpisyOstatniegoZadania(historia);
+    if (wpisy.isEmpty())
+        return;
+    m_ostatnie = ChwilaStempla(wpisy.first().stempel);
+    m_ostatnieUdane = Udane(wpisy);
+}
+
+std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(const QList<WpisHistorii>& wpisy)
+{
+    m_trwa = false;
+    if (wpisy.isEmpty())
+        return std::nullopt;
+    m_ostatnie = ChwilaStempla(wpisy.first().stempel);
+    m_ostatnieUdane = Udane(wpisy);
+    const Uruchomienie u = wpisy.first().uruchomienie;
+    if (*m_ostatnieUdane || (u != Uruchomienie::Harmonogram && u != Uruchomienie::Nadrobienie))
+        return std::nullopt;
+    QStringList nieudane;
+    for (const WpisHistorii& w : wpisy)
+        if (!w.udany())
+            nieudane << w.nazwa;
+    return Powiadomienie{
+        TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się: %2. "
+                              "Szczegóły w zakładce \"Logi\".")
+                   .arg(m_formaty.tekstDatyICzasu(m_ostatnie), nieudane.join(QStringLiteral(", ")))};
+}
+
+std::optional<Powiadomienie> StanZasobnika::sprawdzWiekKopii(const QList<WpisHistorii>& historia,
+                                                             const ListaProgramow& lista, int dni)
+{
+    const QDateTime teraz = m_zegar.teraz();
+    if (dni <= 0 || m_dzienAlarmu == teraz.date())
+        return std::nullopt;
+    QStringList stare;
+    for (int i = 0; i < lista.liczba(); ++i) {
+        const std::optional<WpisHistorii> kopia = OstatniaDobraKopia(historia, lista.KONFIG().at(i));
+        if (!kopia || ChwilaStempla(kopia->stempel).secsTo(teraz) > qint64(dni) * 86400)
+            stare << lista.nazwy().value(i);
+    }
+    if (stare.isEmpty())
+        return std::nullopt;
+    m_dzienAlarmu = teraz.date();
+    return Powiadomienie{TYTUL, QStringLiteral("Brak udanej kopii nowszej niż %1 dni: %2.")
+                                    .arg(dni)
+                                    .arg(stare.join(QStringLiteral(", ")))};
+}
+
+StanIkony StanZasobnika::ikona() const
+{
+    if (m_trwa)
+        return StanIkony::WToku;
+    return m_ostatnieUdane.value_or(true) ? StanIkony::Spoczynek : StanIkony::Nieudane;
+}
+
+QString StanZasobnika::podpowiedz() const
+{
+    if (m_trwa)
+        return TYTUL + QStringLiteral(" - archiwizacja w toku");
+    if (!m_ostatnieUdane)
+        return {}; // no job known: nothing to name
+    return TYTUL + QStringLiteral(" - ostatnie zadanie: ") + m_formaty.tekstDatyICzasu(m_ostatnie) +
+           (*m_ostatnieUdane ? QStringLiteral(", udane") : QStringLiteral(", NIEUDANE"));
+}
+
+} // namespace zapasnik

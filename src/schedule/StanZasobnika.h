@@ -1,0 +1,63 @@
+// What the tray shows of the jobs: a job in progress, a failed last job (until the next good one), the
+// last job's date and result in the tooltip, a notice of a failed automatic job and, once a day, of
+// programs whose newest good copy is too old. No widgets: the window paints what this decides.
+#pragma once
+
+#include "core/Formaty.h"
+#include "core/Zegar.h"
+#include "programs/HistoriaKopii.h"
+#include "programs/ListaProgramow.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace zapasnik {
+
+struct Powiadomienie
+{
+    QString tytul;
+    QString tekst;
+};
+
+enum class StanIkony
+{
+    Spoczynek,
+    WToku,
+    Nieudane,
+};
+
+class StanZasobnika
+{
+public:
+    StanZasobnika(const Zegar& zegar, const Formaty& formaty) : m_zegar(zegar), m_formaty(formaty) {}
+
+    void zadanieRozpoczete() { m_trwa = true; }
+    // The job ended; `wpisy` are its records in the history (those of its stamp). A failed job started
+    // by the schedule (or a catch-up) gives a notice.
+    std::optional<Powiadomienie> zadanieZakonczone(const QList<WpisHistorii>& wpisy);
+    // The last job as the history tells it at start-up (no notice).
+    void ostatnieZHistorii(const QList<WpisHistorii>& historia);
+
+    // Once a day (the first call of each day that finds something): the programs of `lista` whose
+    // newest good copy is older than `dni` days, or that have none. 0 days turns it off.
+    std::optional<Powiadomienie> sprawdzWiekKopii(const QList<WpisHistorii>& historia,
+                                                  const ListaProgramow& lista, int dni);
+
+    StanIkony ikona() const;
+    // The tooltip: the job in progress, or the last job's date and result; empty while none is known.
+    QString podpowiedz() const;
+
+private:
+    const Zegar& m_zegar;
+    const Formaty& m_formaty;
+    bool m_trwa = false;
+    std::optional<bool> m_ostatnieUdane;
+    QDateTime m_ostatnie;
+    QDate m_dzienAlarmu;
+};
+
+// The records of the newest job in `historia` (all those with its stamp).
+QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia);
+
+} // namespace zapasnik

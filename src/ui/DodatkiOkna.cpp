@@ -1,0 +1,193 @@
+#include "ui/DodatkiOkna.h"
+
+#include "ui/DialogOpcjiDodatkowych.h"
+#include "ui/Glowne.h"
+#include "ui/Ikony.h"
+#include "ui/OknoHistorii.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+namespace zapasnik {
+
+namespace {
+
+// The age of the copies is looked at every this many ticks (and after every job).
+constexpr int TIKI_SPRAWDZANIA_WIEKU = 600;
+
+// The tray icon with a dot in a corner: amber while a job runs, red after a failed one.
+QIcon IkonaZeStanem(StanIkony stan)
+{
+    const QIcon podstawowa = ui::IkonaTraya();
+    if (stan == StanIkony::Spoczynek)
+        return podstawowa;
+    QIcon wynik;
+    for (int rozmiar : {16, 22, 24, 32, 48, 64}) {
+        QPixmap obraz = podstawowa.pixmap(rozmiar, rozmiar);
+        QPainter p(&obraz);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int srednica = rozmiar / 2;
+        p.setPen(QPen(Qt::white, std::max(1, rozmiar / 16)));
+        p.setBrush(stan == StanIkony::WToku ? QColor(240, 170, 0) : QColor(215, 0, 0));
+        p.drawEllipse(rozmiar - srednica - 1, rozmiar - srednica - 1, srednica, srednica);
+        p.end();
+        wynik.addPixmap(obraz);
+    }
+    return wynik;
+}
+
+} // namespace
+
+DodatkiOkna::DodatkiOkna(TFGlowne& okno, const Zegar& zegar, const Formaty& formaty)
+    : QObject(&okno), m_okno(okno), m_zegar(zegar), m_stan(zegar, formaty), m_nadrabianie(zegar)
+{
+    setObjectName(QStringLiteral("DodatkiOkna"));
+    m_aArchiwizuj = okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"));
+    m_tray = okno.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
+
+    m_aHistoria = new QAction(QStringLiteral("Historia kopii"), &okno);
+    m_aHistoria->setObjectName(QStringLiteral("aHistoria"));
+    m_aOpcje = new QAction(QStringLiteral("Opcje dodatkowe..."), &okno);
+    m_aOpcje->setObjectName(QStringLiteral("aOpcjeDodatkowe"));
+    connect(m_aHistoria, &QAction::triggered, this,
+            [this] { m_okno.wykonaj([this] { aHistoriaExecute(); }); });
+    connect(m_aOpcje, &QAction::triggered, this,
+            [this] { m_okno.wykonaj([this] { aOpcjeDodatkoweExecute(); }); });
+    // In "Dane", just before the separator above "Zamknij program".
+    if (QMenu* dane = okno.findChild<QMenu*>(QStringLiteral("MDane"))) {
+        QAction* przed = nullptr;
+        const QList<QAction*> akcje = dane->actions();
+        for (qsizetype i = akcje.size() - 1; i >= 0; --i)
+            if (akcje.at(i)->isSeparator()) {
+                przed = akcje.at(i);
+                break;
+            }
+        dane->insertAction(przed, m_aHistoria);
+        dane->insertAction(przed, m_aOpcje);
+    }
+
+    powiadom = [this](const Powiadomienie& p) {
+        if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+            m_tray->showMessage(p.tytul, p.tekst, QSystemTrayIcon::Warning, 15000);
+    };
+    if (m_aArchiwizuj)
+        connect(m_aArchiwizuj, &QAction::changed, this, &DodatkiOkna::poZmianieArchiwizuj);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &DodatkiOkna::tik);
+}
+
+void DodatkiOkna::zUstawien(const Ustawienia& u)
+{
+    m_weryfikuj = u.Weryfikuj;
+    m_nadrabiaj = u.Nadrabiaj;
+    m_alarmPoDniach = u.AlarmPoDniach;
+}
+
+void DodatkiOkna::doUstawien(Ustawienia& u) const
+{
+    u.Weryfikuj = m_weryfikuj;
+    u.Nadrabiaj = m_nadrabiaj;
+    u.AlarmPoDniach = m_alarmPoDniach;
+}
+
+void DodatkiOkna::doWejscia(WejscieArchiwizacji& w) const
+{
+    w.weryfikuj = m_weryfikuj;
+    w.uruchomienie = m_nastepne;
+}
+
+QString DodatkiOkna::archiwum() const
+{
+    return m_okno.wejscieArchiwizacji().archiwum;
+}
+
+void DodatkiOkna::poStarcie()
+{
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum());
+    m_stan.ostatnieZHistorii(historia);
+    QDateTime ostatnie;
+    for (const WpisHistorii& w : historia)
+        ostatnie = std::max(ostatnie, ChwilaStempla(w.stempel));
+    m_nadrabianie.poStarcie(m_nadrabiaj, m_okno, ostatnie);
+    pokazStan();
+    m_tikiDoSprawdzenia = 60; // the age of the copies a minute after start-up
+    m_timer.start();
+}
+
+void DodatkiOkna::tik()
+{
+    if (m_nadrabianie.czasNadrobic(m_okno) && m_aArchiwizuj) {
+        m_nastepne = Uruchomienie::Nadrobienie;
+        m_aArchiwizuj->trigger();
+    }
+    if (--m_tikiDoSprawdzenia <= 0) {
+        m_tikiDoSprawdzenia = TIKI_SPRAWDZANIA_WIEKU;
+        sprawdzWiek();
+    }
+}
+
+void DodatkiOkna::sprawdzWiek()
+{
+    if (m_alarmPoDniach <= 0 || m_trwa)
+        return;
+    if (const auto p = m_stan.sprawdzWiekKopii(CzytajHistorie(archiwum()), m_okno.lista(), m_alarmPoDniach);
+        p && powiadom)
+        powiadom(*p);
+}
+
+void DodatkiOkna::poZmianieArchiwizuj()
+{
+    const bool trwa = !m_aArchiwizuj->isEnabled();
+    if (trwa == m_trwa)
+        return;
+    m_trwa = trwa;
+    if (trwa) {
+        QDateTime start = m_zegar.teraz();
+        start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
+        m_startZadania = start;
+        m_nadrabianie.zadanieWykonane();
+        m_stan.zadanieRozpoczete();
+        pokazStan();
+        return;
+    }
+    // The job's records: those of the newest stamp since the job started.
+    QList<WpisHistorii> wpisy;
+    for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum())))
+        if (ChwilaStempla(w.stempel) >= m_startZadania)
+            wpisy << w;
+    m_nastepne = Uruchomienie::Okno;
+    const std::optional<Powiadomienie> p = m_stan.zadanieZakonczone(wpisy);
+    pokazStan();
+    if (p && powiadom)
+        powiadom(*p);
+}
+
+void DodatkiOkna::pokazStan()
+{
+    if (!m_tray)
+        return;
+    m_tray->setIcon(IkonaZeStanem(m_stan.ikona()));
+    m_tray->setToolTip(m_stan.podpowiedz());
+}
+
+void DodatkiOkna::aHistoriaExecute()
+{
+    auto* okno = new OknoHistorii(archiwum(), &m_okno);
+    okno->show();
+}
+
+void DodatkiOkna::aOpcjeDodatkoweExecute()
+{
+    Ustawienia u;
+    doUstawien(u);
+    DialogOpcjiDodatkowych dialog(u, &m_okno);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.doUstawien(u);
+    zUstawien(u);
+    m_okno.ZapiszDoINI();
+}
+
+} // namespace zapasnik

@@ -1,0 +1,82 @@
+// What the main window does beyond its own controls: the options of section "Dodatkowe", the menu
+// items "Historia kopii" and "Opcje dodatkowe", the tray's state of the jobs and its notices, and the
+// catch-up of a missed copy slot. The decisions are made by StanZasobnika and Nadrabianie
+// (src/schedule); this binds them to the window, the tray and the history in the archive folder.
+#pragma once
+
+#include "core/Formaty.h"
+#include "core/Zegar.h"
+#include "programs/HistoriaKopii.h"
+#include "schedule/Nadrabianie.h"
+#include "schedule/StanZasobnika.h"
+#include "settings/Ustawienia.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QAction;
+class QSystemTrayIcon;
+
+namespace zapasnik {
+
+class TFGlowne;
+struct WejscieArchiwizacji;
+
+class DodatkiOkna : public QObject
+{
+    Q_OBJECT
+
+public:
+    DodatkiOkna(TFGlowne& okno, const Zegar& zegar, const Formaty& formaty);
+
+    // The options between the settings record and here (the window has no controls for them).
+    void zUstawien(const Ustawienia& u);
+    void doUstawien(Ustawienia& u) const;
+    // What the next archive job reads beyond the window's fields: the check and who started it.
+    void doWejscia(WejscieArchiwizacji& w) const;
+    // The next archive job is started by the schedule.
+    void nastepneZadanie(Uruchomienie uruchomienie) { m_nastepne = uruchomienie; }
+
+    // After start-up (the settings and the automatic-archiving state in force): the tray's state from
+    // the history, and a catch-up when one is due.
+    void poStarcie();
+    // One tick: the catch-up when its time has come, and now and then the age of the copies.
+    void tik();
+
+    // The notices of the tray; by default a tray message (tests record them).
+    std::function<void(const Powiadomienie&)> powiadom;
+
+    const StanZasobnika& stanZasobnika() const { return m_stan; }
+    const Nadrabianie& nadrabianie() const { return m_nadrabianie; }
+    QAction* aHistoria() const { return m_aHistoria; }
+    QAction* aOpcjeDodatkowe() const { return m_aOpcje; }
+
+    void aHistoriaExecute();
+    void aOpcjeDodatkoweExecute();
+
+private:
+    QString archiwum() const;
+    void poZmianieArchiwizuj();
+    void pokazStan();
+    void sprawdzWiek();
+
+    TFGlowne& m_okno;
+    const Zegar& m_zegar;
+    StanZasobnika m_stan;
+    Nadrabianie m_nadrabianie;
+    QAction* m_aArchiwizuj = nullptr;
+    QAction* m_aHistoria = nullptr;
+    QAction* m_aOpcje = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QTimer m_timer;
+    bool m_weryfikuj = false;
+    bool m_nadrabiaj = false;
+    int m_alarmPoDniach = 3;
+    Uruchomienie m_nastepne = Uruchomienie::Okno;
+    bool m_trwa = false;
+    QDateTime m_startZadania;
+    int m_tikiDoSprawdzenia = 0;
+};
+
+} // namespace zapasnik

@@ -1,0 +1,265 @@
+// The job history, `zapasnik --stan` and the check of a backup by a test restore, through the real
+// executable in a tool folder laid out as installed, real gbak and the local Firebird server.
+#include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+#include "support/ZastepczyGbak.h"
+
+#include "archive/Archiwizacja.h"
+#include "programs/HistoriaKopii.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+struct Wynik
+{
+    int kod = -1;
+    QString wyjscie;
+    QString bledy;
+};
+
+class HistoriaZWierszaPolecenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
+        ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
+        archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
+    }
+
+    Wynik uruchom(const QStringList& argumenty)
+    {
+        QProcess p;
+        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            srodowisko.remove(QLatin1String(zmienna));
+        p.setProcessEnvironment(srodowisko);
+        p.setWorkingDirectory(katalog.sciezka());
+        p.start(ProgramWKatalogu(narzedzie), argumenty);
+        EXPECT_TRUE(p.waitForFinished(180000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    void ustawienia(const QStringList& programy, bool weryfikuj = false, const QString& folderArchiwum = {})
+    {
+        QByteArray tekst =
+            "[Lokalizacja]\r\nArchiwum=" + (folderArchiwum.isNull() ? archiwum : folderArchiwum).toUtf8() +
+            "\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n";
+        if (weryfikuj)
+            tekst += "[Dodatkowe]\r\nWeryfikuj=T\r\n";
+        tekst += "[LISTA]\r\n";
+        for (int i = 0; i < programy.size(); ++i)
+            tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
+        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+    }
+
+    QString programSerwowany(const QString& folder, const QString& nazwa = QStringLiteral("KL"))
+    {
+        const QString katalogProgramu = katalog.sciezka() + QLatin1Char('/') + folder;
+        QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
+        QFile::setPermissions(katalogProgramu + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
+                   QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
+        ZapytanieSql(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
+                     QStringLiteral("INSERT INTO T VALUES (1, 'zażółć gęślą jaźń'); COMMIT;"));
+        ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.txt"), "raport");
+        return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"),
+                                    katalogProgramu + QStringLiteral("/bazy"), QStringLiteral("baza.fdb"));
+    }
+
+    // Every file under the archive folder whose name ends so.
+    QStringList plikiKonczaceSie(const QString& koncowka) const
+    {
+        QStringList pliki;
+        QDirIterator it(archiwum, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString f = it.next(); f.endsWith(koncowka))
+                pliki << f;
+        return pliki;
+    }
+
+    KatalogDlaSerwera katalog;
+    QString narzedzie;
+    QString archiwum;
+};
+
+} // namespace
+
+// A good job makes the history and --stan reports it; a failed job after it (the database gone) is in
+// the history as failed, and --stan still answers 0 while the good copy is young enough; a program
+// never backed up gives 1.
+TEST_F(HistoriaZWierszaPolecenTest, StanPoDobrymINieudanymZadaniuIBezKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    const QString klon = programSerwowany(QStringLiteral("Klon"));
+    ustawienia({klon});
+    const Wynik dobry = uruchom({QStringLiteral("--archiwizuj")});
+    ASSERT_EQ(dobry.kod, 0) << dobry.bledy.toStdString();
+
+    QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    const WpisHistorii pierwszy = historia.first();
+    EXPECT_EQ(pierwszy.kod, QStringLiteral("KL"));
+    EXPECT_EQ(pierwszy.baza, WynikKroku::Wykonano);
+    EXPECT_EQ(pierwszy.raporty, WynikKroku::Wykonano);
+    EXPECT_EQ(pierwszy.pliki, WynikKroku::NieWykonano);
+    EXPECT_EQ(pierwszy.weryfikacja, WynikKroku::NieWykonano);
+    EXPECT_EQ(pierwszy.uruchomienie, Uruchomienie::WierszPolecen);
+    EXPECT_EQ(
+        pierwszy.rozmiarKopii,
+        QFileInfo(archiwum + QLatin1Char('/') + pierwszy.stempel + QStringLiteral("/KL/baza.GDK")).size());
+    EXPECT_GT(pierwszy.rozmiarKopii, 0);
+
+    Wynik stan = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(stan.kod, 0) << stan.wyjscie.toStdString() << stan.bledy.toStdString();
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("ostatnia kopia ") + pierwszy.stempel));
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("bez weryfikacji")));
+
+    ASSERT_TRUE(QFile::rename(katalog.sciezka() + QStringLiteral("/Klon/bazy/baza.fdb"),
+                              katalog.sciezka() + QStringLiteral("/Klon/bazy/inna.fdb")));
+    const Wynik nieudany = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(nieudany.kod, 1);
+    historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 2);
+    EXPECT_EQ(historia.last().baza, WynikKroku::Blad);
+    EXPECT_EQ(historia.last().rozmiarKopii, 0);
+    stan = uruchom({QStringLiteral("--stan"), QStringLiteral("1")});
+    EXPECT_EQ(stan.kod, 0) << stan.wyjscie.toStdString();
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("ostatnia kopia ") + pierwszy.stempel));
+
+    ustawienia({klon, programSerwowany(QStringLiteral("Cis"), QStringLiteral("CI"))});
+    stan = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(stan.kod, 1);
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral(": BRAK udanej kopii"))) << stan.wyjscie.toStdString();
+}
+
+// The age against the day count: a copy of three days ago is too old for 1 and 2 days, not for 3 or 5.
+TEST_F(HistoriaZWierszaPolecenTest, StanPorownujeWiekZLiczbaDni)
+{
+    const QString plik = katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+    ZapiszPlik(plik, "[PROGRAM]\r\nNAZWA=KL\r\n");
+    ustawienia({plik});
+    WpisHistorii stary;
+    stary.stempel = Archiwizacja::StempelZadania(QDateTime::currentDateTime().addDays(-3).addSecs(1800));
+    stary.kod = QStringLiteral("KL");
+    stary.konfiguracja = plik;
+    stary.baza = WynikKroku::Wykonano;
+    QDir().mkpath(archiwum);
+    DopiszDoHistorii(archiwum, stary);
+    for (const auto& [dni, kod] :
+         {std::pair{"", 1}, std::pair{"2", 1}, std::pair{"3", 0}, std::pair{"5", 0}}) {
+        QStringList argumenty{QStringLiteral("--stan")};
+        if (*dni)
+            argumenty << QString::fromLatin1(dni);
+        const Wynik w = uruchom(argumenty);
+        EXPECT_EQ(w.kod, kod) << dni << ": " << w.wyjscie.toStdString();
+        EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("wiek 2 dni 23 godz."))) << w.wyjscie.toStdString();
+    }
+}
+
+struct PrzypadekNieWiadomo
+{
+    const char* opis;
+    bool lista;
+    const char* archiwum; // relative to the test's folder; empty: none given
+    QStringList argumenty;
+    int kod;
+};
+
+class StanNieWiadomoTest : public HistoriaZWierszaPolecenTest,
+                           public ::testing::WithParamInterface<PrzypadekNieWiadomo>
+{
+};
+
+TEST_P(StanNieWiadomoTest, KodDwaIPowodNaBledach)
+{
+    const PrzypadekNieWiadomo& p = GetParam();
+    QStringList programy;
+    if (p.lista) {
+        programy << katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+        ZapiszPlik(programy.first(), "[PROGRAM]\r\nNAZWA=KL\r\n");
+    }
+    ustawienia(programy, false,
+               *p.archiwum ? katalog.sciezka() + QLatin1Char('/') + QString::fromUtf8(p.archiwum)
+                           : QString(""));
+    const Wynik w = uruchom(p.argumenty);
+    EXPECT_EQ(w.kod, p.kod) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    EXPECT_FALSE(w.bledy.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, StanNieWiadomoTest,
+    ::testing::Values(
+        PrzypadekNieWiadomo{"pusta_lista", false, "", {QStringLiteral("--stan")}, 2},
+        PrzypadekNieWiadomo{"bez_archiwum", true, "", {QStringLiteral("--stan")}, 2},
+        PrzypadekNieWiadomo{"brak_katalogu", true, "nie-ma", {QStringLiteral("--stan")}, 2},
+        PrzypadekNieWiadomo{"zla_liczba", true, "", {QStringLiteral("--stan"), QStringLiteral("x")}, 2},
+        PrzypadekNieWiadomo{
+            "za_duzo", true, "", {QStringLiteral("--stan"), QStringLiteral("1"), QStringLiteral("2")}, 2}),
+    [](const ::testing::TestParamInfo<PrzypadekNieWiadomo>& info) { return std::string(info.param.opis); });
+
+// With "Weryfikuj" on, a sound backup is restored, opened and deleted: the log says so and the history
+// and --stan call it verified.
+TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaDobrejKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    ASSERT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
+    const qsizetype i = linie.indexOf(QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie."));
+    ASSERT_GT(i, 0) << w.wyjscie.toStdString();
+    EXPECT_TRUE(linie.at(i - 1).startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().weryfikacja, WynikKroku::Wykonano);
+    EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
+    const Wynik stan = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(stan.kod, 0);
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("zweryfikowana"))) << stan.wyjscie.toStdString();
+}
+
+// A backup that gbak writes but cannot restore (cut short after it was made): the failure line with
+// gbak's output, a failed step, exit 1, a failed record, and no temporary database left.
+TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
+    QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
+    UtworzZastepczyGbak(
+        narzedzie, "if [ \"$1\" = \"-b\" ]; then\n"
+                   "  " FIREBIRD_GBAK " \"$@\" || exit $?\n"
+                   "  head -c $(($(wc -c < \"$CEL\") / 2)) \"$CEL\" > \"$CEL.x\" && mv \"$CEL.x\" \"$CEL\"\n"
+                   "  exit 0\n"
+                   "fi\n"
+                   "exec " FIREBIRD_GBAK " \"$@\"\n");
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString();
+    const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
+    const qsizetype i =
+        linie.indexOf(QStringLiteral("Weryfikacja kopii: BŁĄD - kopii nie da się odtworzyć."));
+    ASSERT_GT(i, 0) << w.wyjscie.toStdString();
+    EXPECT_TRUE(linie.at(i - 1).startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    // Then gbak's own words about the file it could not restore.
+    EXPECT_TRUE(linie.at(i + 1).contains(QStringLiteral("baza.GDK"))) << linie.at(i + 1).toStdString();
+    EXPECT_TRUE(w.bledy.contains(QStringLiteral("Weryfikacja kopii nie powiodła się")))
+        << w.bledy.toStdString();
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().weryfikacja, WynikKroku::Blad);
+    EXPECT_FALSE(historia.first().udany());
+    EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
+    EXPECT_TRUE(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("*weryfikacja*")}).isEmpty());
+    EXPECT_EQ(uruchom({QStringLiteral("--stan")}).kod, 1);
+}

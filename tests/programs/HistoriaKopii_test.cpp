@@ -1,0 +1,154 @@
+// The job history in the archive folder: records written and read back through the real file, a
+// damaged or foreign file that never stops the writing, and the newest good copy of a program.
+#include "programs/HistoriaKopii.h"
+
+#include "core/Blad.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+WpisHistorii Wpis(const QString& stempel, WynikKroku baza = WynikKroku::Wykonano,
+                  const QString& konfiguracja = QStringLiteral("/biuro/lipa/konfig.ini"))
+{
+    WpisHistorii w;
+    w.stempel = stempel;
+    w.kod = QStringLiteral("LI");
+    w.nazwa = QStringLiteral("Lipa");
+    w.konfiguracja = konfiguracja;
+    w.baza = baza;
+    w.raporty = WynikKroku::Wykonano;
+    w.rozmiarKopii = 123456;
+    w.czasSekund = 42;
+    return w;
+}
+
+class HistoriaKopiiTest : public ::testing::Test
+{
+protected:
+    QString plik() const { return katalog.path() + QStringLiteral("/historia.csv"); }
+    QTemporaryDir katalog;
+};
+
+} // namespace
+
+TEST_F(HistoriaKopiiTest, WpisyWracajaZPlikuZNaglowkiemRazJeden)
+{
+    WpisHistorii drugi = Wpis(QStringLiteral("2024.03.05_10.00.00"), WynikKroku::Blad);
+    // What a served program's konfig.ini gives may hold the separator, quotes and line breaks.
+    drugi.nazwa = QStringLiteral("Dąb; \"filia\"\nnowa");
+    drugi.weryfikacja = WynikKroku::Blad;
+    drugi.uruchomienie = Uruchomienie::Nadrobienie;
+    DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.05_07.30.00")));
+    DopiszDoHistorii(katalog.path(), drugi);
+
+    const QByteArray tresc = CzytajPlik(plik());
+    EXPECT_TRUE(tresc.startsWith(NaglowekHistorii().toUtf8() + "\r\n"));
+    EXPECT_EQ(tresc.count('\n'), 3);
+    int pominiete = -1;
+    const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path(), &pominiete);
+    EXPECT_EQ(pominiete, 0);
+    ASSERT_EQ(wpisy.size(), 2);
+    EXPECT_EQ(wpisy.at(0), Wpis(QStringLiteral("2024.03.05_07.30.00")));
+    drugi.nazwa = QStringLiteral("Dąb; \"filia\"?nowa");
+    EXPECT_EQ(wpisy.at(1), drugi);
+    EXPECT_TRUE(wpisy.at(0).udany());
+    EXPECT_FALSE(wpisy.at(1).udany());
+    EXPECT_TRUE(tresc.contains(";BŁĄD\r\n"));
+}
+
+// A file that someone edited or a job cut short: its readable records count, the rest is skipped,
+// and the next record stands on a line of its own.
+TEST_F(HistoriaKopiiTest, UszkodzonaHistoriaNieZatrzymujeZapisu)
+{
+    const QByteArray poprzedni = WierszHistorii(Wpis(QStringLiteral("2024.03.04_07.30.00"))).toUtf8();
+    ZapiszPlik(plik(), NaglowekHistorii().toUtf8() + "\r\nśmieci;bez;sensu\r\n\"niezamknięty;cudzysłów\r\n" +
+                           poprzedni + "\r\n" + poprzedni.left(20));
+    DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.05_07.30.00")));
+
+    int pominiete = 0;
+    const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path(), &pominiete);
+    EXPECT_EQ(pominiete, 3);
+    ASSERT_EQ(wpisy.size(), 2);
+    EXPECT_EQ(wpisy.at(0).stempel, QStringLiteral("2024.03.04_07.30.00"));
+    EXPECT_EQ(wpisy.at(1).stempel, QStringLiteral("2024.03.05_07.30.00"));
+}
+
+TEST_F(HistoriaKopiiTest, BrakHistoriiToZeroWpisow)
+{
+    int pominiete = -1;
+    EXPECT_TRUE(CzytajHistorie(katalog.path(), &pominiete).isEmpty());
+    EXPECT_EQ(pominiete, 0);
+}
+
+// The history is never written through a link or into a folder of its name; the failure names the file.
+TEST_F(HistoriaKopiiTest, CudzyPlikPodNazwaHistoriiNieJestZapisywany)
+{
+    const QString cudzy = katalog.path() + QStringLiteral("/cudzy.txt");
+    ZapiszPlik(cudzy, "nie ruszać");
+    ASSERT_TRUE(QFile::link(cudzy, plik()));
+    try {
+        DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.05_07.30.00")));
+        FAIL() << "zapis przez łącze";
+    } catch (const BladZapasnika& b) {
+        EXPECT_TRUE(b.tekst().contains(QDir::toNativeSeparators(plik()))) << b.tekst().toStdString();
+    }
+    EXPECT_EQ(CzytajPlik(cudzy), QByteArray("nie ruszać"));
+}
+
+TEST_F(HistoriaKopiiTest, NiezapisywalnyKatalogToBladZNazwaPliku)
+{
+    EXPECT_THROW(DopiszDoHistorii(katalog.path() + QStringLiteral("/brak/folderu"),
+                                  Wpis(QStringLiteral("2024.03.05_07.30.00"))),
+                 BladZapasnika);
+}
+
+// The newest copy of the program whose database step succeeded and whose check did not fail; other
+// programs (another konfig.ini, even of the same kind) do not count.
+TEST(OstatniaDobraKopia, NajnowszaUdanaKopiaTegoProgramu)
+{
+    WpisHistorii nieweryfikowalna = Wpis(QStringLiteral("2024.03.05_13.30.00"));
+    nieweryfikowalna.weryfikacja = WynikKroku::Blad;
+    const QList<WpisHistorii> historia{
+        Wpis(QStringLiteral("2024.03.05_07.30.00")),
+        Wpis(QStringLiteral("2024.03.05_10.00.00")),
+        Wpis(QStringLiteral("2024.03.04_07.30.00")),
+        Wpis(QStringLiteral("2024.03.05_11.00.00"), WynikKroku::Blad),
+        nieweryfikowalna,
+        Wpis(QStringLiteral("2024.03.06_07.30.00"), WynikKroku::Wykonano,
+             QStringLiteral("/biuro/lipa2/konfig.ini")),
+    };
+    const auto kopia = OstatniaDobraKopia(historia, QStringLiteral("/biuro/lipa/../lipa/konfig.ini"));
+    ASSERT_TRUE(kopia);
+    EXPECT_EQ(kopia->stempel, QStringLiteral("2024.03.05_10.00.00"));
+    EXPECT_FALSE(OstatniaDobraKopia(historia, QStringLiteral("/biuro/cis/konfig.ini")));
+}
+
+struct PrzypadekStempla
+{
+    const char* tekst;
+    QDateTime chwila;
+};
+
+class ChwilaStemplaTest : public ::testing::TestWithParam<PrzypadekStempla>
+{
+};
+
+TEST_P(ChwilaStemplaTest, TylkoPelnyStempelToChwila)
+{
+    EXPECT_EQ(ChwilaStempla(QString::fromUtf8(GetParam().tekst)), GetParam().chwila);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, ChwilaStemplaTest,
+    ::testing::Values(PrzypadekStempla{"2024.03.05_07.30.00", QDateTime(QDate(2024, 3, 5), QTime(7, 30))},
+                      PrzypadekStempla{"2024.02.30_07.30.00", {}},
+                      PrzypadekStempla{"2024.03.05_25.30.00", {}},
+                      PrzypadekStempla{"2024.03.05 07.30.00", {}}, PrzypadekStempla{"", {}}));

@@ -1,0 +1,101 @@
+// What the tray shows: a job in progress, a failed last job until the next good one, the tooltip, the
+// notice of a failed automatic job and the once-a-day notice of copies too old, on an injected clock.
+#include "schedule/StanZasobnika.h"
+
+#include "doubles/ZegarTestowy.h"
+
+#include <gtest/gtest.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+WpisHistorii Wpis(const QString& stempel, const QString& nazwa, bool udany,
+                  Uruchomienie uruchomienie = Uruchomienie::Harmonogram)
+{
+    WpisHistorii w;
+    w.stempel = stempel;
+    w.nazwa = nazwa;
+    w.konfiguracja = QStringLiteral("/biuro/") + nazwa + QStringLiteral("/konfig.ini");
+    w.baza = udany ? WynikKroku::Wykonano : WynikKroku::Blad;
+    w.uruchomienie = uruchomienie;
+    return w;
+}
+
+class StanZasobnikaTest : public ::testing::Test
+{
+protected:
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 31))};
+    Formaty formaty{QStringLiteral("HH:mm:ss")};
+    StanZasobnika stan{zegar, formaty};
+};
+
+} // namespace
+
+TEST_F(StanZasobnikaTest, NieudaneDoNastepnegoDobregoZadania)
+{
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+    EXPECT_TRUE(stan.podpowiedz().isEmpty());
+    stan.zadanieRozpoczete();
+    EXPECT_EQ(stan.ikona(), StanIkony::WToku);
+
+    const auto powiadomienie =
+        stan.zadanieZakonczone({Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"), true),
+                                Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Dąb"), false)});
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(stan.podpowiedz(),
+              QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+    ASSERT_TRUE(powiadomienie);
+    EXPECT_TRUE(powiadomienie->tekst.contains(QStringLiteral("Dąb")));
+    EXPECT_FALSE(powiadomienie->tekst.contains(QStringLiteral("Lipa")));
+
+    // A job from the window that fails too: the state says so, without a notice.
+    stan.zadanieRozpoczete();
+    EXPECT_FALSE(stan.zadanieZakonczone(
+        {Wpis(QStringLiteral("2024.03.05_08.00.00"), QStringLiteral("Dąb"), false, Uruchomienie::Okno)}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+
+    stan.zadanieRozpoczete();
+    EXPECT_FALSE(
+        stan.zadanieZakonczone({Wpis(QStringLiteral("2024.03.05_10.00.00"), QStringLiteral("Dąb"), true)}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+    EXPECT_EQ(stan.podpowiedz(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"));
+}
+
+TEST_F(StanZasobnikaTest, NieudaneNadrobienieTezPowiadamia)
+{
+    EXPECT_TRUE(stan.zadanieZakonczone({Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"),
+                                             false, Uruchomienie::Nadrobienie)}));
+}
+
+TEST_F(StanZasobnikaTest, StanPoStarcieZHistorii)
+{
+    stan.ostatnieZHistorii({Wpis(QStringLiteral("2024.03.04_15.00.00"), QStringLiteral("Lipa"), false),
+                            Wpis(QStringLiteral("2024.03.04_10.00.00"), QStringLiteral("Lipa"), true)});
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(stan.podpowiedz(),
+              QStringLiteral("Zapasnik - ostatnie zadanie: 04.03.2024 15:00:00, NIEUDANE"));
+}
+
+// The notice of old copies comes once a day, names only the programs concerned, and 0 days is off.
+TEST_F(StanZasobnikaTest, AlarmOStarychKopiachRazDziennie)
+{
+    ListaProgramow lista;
+    lista.dodaj(QStringLiteral("Lipa"), QStringLiteral("/biuro/Lipa/konfig.ini"));
+    lista.dodaj(QStringLiteral("Dąb"), QStringLiteral("/biuro/Dąb/konfig.ini"));
+    lista.dodaj(QStringLiteral("Cis"), QStringLiteral("/biuro/Cis/konfig.ini"));
+    const QList<WpisHistorii> historia{
+        Wpis(QStringLiteral("2024.03.04_07.30.00"), QStringLiteral("Lipa"), true),
+        Wpis(QStringLiteral("2024.03.01_07.30.00"), QStringLiteral("Dąb"), true),
+        Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Dąb"), false)};
+
+    EXPECT_FALSE(stan.sprawdzWiekKopii(historia, lista, 0));
+    const auto alarm = stan.sprawdzWiekKopii(historia, lista, 3);
+    ASSERT_TRUE(alarm);
+    EXPECT_EQ(alarm->tekst, QStringLiteral("Brak udanej kopii nowszej niż 3 dni: Dąb, Cis."));
+    zegar.przesun(3600 * 1000);
+    EXPECT_FALSE(stan.sprawdzWiekKopii(historia, lista, 3));
+    zegar.ustaw(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1)));
+    EXPECT_TRUE(stan.sprawdzWiekKopii(historia, lista, 3));
+}

@@ -1,0 +1,192 @@
+// The main window's extras under the offscreen platform: "Historia kopii" and "Opcje dodatkowe" from
+// the "Dane" menu, the options carried into the settings file and the jobs, the tray's state and
+// notice after a failed job of the schedule, and the catch-up job a minute after start-up.
+#include "doubles/UruchamiaczTestowy.h"
+#include "support/GlowneTestowe.h"
+#include "ui/DialogOpcjiDodatkowych.h"
+#include "ui/DodatkiOkna.h"
+#include "ui/OknoHistorii.h"
+
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+class DodatkiOknaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        archiwum = srodowisko.narzedzia.filePath(QStringLiteral("archiwum"));
+        program =
+            UtworzKonfigProgramu(srodowisko.narzedzia.filePath(QStringLiteral("Lipa")), QStringLiteral("LI"),
+                                 QStringLiteral("srv"), QStringLiteral("/dane"), QStringLiteral("lipa.fdb"));
+        uruchamiacz.trescPliku = QByteArray("kopia");
+    }
+
+    void utworz(const QByteArray& dodatkowe = {}, bool automat = false, bool zapisz = true)
+    {
+        if (zapisz)
+            srodowisko.zapiszUstawienia(
+                "[Harmonogram]\r\nWt=T\r\nCBKopia1=T\r\nEKopia1=07:30:00\r\nCBKopia2=T\r\nEKopia2=10:00:"
+                "00\r\n"
+                "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n[Lokalizacja]\r\nArchiwum=" +
+                archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=" + (automat ? "T" : "N") +
+                "\r\n[LISTA]\r\nPROGRAM0=" + program.toUtf8() + "\r\n" + dodatkowe);
+        auto z = srodowisko.zaleznosci();
+        z.uruchamiacz = &uruchamiacz;
+        okno = std::make_unique<TFGlowne>(z);
+        dodatki = okno->findChild<DodatkiOkna*>(QStringLiteral("DodatkiOkna"));
+        ASSERT_NE(dodatki, nullptr);
+        dodatki->powiadom = [this](const Powiadomienie& p) { powiadomienia << p.tekst; };
+        okno->FormCreate();
+    }
+
+    WpisHistorii wpis(const char* stempel, WynikKroku baza, WynikKroku weryfikacja) const
+    {
+        WpisHistorii w;
+        w.stempel = QString::fromLatin1(stempel);
+        w.kod = QStringLiteral("LI");
+        w.nazwa = QStringLiteral("Lipa");
+        w.konfiguracja = program;
+        w.baza = baza;
+        w.weryfikacja = weryfikacja;
+        return w;
+    }
+
+    SrodowiskoGlownego srodowisko;
+    UruchamiaczTestowy uruchamiacz;
+    QString archiwum;
+    QString program;
+    std::unique_ptr<TFGlowne> okno;
+    DodatkiOkna* dodatki = nullptr;
+    QStringList powiadomienia;
+};
+
+} // namespace
+
+TEST_F(DodatkiOknaTest, HistoriaKopiiOdNajnowszejBledyNaCzerwonoWeryfikacjeNaZielono)
+{
+    QDir().mkpath(archiwum);
+    DopiszDoHistorii(archiwum, wpis("2024.03.04_07.30.00", WynikKroku::Wykonano, WynikKroku::Wykonano));
+    DopiszDoHistorii(archiwum, wpis("2024.03.05_07.30.00", WynikKroku::Wykonano, WynikKroku::NieWykonano));
+    DopiszDoHistorii(archiwum, wpis("2024.03.04_10.00.00", WynikKroku::Blad, WynikKroku::NieWykonano));
+    utworz();
+    Akcja(*okno, "aHistoria")->trigger();
+    auto* historia = okno->findChild<OknoHistorii*>();
+    ASSERT_NE(historia, nullptr);
+    EXPECT_EQ(historia->windowTitle(), QStringLiteral("Historia kopii"));
+    const QTableWidget* t = historia->tabela();
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("2024.03.05_07.30.00"));
+    EXPECT_EQ(t->item(1, 0)->text(), QStringLiteral("2024.03.04_10.00.00"));
+    EXPECT_EQ(t->item(2, 0)->text(), QStringLiteral("2024.03.04_07.30.00"));
+    EXPECT_EQ(t->item(1, 3)->text(), QStringLiteral("błąd"));
+    const QColor zwykle = t->item(0, 0)->background().color();
+    const QColor czerwone = t->item(1, 0)->background().color();
+    const QColor zielone = t->item(2, 0)->background().color();
+    EXPECT_GT(czerwone.red(), czerwone.green());
+    EXPECT_GT(zielone.green(), zielone.red());
+    EXPECT_NE(zwykle, czerwone);
+    EXPECT_NE(zwykle, zielone);
+    historia->close();
+}
+
+// The dialog's values go to section "Dodatkowe" of the file, into the next job and back at the next start.
+TEST_F(DodatkiOknaTest, OpcjeDodatkoweZapisaneIWZadaniu)
+{
+    utworz();
+    EXPECT_FALSE(srodowisko.czytajUstawienia().contains("[Dodatkowe]"));
+    EXPECT_FALSE(okno->wejscieArchiwizacji().weryfikuj);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DialogOpcjiDodatkowych*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Opcje dodatkowe"));
+        Kontrolka<QCheckBox>(*dialog, "ChWeryfikuj")->setChecked(true);
+        Kontrolka<QSpinBox>(*dialog, "SEAlarmPoDniach")->setValue(0);
+        dialog->accept();
+    });
+    Akcja(*okno, "aOpcjeDodatkowe")->trigger();
+    const QByteArray plik = srodowisko.czytajUstawienia();
+    EXPECT_TRUE(plik.contains("[Dodatkowe]\r\nWeryfikuj=T\r\n")) << plik.toStdString();
+    EXPECT_TRUE(plik.contains("AlarmPoDniach=0\r\n"));
+    EXPECT_FALSE(plik.contains("Nadrabiaj="));
+    EXPECT_TRUE(okno->wejscieArchiwizacji().weryfikuj);
+
+    // "Zapisz ustawienia" keeps them; a new window reads them.
+    Akcja(*okno, "aZapiszDoPliku")->trigger();
+    EXPECT_TRUE(srodowisko.czytajUstawienia().contains("Weryfikuj=T"));
+    okno.reset();
+    utworz({}, false, false);
+    EXPECT_TRUE(okno->wejscieArchiwizacji().weryfikuj);
+}
+
+// A failed job of a copy slot: the tray marks it, its tooltip names it and a notice says so; the next
+// good job clears the mark without a notice.
+TEST_F(DodatkiOknaTest, NieudaneZadanieHarmonogramuWZasobniku)
+{
+    utworz({}, true);
+    ASSERT_TRUE(okno->trybAutomatyczny());
+    QSystemTrayIcon* tray = Wnetrze(*okno).TrayIcon1();
+    EXPECT_TRUE(tray->toolTip().isEmpty());
+
+    uruchamiacz.kodWyjscia = 1;
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::WToku);
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+    ASSERT_EQ(powiadomienia.size(), 1);
+    EXPECT_TRUE(powiadomienia.first().contains(QStringLiteral("nie powiodła się")))
+        << powiadomienia.first().toStdString();
+    ASSERT_EQ(CzytajHistorie(archiwum).size(), 1);
+    EXPECT_EQ(CzytajHistorie(archiwum).first().uruchomienie, Uruchomienie::Harmonogram);
+
+    uruchamiacz.kodWyjscia = 0;
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"));
+    EXPECT_EQ(powiadomienia.size(), 1);
+
+    // A job from the window is recorded as such.
+    WykonajZadanie(*okno, "aArchiwizuj");
+    EXPECT_EQ(CzytajHistorie(archiwum).last().uruchomienie, Uruchomienie::Okno);
+}
+
+// Started at 08:15 after the 07:30 slot with no job since: one job a minute later, said to be a catch-up.
+TEST_F(DodatkiOknaTest, NadrobienieMinutePoStarcie)
+{
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
+    utworz("[Dodatkowe]\r\nNadrabiaj=T\r\n", true);
+    ASSERT_TRUE(dodatki->nadrabianie().oczekuje());
+    srodowisko.zegar.przesun(30000);
+    dodatki->tik();
+    EXPECT_FALSE(okno->zadanieTrwa());
+    srodowisko.zegar.przesun(30000);
+    dodatki->tik();
+    ZaczekajNaZadania(*okno);
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().uruchomienie, Uruchomienie::Nadrobienie);
+    EXPECT_TRUE(Wnetrze(*okno).dziennik().wpisy().contains(TEKST_NADROBIENIE));
+    srodowisko.zegar.przesun(120000);
+    dodatki->tik();
+    EXPECT_FALSE(okno->zadanieTrwa());
+    EXPECT_EQ(CzytajHistorie(archiwum).size(), 1);
+}
+
+// Without the option nothing is caught up.
+TEST_F(DodatkiOknaTest, BezOpcjiNicNieNadrabia)
+{
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
+    utworz({}, true);
+    EXPECT_FALSE(dodatki->nadrabianie().oczekuje());
+}
