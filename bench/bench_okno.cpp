@@ -54,6 +54,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -329,9 +330,63 @@ struct Przerwa
     double ms = 0;
 };
 
+// A second probe on a thread of its own, outside the window: it notes when the whole process (or the
+// virtual machine under it) did not run. A stall of the window's loop that this probe shared at the
+// same moment is the machine's, not the window's.
+class SondaMaszyny
+{
+public:
+    using Odcinek = std::pair<ZegarMonotoniczny::time_point, ZegarMonotoniczny::time_point>;
+
+    void start()
+    {
+        m_dziala = true;
+        m_watek = std::thread([this] {
+            auto poprzedni = ZegarMonotoniczny::now();
+            while (m_dziala) {
+                std::this_thread::sleep_for(OKRES_SONDY);
+                const auto teraz = ZegarMonotoniczny::now();
+                if (teraz - poprzedni > 2 * OKRES_SONDY) {
+                    const std::lock_guard<std::mutex> blokada(m_blokada);
+                    m_przerwy.emplace_back(poprzedni + OKRES_SONDY, teraz);
+                }
+                poprzedni = teraz;
+            }
+        });
+    }
+    std::vector<Odcinek> stop()
+    {
+        m_dziala = false;
+        if (m_watek.joinable())
+            m_watek.join();
+        const std::lock_guard<std::mutex> blokada(m_blokada);
+        return m_przerwy;
+    }
+
+private:
+    std::atomic<bool> m_dziala{false};
+    std::thread m_watek;
+    std::mutex m_blokada;
+    std::vector<Odcinek> m_przerwy;
+};
+
+// The part of the window's stall [od, do] in which the machine probe did not run either.
+double CzescWspolna(const SondaMaszyny::Odcinek& przerwa, const std::vector<SondaMaszyny::Odcinek>& maszyny)
+{
+    ZegarMonotoniczny::duration wspolna{0};
+    for (const auto& [od, doK] : maszyny) {
+        const auto a = std::max(od, przerwa.first);
+        const auto b = std::min(doK, przerwa.second);
+        if (b > a)
+            wspolna += b - a;
+    }
+    return Ms(wspolna);
+}
+
 struct WynikPrzebiegu
 {
     double najdluzszaMs = 0;
+    double najdluzszaWlasnaMs = 0; // the longest stall less what the machine probe shared of it
     double p99Ms = 0;
     double zadanieS = 0;
     std::size_t pomiarow = 0;
@@ -431,11 +486,15 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     QTimer sonda;
     sonda.setTimerType(Qt::PreciseTimer);
     sonda.setInterval(OKRES_SONDY);
+    std::vector<SondaMaszyny::Odcinek> dlugieOdcinki;
+    SondaMaszyny maszyna;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         const auto teraz = ZegarMonotoniczny::now();
         if (poprzedni && wystartowalo) {
             const double ms = Ms(teraz - *poprzedni);
             przerwy.push_back(ms);
+            if (teraz - *poprzedni > 2 * OKRES_SONDY)
+                dlugieOdcinki.emplace_back(*poprzedni + OKRES_SONDY, teraz);
             if (ms > CEL_MS)
                 dlugie.push_back({std::max(0.0, Ms(*poprzedni - start) / 1000), ms});
         }
@@ -462,12 +521,19 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     QTimer::singleShot(300, &okno, [&] {
         sonda.start();
         QTimer::singleShot(20, archiwizuj, [&] {
+            maszyna.start();
             start = ZegarMonotoniczny::now();
             wystartowalo = true;
             archiwizuj->trigger();
         });
     });
     petla.exec();
+    const std::vector<SondaMaszyny::Odcinek> przerwyMaszyny = maszyna.stop();
+    for (const auto& odcinek : dlugieOdcinki) {
+        const double wlasna =
+            Ms(odcinek.second - odcinek.first) + Ms(OKRES_SONDY) - CzescWspolna(odcinek, przerwyMaszyny);
+        w.najdluzszaWlasnaMs = std::max(w.najdluzszaWlasnaMs, wlasna);
+    }
 
     w.pomiarow = przerwy.size();
     std::sort(dlugie.begin(), dlugie.end(), [](const Przerwa& a, const Przerwa& b) { return a.ms > b.ms; });
@@ -566,6 +632,7 @@ int main(int argc, char** argv)
                              : "silent to the check, closes gbak's connection");
 
     std::vector<double> najdluzsze;
+    std::vector<double> wlasne;
     std::vector<double> tlo;
     bool wszystkieDzialaja = true;
     for (int i = 1; i <= przebiegi; ++i) {
@@ -587,11 +654,16 @@ int main(int argc, char** argv)
         std::printf("  the same probe with no job, as long: longest stall %.1f ms\n", bezZadania);
         std::fflush(stdout);
         tlo.push_back(bezZadania);
+        std::printf("  the longest stall less what a probe outside the window shared of it: %.1f ms\n",
+                    w.najdluzszaWlasnaMs);
+        wlasne.push_back(w.najdluzszaWlasnaMs);
         najdluzsze.push_back(w.najdluzszaMs);
         wszystkieDzialaja = wszystkieDzialaja && w.zadanieDziala;
     }
 
     std::printf("median of the longest stalls with no job (the machine's own): %.1f ms\n", Mediana(tlo));
+    std::printf("median of the longest stalls less what the outside probe shared: %.1f ms (%s the target)\n",
+                Mediana(wlasne), Mediana(wlasne) <= CEL_MS ? "within" : "over");
     const double mediana = Mediana(najdluzsze);
     const bool wCelu = mediana <= CEL_MS;
     std::printf("median of the longest stalls over %d runs: %.1f ms (target at most %.0f ms): %s\n",

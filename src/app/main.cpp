@@ -1,5 +1,6 @@
 #include "app/Aplikacja.h"
 #include "app/WierszPolecen.h"
+#include "platform/BlokadyFirebirda.h"
 #include "platform/Prywatnosc.h"
 #include "platform/TekstKonsoli.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     // Settings with the password, backups, archives and logs: whatever the tool or gbak creates is the
     // user's alone.
     zapasnik::platforma::TylkoDlaWlasciciela();
+    // The check of a backup by a test restore runs Firebird's engine in this process and in gbak: a user
+    // outside the server's group gets a lock folder of their own. Before any thread exists.
+    zapasnik::platforma::PrzygotujBlokadyFirebirda();
     // File names, gbak's arguments and the logs in UTF-8 also where the locale names no encoding (cron,
     // a service), in the window as on the command line.
     zapasnik::platforma::UstawKodowanieUtf8();
