@@ -10,7 +10,6 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -50,42 +49,25 @@ protected:
         ::mkdir(wspolny.c_str(), p.wspolnyDoZapisu ? 0777 : 0770);
         ::chmod(wspolny.c_str(), p.wspolnyDoZapisu ? 0777 : 0770);
         const bool jakoNikt = ::geteuid() == 0;
-        int rura[2];
-        if (::pipe(rura) != 0)
-            return "pipe";
-        const pid_t dziecko = ::fork();
-        if (dziecko == 0) {
-            ::close(rura[0]);
+        const std::string tekst = zapasnik::testy::WProcesieDziecka(jakoNikt, [&] {
             if (p.ustawiony)
                 ::setenv("FIREBIRD_LOCK", p.ustawiony, 1);
             else
                 ::unsetenv("FIREBIRD_LOCK");
             ::setenv("HOME", "/nonexistent", 1);
-            if (jakoNikt && (::setgid(NIKT) != 0 || ::setuid(NIKT) != 0))
-                ::_exit(3);
             std::string opis;
             const bool udane = PrzygotujBlokadyFirebirda(wspolny, &opis);
             const char* wynik = std::getenv("FIREBIRD_LOCK");
-            std::string tekst = udane ? "1" : "0";
-            tekst += wynik ? wynik : "";
+            std::string t = udane ? "1" : "0";
+            t += wynik ? wynik : "";
             struct stat st
             {
             };
             if (wynik && ::stat(wynik, &st) == 0)
-                tekst += "\n" + std::to_string(st.st_mode & 07777) + " " +
-                         std::to_string(st.st_uid == ::geteuid() ? 1 : 0);
-            const bool zapisane = ::write(rura[1], tekst.data(), tekst.size()) == ssize_t(tekst.size());
-            ::_exit(zapisane ? 0 : 4);
-        }
-        ::close(rura[1]);
-        std::string tekst;
-        char bufor[512];
-        for (ssize_t n; (n = ::read(rura[0], bufor, sizeof bufor)) > 0;)
-            tekst.append(bufor, std::size_t(n));
-        ::close(rura[0]);
-        int stan = 0;
-        ::waitpid(dziecko, &stan, 0);
-        EXPECT_TRUE(WIFEXITED(stan) && WEXITSTATUS(stan) == 0) << stan;
+                t += "\n" + std::to_string(st.st_mode & 07777) + " " +
+                     std::to_string(st.st_uid == ::geteuid() ? 1 : 0);
+            return t;
+        });
         EXPECT_EQ(tekst.substr(0, 1), "1") << tekst;
         const std::size_t nowaLinia = tekst.find('\n');
         prawa = 0;
@@ -98,7 +80,6 @@ protected:
         return tekst.substr(1, nowaLinia == std::string::npos ? std::string::npos : nowaLinia - 1);
     }
 
-    static constexpr uid_t NIKT = 65534;
     zapasnik::testy::KatalogTymczasowy katalog;
 };
 

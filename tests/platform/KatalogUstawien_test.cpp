@@ -104,46 +104,26 @@ protected:
             ::chmod(narzedzie().c_str(), 0555);
         if (jakoNikt) {
             // Everything but the tool's folder belongs to the ordinary user.
-            EXPECT_EQ(::chown(testy::Utf8(katalog.sciezka()).c_str(), NIKT, NIKT), 0);
+            EXPECT_EQ(::chown(testy::Utf8(katalog.sciezka()).c_str(), testy::NIKT, testy::NIKT), 0);
             for (const auto& wpis : testy::fs::recursive_directory_iterator(katalog.sciezka())) {
                 if (wpis.path() != katalog / "Zapasnik narzędzie") {
-                    EXPECT_EQ(::lchown(wpis.path().c_str(), NIKT, NIKT), 0);
+                    EXPECT_EQ(::lchown(wpis.path().c_str(), testy::NIKT, testy::NIKT), 0);
                 }
             }
-        }
-        int rura[2];
-        if (::pipe(rura) != 0) {
-            ADD_FAILURE() << "pipe";
-            return {};
         }
         const std::string dom = testy::Utf8(katalog / "dom");
         const std::string zmiennaXdg = xdg();
         const std::string folder = narzedzie() + "/";
-        const pid_t dziecko = ::fork();
-        if (dziecko == 0) {
-            ::close(rura[0]);
+        const std::string tekst = testy::WProcesieDziecka(jakoNikt, [&] {
             ::setenv("HOME", dom.c_str(), 1);
             if (zmiennaXdg.empty())
                 ::unsetenv("XDG_CONFIG_HOME");
             else
                 ::setenv("XDG_CONFIG_HOME", zmiennaXdg.c_str(), 1);
-            if (jakoNikt && (::setgid(NIKT) != 0 || ::setuid(NIKT) != 0))
-                ::_exit(3);
             std::string katalogUstawien, opis;
             const bool udane = KatalogUstawien(folder, katalogUstawien, &opis);
-            const std::string tekst = std::string(udane ? "1" : "0") + katalogUstawien + '\n' + opis;
-            const bool zapisane = ::write(rura[1], tekst.data(), tekst.size()) == ssize_t(tekst.size());
-            ::_exit(zapisane ? 0 : 4);
-        }
-        ::close(rura[1]);
-        std::string tekst;
-        char bufor[512];
-        for (ssize_t n; (n = ::read(rura[0], bufor, sizeof bufor)) > 0;)
-            tekst.append(bufor, std::size_t(n));
-        ::close(rura[0]);
-        int stan = 0;
-        ::waitpid(dziecko, &stan, 0);
-        EXPECT_TRUE(WIFEXITED(stan) && WEXITSTATUS(stan) == 0) << stan;
+            return std::string(udane ? "1" : "0") + katalogUstawien + '\n' + opis;
+        });
         Wynik w;
         const std::size_t nowaLinia = tekst.find('\n');
         if (tekst.empty() || nowaLinia == std::string::npos)
@@ -163,7 +143,6 @@ protected:
         return st.st_mode & 07777;
     }
 
-    static constexpr uid_t NIKT = 65534;
 #endif
 
     testy::KatalogTymczasowy katalog;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -16,7 +17,10 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace zapasnik::testy {
@@ -161,5 +165,41 @@ inline void ZakonczProces(long id)
     ::kill(pid_t(id), SIGKILL);
 #endif
 }
+
+#ifndef _WIN32
+// The user id of "nobody", as whom a test run by root tries what an ordinary user may do.
+inline constexpr uid_t NIKT = 65534;
+
+// Runs `krok` in a child process, as "nobody" when `jakoNikt`, and gives back the text it returned. A
+// child that could not drop to that user or did not end well is a test failure, with an empty text.
+inline std::string WProcesieDziecka(bool jakoNikt, const std::function<std::string()>& krok)
+{
+    int rura[2];
+    if (::pipe(rura) != 0)
+        return {};
+    const pid_t dziecko = ::fork();
+    if (dziecko == 0) {
+        ::close(rura[0]);
+        if (jakoNikt && (::setgid(NIKT) != 0 || ::setuid(NIKT) != 0))
+            ::_exit(3);
+        const std::string tekst = krok();
+        const bool zapisane = ::write(rura[1], tekst.data(), tekst.size()) == ssize_t(tekst.size());
+        ::_exit(zapisane ? 0 : 4);
+    }
+    ::close(rura[1]);
+    std::string tekst;
+    char bufor[512];
+    for (ssize_t n; (n = ::read(rura[0], bufor, sizeof bufor)) > 0;)
+        tekst.append(bufor, std::size_t(n));
+    ::close(rura[0]);
+    int stan = 0;
+    ::waitpid(dziecko, &stan, 0);
+    if (!WIFEXITED(stan) || WEXITSTATUS(stan) != 0) {
+        ADD_FAILURE() << "the child process ended with " << stan;
+        return {};
+    }
+    return tekst;
+}
+#endif
 
 } // namespace zapasnik::testy
