@@ -3,6 +3,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
 #include "archive/Archiwizacja.h"
@@ -19,12 +20,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-struct Wynik
-{
-    int kod = -1;
-    QString wyjscie;
-    QString bledy;
-};
+using Wynik = WynikNarzedzia;
 
 class HistoriaZWierszaPolecenTest : public ::testing::Test
 {
@@ -39,16 +35,10 @@ protected:
     Wynik uruchom(const QStringList& argumenty)
     {
         QProcess p;
-        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            srodowisko.remove(QLatin1String(zmienna));
-        p.setProcessEnvironment(srodowisko);
+        p.setProcessEnvironment(SrodowiskoBezEkranu());
         p.setWorkingDirectory(katalog.sciezka());
         p.start(ProgramWKatalogu(narzedzie), argumenty);
-        EXPECT_TRUE(p.waitForFinished(180000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return ZaczekajNaNarzedzie(p);
     }
 
     void ustawienia(const QStringList& programy, bool weryfikuj = false, const QString& folderArchiwum = {})

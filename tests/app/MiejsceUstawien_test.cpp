@@ -2,6 +2,7 @@
 // keeps that user's settings in the user's configuration folder and says where in its help.
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/UruchomienieNarzedzia.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +18,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-struct Wynik
-{
-    int kod = -1;
-    QString wyjscie;
-    QString bledy;
-};
+using Wynik = WynikNarzedzia;
 
 class MiejsceUstawienTest : public ::testing::Test
 {
@@ -43,12 +39,9 @@ protected:
     // offscreen screen.
     void przygotuj(QProcess& p, const QStringList& argumenty, bool okno = false)
     {
-        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcessEnvironment srodowisko = SrodowiskoBezEkranu();
         srodowisko.insert(QStringLiteral("HOME"), katalog.sciezka());
         srodowisko.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg);
-        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            srodowisko.remove(QLatin1String(zmienna));
         if (okno)
             srodowisko.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(srodowisko);
@@ -69,9 +62,7 @@ protected:
         QProcess p;
         przygotuj(p, argumenty);
         p.start();
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return ZaczekajNaNarzedzie(p, 60000);
     }
 
     KatalogDlaSerwera katalog;

@@ -3,6 +3,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
 #include "app/StrazInstancji.h"
@@ -21,12 +22,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-struct Wynik
-{
-    int kod = -1;
-    QString wyjscie;
-    QString bledy;
-};
+using Wynik = WynikNarzedzia;
 
 class WierszPolecenTest : public ::testing::Test
 {
@@ -42,10 +38,7 @@ protected:
     // a folder of the test's own: log_ostatni.txt lands there.
     void przygotuj(QProcess& p, const QStringList& argumenty)
     {
-        QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-        srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            srodowisko.remove(QLatin1String(zmienna));
+        QProcessEnvironment srodowisko = SrodowiskoBezEkranu();
         p.setProcessEnvironment(srodowisko);
         p.setWorkingDirectory(katalog.sciezka());
         p.setProgram(ProgramWKatalogu(narzedzie));
@@ -72,10 +65,9 @@ protected:
 
     static Wynik wynik(QProcess& p)
     {
-        EXPECT_TRUE(p.waitForFinished(180000));
+        const Wynik w = ZaczekajNaNarzedzie(p);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return w;
     }
 
     // The tool's settings listing `programy`, with the password `haslo`.
