@@ -23,6 +23,8 @@
 // command disabled while the job runs and enabled again afterwards, and both programs' copy folders
 // holding their log. That holds whether the job runs inside the trigger or on a thread of its own.
 
+#include "DaneLawki.h"
+
 #include "app/Aplikacja.h"
 #include "connection/KlientFbclient.h"
 #include "doubles/GlowneDialogiTestowe.h"
@@ -65,6 +67,8 @@ using ZegarMonotoniczny = std::chrono::steady_clock;
 
 namespace {
 
+using namespace zapasnik::lawka;
+
 constexpr double CEL_MS = 50.0; // the longest stall wanted
 constexpr auto OKRES_SONDY = std::chrono::milliseconds(5);
 constexpr auto ODSTEP_SPRAWDZANIA_KONCA = std::chrono::milliseconds(50);
@@ -81,54 +85,6 @@ double Ms(ZegarMonotoniczny::duration d)
 
 // ---------------------------------------------------------------------------------------------------
 // The data, made once.
-
-class Losowe
-{
-public:
-    explicit Losowe(quint64 ziarno) : m_x(ziarno | 1) {}
-    quint64 nastepna()
-    {
-        m_x ^= m_x << 13;
-        m_x ^= m_x >> 7;
-        m_x ^= m_x << 17;
-        return m_x;
-    }
-
-private:
-    quint64 m_x;
-};
-
-QByteArray DaneLosowe(Losowe& los, qsizetype rozmiar)
-{
-    QByteArray dane(rozmiar, Qt::Uninitialized);
-    for (qsizetype i = 0; i + 8 <= rozmiar; i += 8) {
-        const quint64 x = los.nastepna();
-        std::memcpy(dane.data() + i, &x, 8);
-    }
-    return dane;
-}
-
-// Report-like text: lines of words and numbers, compressing about four to one.
-QByteArray Tekst(Losowe& los, qsizetype rozmiar)
-{
-    static const char* const slowa[] = {"faktura",   "kontrahent", "należność", "zapłata",      "termin",
-                                        "wartość",   "netto",      "brutto",    "VAT",          "pozycja",
-                                        "towar",     "usługa",     "magazyn",   "dokument",     "korekta",
-                                        "sprzedaż",  "zakup",      "saldo",     "raport",       "miesięczny",
-                                        "pracownik", "składka",    "ZUS",       "wynagrodzenie"};
-    QByteArray tekst;
-    tekst.reserve(rozmiar + 200);
-    while (tekst.size() < rozmiar) {
-        for (int i = 0; i < 8; ++i) {
-            tekst += slowa[los.nastepna() % std::size(slowa)];
-            tekst += ' ';
-        }
-        tekst += QByteArray::number(qulonglong(los.nastepna() % 1000000)) + ',' +
-                 QByteArray::number(qulonglong(los.nastepna() % 100)) + "\r\n";
-    }
-    tekst.truncate(rozmiar);
-    return tekst;
-}
 
 // About 200 MB in 360 files over 24 folders: 100 MB of text, 60 MB of data that does not compress
 // (deflated all the same) and 40 MB of "photographs" (stored).

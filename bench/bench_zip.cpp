@@ -7,6 +7,8 @@
 // peak memories (target for ours: under 32 MiB) and the longest stretch without a call of the pump.
 // Each writer runs in a process of its own, so that its peak memory is its own.
 
+#include "DaneLawki.h"
+
 #include "archive/ZipLibzip.h"
 
 #include <QCoreApplication>
@@ -30,26 +32,12 @@ using Zegar = std::chrono::steady_clock;
 
 namespace {
 
+using namespace zapasnik::lawka;
+
 // The extensions ZipLibzip stores without compression, for zip's -n.
 const char* const BEZ_KOMPRESJI =
     ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:"
     ".jar:.jpg:.jpeg:.7zp:.mp3:.wmv:.wma:.dvr-ms:.avi";
-
-class Losowe
-{
-public:
-    explicit Losowe(quint64 ziarno) : m_x(ziarno | 1) {}
-    quint64 nastepna()
-    {
-        m_x ^= m_x << 13;
-        m_x ^= m_x >> 7;
-        m_x ^= m_x << 17;
-        return m_x;
-    }
-
-private:
-    quint64 m_x;
-};
 
 void Zapisz(const QString& sciezka, const QByteArray& dane)
 {
@@ -59,38 +47,6 @@ void Zapisz(const QString& sciezka, const QByteArray& dane)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(sciezka));
         std::exit(2);
     }
-}
-
-QByteArray DaneLosowe(Losowe& los, qsizetype rozmiar)
-{
-    QByteArray dane(rozmiar, Qt::Uninitialized);
-    for (qsizetype i = 0; i + 8 <= rozmiar; i += 8) {
-        const quint64 x = los.nastepna();
-        std::memcpy(dane.data() + i, &x, 8);
-    }
-    return dane;
-}
-
-// Report-like text: lines of words and numbers, compressing about four to one.
-QByteArray Tekst(Losowe& los, qsizetype rozmiar)
-{
-    static const char* const slowa[] = {"faktura",   "kontrahent", "należność", "zapłata",      "termin",
-                                        "wartość",   "netto",      "brutto",    "VAT",          "pozycja",
-                                        "towar",     "usługa",     "magazyn",   "dokument",     "korekta",
-                                        "sprzedaż",  "zakup",      "saldo",     "raport",       "miesięczny",
-                                        "pracownik", "składka",    "ZUS",       "wynagrodzenie"};
-    QByteArray tekst;
-    tekst.reserve(rozmiar + 200);
-    while (tekst.size() < rozmiar) {
-        for (int i = 0; i < 8; ++i) {
-            tekst += slowa[los.nastepna() % std::size(slowa)];
-            tekst += ' ';
-        }
-        tekst += QByteArray::number(qulonglong(los.nastepna() % 1000000)) + ',' +
-                 QByteArray::number(qulonglong(los.nastepna() % 100)) + "\r\n";
-    }
-    tekst.truncate(rozmiar);
-    return tekst;
 }
 
 void UtworzDrzewo(const QString& drzewo)
