@@ -11,6 +11,7 @@
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Pliki.h"
+#include "support/SrodowiskoZadania.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ namespace {
 
 const QString GWIAZDKI = QStringLiteral("***************************************");
 
-class ArchiwizacjaTest : public ::testing::Test
+class ArchiwizacjaTest : public ::testing::Test, protected SrodowiskoZadania
 {
 protected:
     ArchiwizacjaTest()
@@ -70,18 +71,7 @@ protected:
         return wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/") + kod;
     }
 
-    QTemporaryDir katalog;
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
     UruchamiaczTestowy uruchamiacz;
-    PisarzZipTestowy zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widok;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    Formaty formaty{QStringLiteral("HH:mm:ss")};
-    ListaProgramow lista;
-    WejscieArchiwizacji wejscie;
     Archiwizacja archiwizacja;
 };
 
@@ -858,7 +848,7 @@ TEST_F(ArchiwizacjaTest, PrzerwanieOdRazuNieRobiNiczego)
 
 namespace {
 
-class ZastepczyGbakTest : public ::testing::Test
+class ZastepczyGbakTest : public ::testing::Test, protected SrodowiskoZadania
 {
 protected:
     void SetUp() override
@@ -896,18 +886,7 @@ protected:
     }
     QString kopia() const { return wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/LI/lipa.GDK"); }
 
-    QTemporaryDir katalog;
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
     SystemowyUruchamiacz uruchamiacz;
-    PisarzZipTestowy zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widok;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    Formaty formaty{QStringLiteral("HH:mm:ss")};
-    ListaProgramow lista;
-    WejscieArchiwizacji wejscie;
 };
 
 struct PrzypadekCzekania

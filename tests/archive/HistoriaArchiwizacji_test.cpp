@@ -10,6 +10,7 @@
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Pliki.h"
+#include "support/SrodowiskoZadania.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +22,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-class HistoriaArchiwizacjiTest : public ::testing::Test
+class HistoriaArchiwizacjiTest : public ::testing::Test, protected SrodowiskoZadania
 {
 protected:
     HistoriaArchiwizacjiTest()
@@ -72,18 +73,7 @@ protected:
         return pliki;
     }
 
-    QTemporaryDir katalog;
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
     UruchamiaczTestowy uruchamiacz;
-    PisarzZipTestowy zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widok;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    Formaty formaty{QStringLiteral("HH:mm:ss")};
-    ListaProgramow lista;
-    WejscieArchiwizacji wejscie;
     QStringList archiwa;
     QList<WpisHistorii> wpisy;
     QStringList otwarte;

@@ -1,0 +1,32 @@
+// What an archive job is built over in the job's tests: a folder of the test's own, the doubles of the
+// clock, the ZIP writer, the message boxes, the view and the steps before the job, and the job's log,
+// state, list and inputs. Each test adds the runner it needs.
+#pragma once
+
+#include "archive/Archiwizacja.h"
+#include "doubles/KomunikatyTestowe.h"
+#include "doubles/KrokiPrzedZadaniemTestowe.h"
+#include "doubles/PisarzZipTestowy.h"
+#include "doubles/WidokZadaniaTestowy.h"
+#include "doubles/ZegarTestowy.h"
+
+#include <QTemporaryDir>
+
+namespace zapasnik::testy {
+
+struct SrodowiskoZadania
+{
+    QTemporaryDir katalog;
+    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
+    PisarzZipTestowy zip;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokZadaniaTestowy widok;
+    KrokiPrzedZadaniemTestowe kroki;
+    StanZadan stan;
+    Formaty formaty{QStringLiteral("HH:mm:ss")};
+    ListaProgramow lista;
+    WejscieArchiwizacji wejscie;
+};
+
+} // namespace zapasnik::testy
