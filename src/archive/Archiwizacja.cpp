@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace zapasnik {
 
 namespace {
@@ -476,16 +480,17 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
             if (wejscie.usuwacKopie && !UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f))
                 blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 
-            if (wejscie.baza && !czyPrzerwano()) {
-                krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
-                log.dodaj(QString());
-            }
-
             const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
-            auto krokZip = [&](const QString& poczatek, const QString& koniec, const QString& bladKroku,
-                               const QString& nazwaArchiwum, const QStringList& specyfikacje) {
-                log.dodaj(QString());
-                log.dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
+            // A ZIP step reports through `wykonaj`: what it shows (log lines, messages, failures) is
+            // done at once, or kept to be done once the database step has ended.
+            using Wykonanie = std::function<void(std::function<void()>)>;
+            auto krokZip = [&, katalogKopii = katalogKopii](const Wykonanie& wykonaj, const QString& poczatek,
+                                                            const QString& koniec, const QString& bladKroku,
+                                                            const QString& nazwaArchiwum,
+                                                            const QStringList& specyfikacje) {
+                auto dodaj = [&](const QString& linia) { wykonaj([&log, linia] { log.dodaj(linia); }); };
+                dodaj(QString());
+                dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
                 QStringList problemy;
                 bool udane = false;
                 try {
@@ -494,9 +499,11 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                     problemy = w.problemy;
                     if (!problemy.isEmpty()) {
                         // The ZIP writer tells the user of its own troubles.
-                        m_z.komunikaty.pokaz(problemy.join(QLatin1Char('\n')),
-                                             w.zapisano ? IkonaKomunikatu::Ostrzezenie
-                                                        : IkonaKomunikatu::Blad);
+                        const IkonaKomunikatu ikona =
+                            w.zapisano ? IkonaKomunikatu::Ostrzezenie : IkonaKomunikatu::Blad;
+                        wykonaj([this, tekst = problemy.join(QLatin1Char('\n')), ikona] {
+                            m_z.komunikaty.pokaz(tekst, ikona);
+                        });
                     }
                     if (!w.zapisano && problemy.isEmpty())
                         problemy << QStringLiteral("Nie zapisano archiwum ") +
@@ -510,35 +517,75 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 }
                 // What the writer left out or could not do is in the log, and the step is not "done".
                 for (const QString& p : problemy)
-                    log.dodaj(p);
-                log.dodaj((udane ? koniec : bladKroku) + f.tekstDatyICzasu(m_z.zegar.teraz()));
-                if (!udane)
-                    blad(nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
-                         (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
-                                             : problemy.join(QStringLiteral("; "))));
-                log.dodaj(QString());
+                    dodaj(p);
+                dodaj((udane ? koniec : bladKroku) + f.tekstDatyICzasu(m_z.zegar.teraz()));
+                if (!udane) {
+                    const QString opis = nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
+                                         (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
+                                                             : problemy.join(QStringLiteral("; ")));
+                    wykonaj([&blad, opis] { blad(opis); });
+                }
+                dodaj(QString());
                 return udane ? WynikKroku::Wykonano : WynikKroku::Blad;
             };
 
-            if (wejscie.raporty && !czyPrzerwano()) {
-                wpis.raporty =
-                    krokZip(QStringLiteral("Rozpoczęto archiwizację raportów: "),
-                            QStringLiteral("Zakończono archiwizację raportów: "),
-                            QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
-                            QStringLiteral("raporty.zip"),
-                            {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
-            }
+            auto krokiZip = [&](const Wykonanie& wykonaj, const std::function<bool()>& przerwano) {
+                if (wejscie.raporty && !przerwano()) {
+                    wpis.raporty = krokZip(
+                        wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
+                        QStringLiteral("Zakończono archiwizację raportów: "),
+                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
+                        QStringLiteral("raporty.zip"),
+                        {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
+                }
+                if (wejscie.pliki && !przerwano()) {
+                    QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
+                                             katalogProgramu + QStringLiteral("*.exe")};
+                    if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
+                        for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
+                            specyfikacje << katalogProgramu + dodatkowy;
+                    wpis.pliki =
+                        krokZip(wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
+                                QStringLiteral("Zakończono archiwizację plików programu: "),
+                                QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
+                                QStringLiteral("pliki_programu.zip"), specyfikacje);
+                }
+            };
 
-            if (wejscie.pliki && !czyPrzerwano()) {
-                QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
-                                         katalogProgramu + QStringLiteral("*.exe")};
-                if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
-                    for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
-                        specyfikacje << katalogProgramu + dodatkowy;
-                wpis.pliki = krokZip(QStringLiteral("Rozpoczęto archiwizację plików programu: "),
-                                     QStringLiteral("Zakończono archiwizację plików programu: "),
-                                     QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
-                                     QStringLiteral("pliki_programu.zip"), specyfikacje);
+            if (m_z.zipObokBazy && wejscie.baza && (wejscie.raporty || wejscie.pliki) && !czyPrzerwano()) {
+                // The ZIP steps run on a thread of their own while gbak works (mostly in the server):
+                // what they report is kept and played back after the database step, so the log, the
+                // messages and the failures come in the order of one step after another.
+                std::vector<std::function<void()>> odlozone;
+                std::exception_ptr bladZip;
+                std::thread watekZip([&] {
+                    try {
+                        krokiZip([&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
+                                 [this] { return m_z.przerwano && m_z.przerwano(); });
+                    } catch (...) {
+                        bladZip = std::current_exception();
+                    }
+                });
+                {
+                    // The thread is waited for whatever ends the database step.
+                    struct Dolaczenie
+                    {
+                        std::thread& watek;
+                        ~Dolaczenie() { watek.join(); }
+                    } dolaczenie{watekZip};
+                    krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
+                    log.dodaj(QString());
+                }
+                for (const std::function<void()>& akcja : odlozone)
+                    akcja();
+                if (bladZip)
+                    std::rethrow_exception(bladZip);
+            } else {
+                if (wejscie.baza && !czyPrzerwano()) {
+                    krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
+                    log.dodaj(QString());
+                }
+                krokiZip([](std::function<void()> akcja) { akcja(); }, czyPrzerwano);
             }
         }
 

@@ -116,6 +116,10 @@ public:
         // Opens the database file `plik` (restored by the check of a backup) and closes it; returns
         // why it could not be opened, or an empty text (empty function: the restore alone decides).
         std::function<QString(const QString& plik, const QString& haslo)> otworzBaze = {};
+        // A program's ZIP steps run on a thread of their own while its database step runs (gbak does
+        // its work mostly in the server). The log, the messages and the failures still come in the
+        // order of one step after another. `zegar` and `zip` are then used from that thread too.
+        bool zipObokBazy = false;
     };
 
     // The inputs and the list are read through these at the moment of use.

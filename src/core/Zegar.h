@@ -9,7 +9,7 @@ class Zegar
 {
 public:
     virtual ~Zegar() = default;
-    // The local date and time, with milliseconds.
+    // The local date and time, with milliseconds. A job may ask from more than one thread.
     virtual QDateTime teraz() const = 0;
 };
 

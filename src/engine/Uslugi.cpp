@@ -51,7 +51,8 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
             .przerwano = m_z.przerwano,
             .zapiszHistorie = DopiszDoHistorii,
             .otworzBaze = [this](const QString& plik,
-                                 const QString& haslo) { return OtworzBaze(plik, haslo); }},
+                                 const QString& haslo) { return OtworzBaze(plik, haslo); },
+            .zipObokBazy = true},
         [this] { return m_z.zrodlo.wejscieArchiwizacji(); }, m_z.lista);
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,

@@ -4,6 +4,7 @@
 #include "archive/PisarzZip.h"
 
 #include <QList>
+#include <functional>
 #include <stdexcept>
 
 namespace zapasnik::testy {
@@ -22,6 +23,8 @@ public:
                              const QStringList& specyfikacje) override
     {
         zlecenia.append({archiwum, katalogBazowy, specyfikacje});
+        if (przyZleceniu)
+            przyZleceniu();
         if (rzucBlad)
             throw std::runtime_error("zip");
         return wynik;
@@ -30,6 +33,8 @@ public:
     QList<ZlecenieZip> zlecenia;
     WynikZip wynik;
     bool rzucBlad = false;
+    // Called for every archive, on the thread that asks for it.
+    std::function<void()> przyZleceniu;
 };
 
 } // namespace zapasnik::testy
