@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
+  libacl1-dev acl # POSIX access control lists: the library, getfacl and setfacl
   # Qt 6 Widgets (uic and moc come with the dev tools), libzip
   qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
   # tests

@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,9 +172,11 @@ inline void ZakonczProces(long id)
 // The user id of "nobody", as whom a test run by root tries what an ordinary user may do.
 inline constexpr uid_t NIKT = 65534;
 
-// Runs `krok` in a child process, as "nobody" when `jakoNikt`, and gives back the text it returned. A
-// child that could not drop to that user or did not end well is a test failure, with an empty text.
-inline std::string WProcesieDziecka(bool jakoNikt, const std::function<std::string()>& krok)
+// Runs `krok` in a child process after `przejscie` (which changes the child's user; false: it could
+// not), and gives back the text `krok` returned. A child that could not change its user or did not end
+// well is a test failure, with an empty text.
+inline std::string WProcesieDzieckaPo(const std::function<bool()>& przejscie,
+                                      const std::function<std::string()>& krok)
 {
     int rura[2];
     if (::pipe(rura) != 0)
@@ -180,7 +184,7 @@ inline std::string WProcesieDziecka(bool jakoNikt, const std::function<std::stri
     const pid_t dziecko = ::fork();
     if (dziecko == 0) {
         ::close(rura[0]);
-        if (jakoNikt && (::setgid(NIKT) != 0 || ::setuid(NIKT) != 0))
+        if (!przejscie())
             ::_exit(3);
         const std::string tekst = krok();
         const bool zapisane = ::write(rura[1], tekst.data(), tekst.size()) == ssize_t(tekst.size());
@@ -199,6 +203,27 @@ inline std::string WProcesieDziecka(bool jakoNikt, const std::function<std::stri
         return {};
     }
     return tekst;
+}
+
+// Runs `krok` in a child process, as "nobody" when `jakoNikt`, and gives back the text it returned.
+inline std::string WProcesieDziecka(bool jakoNikt, const std::function<std::string()>& krok)
+{
+    return WProcesieDzieckaPo(
+        [jakoNikt] { return !jakoNikt || (::setgid(NIKT) == 0 && ::setuid(NIKT) == 0); }, krok);
+}
+
+// Runs `krok` in a child process as the user named `uzytkownik`, with that user's groups only (this
+// process must be root), and gives back the text it returned.
+inline std::string WProcesieDzieckaJako(const std::string& uzytkownik,
+                                        const std::function<std::string()>& krok)
+{
+    return WProcesieDzieckaPo(
+        [&uzytkownik] {
+            const passwd* konto = ::getpwnam(uzytkownik.c_str());
+            return konto && ::initgroups(uzytkownik.c_str(), konto->pw_gid) == 0 &&
+                   ::setgid(konto->pw_gid) == 0 && ::setuid(konto->pw_uid) == 0;
+        },
+        krok);
 }
 #endif
 

@@ -14,4 +14,20 @@ bool PrzekazPlikSerwerowi(const std::string&)
     return true;
 }
 
+// The service writes wherever this process can; the files it writes take their folder's access.
+bool UdostepnijKatalogSerwerowi(const std::string&, bool, std::string*)
+{
+    return true;
+}
+
+bool CofnijUdostepnienieKatalogu(const std::string&, std::string*)
+{
+    return true;
+}
+
+bool PrzejmijPlik(const std::string&, std::string*)
+{
+    return true;
+}
+
 } // namespace zapasnik::platforma
