@@ -3,6 +3,7 @@
 #include "archive/UsuwanieKopii.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "platform/WlascicielPliku.h"
 #include "programs/DziennikZadania.h"
 #include "programs/Gbak.h"
 #include "programs/Haslo.h"
@@ -15,6 +16,8 @@
 #include <QSet>
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,6 +139,40 @@ quint64 RozmiarPliku(const QString& sciezka)
     return info.isSymLink() || !info.isFile() ? 0 : quint64(info.size());
 }
 
+// The local server's way into a copy folder for the time of one backup: the copy folder to write in,
+// the job's stamp folder and the archive folder above it to pass through (where they are the tool
+// user's; the server cannot list them). Taken back whatever ends the step.
+class DostepSerweraDoKopii
+{
+public:
+    DostepSerweraDoKopii(const QString& archiwum, const QString& katalogKopii)
+    {
+        const QString kopii = QDir::cleanPath(katalogKopii);
+        for (const QString& przejscie : {QDir::cleanPath(archiwum), QFileInfo(kopii).absolutePath()}) {
+            const std::string katalog = przejscie.toStdString();
+            if (platforma::UdostepnijKatalogSerwerowi(katalog, false))
+                m_udostepnione.push_back(katalog);
+        }
+        if (platforma::UdostepnijKatalogSerwerowi(kopii.toStdString(), true)) {
+            m_udostepnione.push_back(kopii.toStdString());
+            m_udzielony = true;
+        }
+    }
+    ~DostepSerweraDoKopii()
+    {
+        for (auto it = m_udostepnione.rbegin(); it != m_udostepnione.rend(); ++it)
+            platforma::CofnijUdostepnienieKatalogu(*it);
+    }
+    DostepSerweraDoKopii(const DostepSerweraDoKopii&) = delete;
+    DostepSerweraDoKopii& operator=(const DostepSerweraDoKopii&) = delete;
+
+    bool udzielony() const { return m_udzielony; }
+
+private:
+    std::vector<std::string> m_udostepnione;
+    bool m_udzielony = false;
+};
+
 // Backups that a job ended from outside (killed, the power gone) left under their temporary names, and
 // the temporary databases of the check of a backup, in the copy folders (stamp folders and their kind
 // folders) under the archive folder. Links are neither followed nor entered; a link of that name is removed
@@ -216,6 +253,16 @@ ZlecenieUruchomienia Archiwizacja::ZlecenieKopii(const QString& haslo, const QSt
     return ZlecenieGbak(m_z.katalogNarzedzia, haslo,
                         {QStringLiteral("-b"), QStringLiteral("-V"),
                          serwer + QLatin1Char(':') + katalogBazy + QLatin1Char('/') + baza, plikKopii});
+}
+
+ZlecenieUruchomienia Archiwizacja::ZlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
+                                                            const QString& katalogBazy, const QString& baza,
+                                                            const QString& plikKopii) const
+{
+    return ZlecenieGbak(m_z.katalogNarzedzia, haslo,
+                        {QStringLiteral("-b"), QStringLiteral("-V"), QStringLiteral("-se"),
+                         serwer + QStringLiteral(":service_mgr"), katalogBazy + QLatin1Char('/') + baza,
+                         QDir::toNativeSeparators(plikKopii)});
 }
 
 WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
@@ -367,12 +414,41 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
             return;
         }
         try {
-            ZlecenieUruchomienia z = ZlecenieKopii(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa);
-            z.limitBezczynnosci = m_z.limitBezczynnosci;
-            z.postep = [tymczasowa] { return RozmiarPliku(tymczasowa); };
-            z.przerwano = m_z.przerwano;
+            auto uruchom = [&](ZlecenieUruchomienia z, QString* wyjscie) {
+                z.limitBezczynnosci = m_z.limitBezczynnosci;
+                z.postep = [tymczasowa] { return RozmiarPliku(tymczasowa); };
+                z.przerwano = m_z.przerwano;
+                const int kod = m_z.uruchamiacz.Uruchom(z, wyjscie);
+                return std::pair{z, kod};
+            };
             QString wyjscie;
-            const int kodWyjscia = m_z.uruchamiacz.Uruchom(z, &wyjscie);
+            std::optional<std::pair<ZlecenieUruchomienia, int>> przebieg;
+            // The local server writes the backup itself when it can; otherwise (or when that attempt
+            // fails in any way but a stop) gbak makes it here, and the log shows only that run.
+            if (m_z.kopiaPrzezSerwer && CzySerwerLokalny(l.serwer)) {
+                const DostepSerweraDoKopii dostep(wejscie.archiwum, katalogKopii);
+                if (dostep.udzielony()) {
+                    auto proba =
+                        uruchom(ZlecenieKopiiPrzezSerwer(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
+                                &wyjscie);
+                    const int kod = proba.second;
+                    // The file is the server's account's: it becomes the tool user's own before anything
+                    // else is done with it.
+                    if (kod == platforma::KOD_PRZERWANY || kod == platforma::KOD_ZATRZYMANY ||
+                        (kod == 0 && RozmiarPliku(tymczasowa) > 0 &&
+                         platforma::PrzejmijPlik(tymczasowa.toStdString())))
+                        przebieg = std::move(proba);
+                    else if (!UsunPlikLubLacze(tymczasowa))
+                        przebieg = std::move(proba); // no second writer over what is left there
+                    else
+                        wyjscie.clear();
+                }
+            }
+            if (!przebieg)
+                przebieg =
+                    uruchom(ZlecenieKopii(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa), &wyjscie);
+            const ZlecenieUruchomienia& z = przebieg->first;
+            const int kodWyjscia = przebieg->second;
             log.dodaj(wyjscie);
             log.dodaj(tworze);
             QString powod;

@@ -120,6 +120,10 @@ public:
         // its work mostly in the server). The log, the messages and the failures still come in the
         // order of one step after another. `zegar` and `zip` are then used from that thread too.
         bool zipObokBazy = false;
+        // The database step first asks the local server's service manager to write the backup into the
+        // copy folder itself, much faster than gbak receiving every record; when the server is not on
+        // this machine or cannot write there, gbak makes the backup as before.
+        bool kopiaPrzezSerwer = false;
     };
 
     // The inputs and the list are read through these at the moment of use.
@@ -140,6 +144,11 @@ public:
     ZlecenieUruchomienia ZlecenieKopii(const QString& haslo, const QString& serwer,
                                        const QString& katalogBazy, const QString& baza,
                                        const QString& plikKopii) const;
+    // The same backup made by the server's service manager, which writes `plikKopii` itself (a path on
+    // the server's machine).
+    ZlecenieUruchomienia ZlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
+                                                  const QString& katalogBazy, const QString& baza,
+                                                  const QString& plikKopii) const;
 
 private:
     Zaleznosci m_z;

@@ -52,7 +52,8 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
             .zapiszHistorie = DopiszDoHistorii,
             .otworzBaze = [this](const QString& plik,
                                  const QString& haslo) { return OtworzBaze(plik, haslo); },
-            .zipObokBazy = true},
+            .zipObokBazy = true,
+            .kopiaPrzezSerwer = true},
         [this] { return m_z.zrodlo.wejscieArchiwizacji(); }, m_z.lista);
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QSysInfo>
 
 namespace zapasnik {
 
@@ -30,6 +31,29 @@ inline ZlecenieUruchomienia ZlecenieGbak(const QString& katalogNarzedzia, const 
     z.srodowisko = {{QStringLiteral("ISC_USER"), UZYTKOWNIK_ADMINISTRATORA},
                     {QStringLiteral("ISC_PASSWORD"), haslo}};
     return z;
+}
+
+// True when a konfig.ini's SERWER (maybe with "/port") names this machine: "localhost", a loopback
+// address or the machine's own name.
+inline bool CzySerwerLokalny(const QString& serwer)
+{
+    const QString host = serwer.section(QLatin1Char('/'), 0, 0).trimmed().toLower();
+    if (host.isEmpty())
+        return false;
+    if (host == QLatin1String("localhost") || host == QLatin1String("::1") || host == QLatin1String("[::1]"))
+        return true;
+    const QStringList czesci = host.split(QLatin1Char('.'));
+    if (czesci.size() == 4 && czesci[0] == QLatin1String("127")) {
+        bool liczby = true;
+        for (const QString& c : czesci) {
+            bool ok = false;
+            const int n = c.toInt(&ok);
+            liczby = liczby && ok && n >= 0 && n <= 255;
+        }
+        if (liczby)
+            return true;
+    }
+    return host == QSysInfo::machineHostName().toLower();
 }
 
 } // namespace zapasnik

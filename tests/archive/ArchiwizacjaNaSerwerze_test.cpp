@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace zapasnik;
@@ -49,13 +51,22 @@ protected:
         return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"), katalogBazy, baza);
     }
 
+    // `przezSerwer`: as the tool runs it, the server's service manager asked first and the ZIP steps
+    // beside the database step.
     Archiwizacja archiwizacja()
     {
+        Archiwizacja::Zaleznosci z{zegar,    obserwowany,
+                                   zip,      komunikaty,
+                                   dziennik, widok,
+                                   kroki,    stan,
+                                   formaty,  katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")};
+        z.kopiaPrzezSerwer = przezSerwer;
+        z.zipObokBazy = przezSerwer;
         return Archiwizacja(
-            {zegar, obserwowany, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-             katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")},
-            [this] { return wejscie; }, lista);
+            z, [this] { return wejscie; }, lista);
     }
+
+    bool przezSerwer = false;
 
     KatalogDlaSerwera katalog;
     QString biuro;
@@ -78,10 +89,22 @@ QString Stempel()
     return QStringLiteral("2024.03.05_07.30.00");
 }
 
+// True when the folder carries ACL entries beyond its mode bits.
+bool MaWpisyAcl(const QString& katalog)
+{
+    return getxattr(QFile::encodeName(katalog).constData(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+class PelneZadanieNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
+                                   public ::testing::WithParamInterface<bool>
+{
+};
+
 } // namespace
 
-TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
+TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 {
+    przezSerwer = GetParam();
     const QString lipa =
         programSerwowany(QStringLiteral("Lipa Kadry"), QStringLiteral("Lipa"), QStringLiteral("lipa.fdb"),
                          QStringLiteral("CREATE TABLE P (ID INTEGER, N VARCHAR(40));"
@@ -106,7 +129,9 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 
     // When gbak ends, its backup lies under the temporary name and the final one is still free.
     QStringList zakonczoneGbak;
+    QList<bool> przezMenedzeraUslug;
     obserwowany.poUruchomieniu = [&](const ZlecenieUruchomienia& z, int kod) {
+        przezMenedzeraUslug << z.argumenty.contains(QStringLiteral("-se"));
         const QString cel = z.argumenty.last();
         EXPECT_EQ(kod, 0);
         EXPECT_TRUE(cel.endsWith(QStringLiteral(".GDK.tmp"))) << cel.toStdString();
@@ -117,6 +142,9 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 
     const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
     EXPECT_EQ(zakonczoneGbak, QStringList({"lipa.GDK.tmp", "klon.GDK.tmp"}));
+    // The server wrote both backups itself; they are the tool user's alone, and the server's way into
+    // the folders is gone.
+    EXPECT_EQ(przezMenedzeraUslug, QList<bool>({przezSerwer, przezSerwer}));
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 
@@ -126,6 +154,18 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
               QStringList({"lipa.GDK", "log_archiwum.txt", "pliki_programu.zip", "raporty.zip"}));
     EXPECT_EQ(QDir(kopieKlonu).entryList(QDir::Files, QDir::Name),
               QStringList({"klon.GDK", "log_archiwum.txt", "pliki_programu.zip"}));
+
+    if (przezSerwer) {
+        for (const QString& kopia :
+             {kopieLipy + QStringLiteral("/lipa.GDK"), kopieKlonu + QStringLiteral("/klon.GDK")}) {
+            const QFileInfo info(kopia);
+            EXPECT_EQ(info.ownerId(), geteuid()) << kopia.toStdString();
+            EXPECT_EQ(info.permissions() & 0x0077, QFileDevice::Permissions()) << kopia.toStdString();
+        }
+        for (const QString& k :
+             {wejscie.archiwum, wejscie.archiwum + QLatin1Char('/') + Stempel(), kopieLipy, kopieKlonu})
+            EXPECT_FALSE(MaWpisyAcl(k)) << k.toStdString();
+    }
 
     // The backup restores into a database with the same rows.
     const QString odtworzona = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
@@ -192,6 +232,45 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     EXPECT_EQ(wpisy.mid(7, drugaSekcja - 7), oczekiwanyKoniec);
 }
 
+INSTANTIATE_TEST_SUITE_P(Sposoby, PelneZadanieNaSerwerzeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "przez_serwer" : "przez_klienta");
+                         });
+
+// The server cannot reach the copy folder (a folder on the way is closed to it): gbak makes the
+// backup here, and the log shows only that run.
+TEST_F(ArchiwizacjaNaSerwerzeTest, SerwerBezDostepuDoKopiiToKopiaPrzezKlienta)
+{
+    przezSerwer = true;
+    const QString zamkniety = katalog.sciezka() + QStringLiteral("/zamknięty");
+    ASSERT_TRUE(QDir().mkpath(zamkniety));
+    ASSERT_TRUE(QFile::setPermissions(zamkniety, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+    wejscie.archiwum = zamkniety + QStringLiteral("/Kopie zapasowe");
+    const QString lipa =
+        programSerwowany(QStringLiteral("Lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
+                         QStringLiteral("CREATE TABLE P (ID INTEGER, N VARCHAR(40));"
+                                        "INSERT INTO P VALUES (1, 'Zięba Łucja');"));
+    lista.dodaj(NazwaWyswietlana(lipa), lipa);
+    QList<std::pair<bool, int>> przebiegi;
+    obserwowany.poUruchomieniu = [&](const ZlecenieUruchomienia& z, int kod) {
+        przebiegi << std::pair{z.argumenty.contains(QStringLiteral("-se")), kod};
+    };
+
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(przebiegi, (QList<std::pair<bool, int>>{{true, 1}, {false, 0}}));
+    const QString kopie = wejscie.archiwum + QLatin1Char('/') + Stempel() + QStringLiteral("/LI");
+    const QString odtworzona = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
+    PrzywrocKopieGbak(kopie + QStringLiteral("/lipa.GDK"), odtworzona);
+    EXPECT_TRUE(
+        ZapytanieSql(odtworzona, QStringLiteral("SELECT N FROM P;")).contains(QStringLiteral("Zięba")));
+    const QString log = dziennik.tekst();
+    EXPECT_FALSE(log.contains(QStringLiteral("cannot open backup file"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("gbak:closing file, committing, and finishing")), 1);
+    EXPECT_FALSE(MaWpisyAcl(kopie));
+}
+
 namespace {
 
 struct PrzypadekNieudanejKopii
@@ -199,6 +278,7 @@ struct PrzypadekNieudanejKopii
     const char* opis;
     const char* haslo;
     bool bazaIstnieje;
+    bool przezSerwer = false;
 };
 
 class NieudanaKopiaNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
@@ -211,6 +291,7 @@ class NieudanaKopiaNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
 TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
 {
     const PrzypadekNieudanejKopii& p = GetParam();
+    przezSerwer = p.przezSerwer;
     const QString lipa =
         programSerwowany(QStringLiteral("lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
                          QStringLiteral("CREATE TABLE P (ID INTEGER);"));
@@ -250,12 +331,13 @@ TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
     EXPECT_TRUE(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")).contains(linia.toUtf8()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Przypadki, NieudanaKopiaNaSerwerzeTest,
-                         ::testing::Values(PrzypadekNieudanejKopii{"zle_haslo", "złe hasło", true},
-                                           PrzypadekNieudanejKopii{"brak_bazy", "budzikowy", false}),
-                         [](const ::testing::TestParamInfo<PrzypadekNieudanejKopii>& i) {
-                             return std::string(i.param.opis);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, NieudanaKopiaNaSerwerzeTest,
+    ::testing::Values(PrzypadekNieudanejKopii{"zle_haslo", "złe hasło", true},
+                      PrzypadekNieudanejKopii{"brak_bazy", "budzikowy", false},
+                      PrzypadekNieudanejKopii{"zle_haslo_przez_serwer", "złe hasło", true, true},
+                      PrzypadekNieudanejKopii{"brak_bazy_przez_serwer", "budzikowy", false, true}),
+    [](const ::testing::TestParamInfo<PrzypadekNieudanejKopii>& i) { return std::string(i.param.opis); });
 
 TEST_F(ArchiwizacjaNaSerwerzeTest, PustyWpisLokalizacjiIBrakRaportow)
 {
