@@ -1,0 +1,253 @@
+// A whole archive job on a real office against the tools it replaces: `zapasnik --archiwizuj` on one
+// served program (a database of about 300 MB on the local server, a reports tree of about 250 MB),
+// against gbak receiving the backup itself plus Info-ZIP's zip of the same files, run one after the
+// other, in the same run.
+//
+//   bench_zadanie [number of runs]      (default 3; each tool once more first, to warm the caches)
+//
+// Prints the median wall time of each, the sum of gbak and zip, the ratio job / sum (target at most
+// 0.5) and the job's peak memory. The data is made once under the build folder (bench-zadanie) and
+// reused; the local Firebird server must run (scripts/bench-zadanie.sh starts it).
+
+#include "DaneLawki.h"
+
+#include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace zapasnik;
+using namespace zapasnik::lawka;
+using Zegar = std::chrono::steady_clock;
+
+namespace {
+
+const QString HASLO = QStringLiteral("budzikowy");
+const int WIERSZE_BAZY = 100000; // about 3 KB each
+
+// The extensions the tool stores without compression, for zip's -n.
+const char* const BEZ_KOMPRESJI =
+    ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:"
+    ".jar:.jpg:.jpeg:.7zp:.mp3:.wmv:.wma:.dvr-ms:.avi";
+
+struct Pomiar
+{
+    double sekundy = 0;
+    long pamiecKiB = 0;
+    int kod = -1;
+};
+
+// Runs `argumenty` in `katalog` with its output dropped; the wall time and peak memory of the child.
+Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalog)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : argumenty)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const QByteArray folder = QFile::encodeName(katalog);
+    std::fflush(nullptr);
+    const auto poczatek = Zegar::now();
+    const pid_t dziecko = fork();
+    if (dziecko == 0) {
+        if (chdir(folder.constData()) != 0 || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Pomiar pomiar;
+    int stan = 0;
+    rusage zuzycie{};
+    if (dziecko > 0 && wait4(dziecko, &stan, 0, &zuzycie) == dziecko) {
+        pomiar.sekundy = std::chrono::duration<double>(Zegar::now() - poczatek).count();
+        pomiar.pamiecKiB = zuzycie.ru_maxrss;
+        pomiar.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
+    }
+    return pomiar;
+}
+
+std::string N(const QString& sciezka)
+{
+    return QFile::encodeName(sciezka).toStdString();
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+qint64 RozmiarDrzewa(const QString& katalog)
+{
+    qint64 suma = 0;
+    QDirIterator it(katalog, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        suma += it.nextFileInfo().size();
+    return suma;
+}
+
+struct Dane
+{
+    QString program; // the served program's folder
+    QString baza;
+    QString narzedzie; // the tool's folder
+    QString archiwum;
+    QString robocze; // where gbak and zip write
+};
+
+// Makes (or finds made) the office under `katalog`.
+bool Przygotuj(const QString& katalog, Dane& d)
+{
+    d.program = katalog + QStringLiteral("/Lipa Biuro");
+    d.baza = katalog + QStringLiteral("/bazy/dokumenty.fdb");
+    d.narzedzie = katalog + QStringLiteral("/Zapasnik");
+    d.archiwum = katalog + QStringLiteral("/archiwum");
+    d.robocze = katalog + QStringLiteral("/robocze");
+    const QString znacznik = katalog + QStringLiteral("/.gotowe");
+    if (!QFileInfo::exists(znacznik)) {
+        std::printf("Making the office in %s (a few minutes, once) ...\n", qPrintable(katalog));
+        std::fflush(stdout);
+        QDir(katalog).removeRecursively();
+        QDir().mkpath(katalog + QStringLiteral("/bazy"));
+        // The server runs as its own user: it reaches the data folder and writes the database's.
+        QFile::setPermissions(katalog, QFileDevice::Permissions(0x7755));
+        QFile::setPermissions(katalog + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        const QString sql =
+            QStringLiteral("CREATE TABLE DOKUMENTY (ID INTEGER NOT NULL PRIMARY KEY, NUMER VARCHAR(40), "
+                           "TRESC VARCHAR(2000));\nCOMMIT;\nSET TERM ^;\n"
+                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO DOKUMENTY VALUES (:I, 'FV/' || :I || '/zażółć', "
+                           "RPAD('', 2000, UUID_TO_CHAR(GEN_UUID()))); I = I + 1; END END^\nSET TERM ;^\n")
+                .arg(WIERSZE_BAZY);
+        testy::UtworzBaze(d.baza, sql);
+        Losowe los(20261213);
+        const QString raporty = d.program + QStringLiteral("/raporty/");
+        for (int i = 0; i < 240; ++i) // 120 MB of text
+            testy::ZapiszPlik(raporty + QStringLiteral("tekst/%1/raport_%2.txt").arg(i / 40).arg(i),
+                              Tekst(los, 500 * 1024));
+        for (int i = 0; i < 12; ++i) // 60 MB of data that does not compress
+            testy::ZapiszPlik(raporty + QStringLiteral("dane/dane_%1.dat").arg(i), DaneLosowe(los, 5 << 20));
+        for (int i = 0; i < 25; ++i) // 50 MB of photographs, stored
+            testy::ZapiszPlik(raporty + QStringLiteral("zdjecia/zdjecie_%1.jpg").arg(i),
+                              DaneLosowe(los, 2 << 20));
+        for (int i = 0; i < 5000; ++i) // 20 MB in small files
+            testy::ZapiszPlik(raporty + QStringLiteral("drobne/%1/wydruk_%2.txt").arg(i / 250).arg(i),
+                              Tekst(los, 1024 + qsizetype(los.nastepna() % 6144)));
+        testy::ZapiszPlik(d.program + QStringLiteral("/program.exe"),
+                          Tekst(los, 3 << 20) + DaneLosowe(los, 2 << 20));
+        testy::ZapiszPlik(d.program + QStringLiteral("/ustawienia.ini"), "[Ustawienia]\r\nJezyk=pl\r\n");
+        testy::ZapiszPlik(znacznik, "");
+    }
+    // The program's konfig.ini, the tool's folder and its settings are made anew every time.
+    testy::UtworzKonfigProgramu(d.program, QStringLiteral("Lipa"), QStringLiteral("localhost"),
+                                QFileInfo(d.baza).path(), QFileInfo(d.baza).fileName());
+    QDir(d.narzedzie).removeRecursively();
+    if (!testy::UtworzKatalogNarzedzia(d.narzedzie, true))
+        return false;
+    testy::ZapiszPlik(d.narzedzie + QStringLiteral("/konfig.ini"),
+                      "[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=T\r\n[Lokalizacja]\r\nSYSDBA=\r\nArchiwum=" +
+                          QFile::encodeName(d.archiwum) +
+                          "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n[LISTA]\r\nPROGRAM0=" +
+                          QFile::encodeName(d.program + QStringLiteral("/konfig.ini")) + "\r\n");
+    QDir(d.robocze).removeRecursively();
+    QDir().mkpath(d.robocze);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplikacja(argc, argv);
+    const int przebiegi = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (!testy::SerwerFirebirdDziala()) {
+        std::fprintf(stderr, "the local Firebird server does not answer: scripts/firebird-server.sh start\n");
+        return 2;
+    }
+    Dane d;
+    if (!Przygotuj(QStringLiteral(ZAPASNIK_DANE_BENCH), d)) {
+        std::fprintf(stderr, "cannot make the tool's folder\n");
+        return 2;
+    }
+    qputenv("ISC_USER", "SYSDBA");
+    qputenv("ISC_PASSWORD", HASLO.toUtf8());
+    const QString kopiaKlienta = d.robocze + QStringLiteral("/klient.GDK");
+    const QString kopiaUslugi = d.robocze + QStringLiteral("/usluga.GDK");
+    const QString zipRaportow = d.robocze + QStringLiteral("/raporty.zip");
+    const QString zipPlikow = d.robocze + QStringLiteral("/pliki_programu.zip");
+    QFile::setPermissions(d.robocze, QFileDevice::Permissions(0x7777)); // the service writes there too
+
+    auto gbak = [&] {
+        QFile::remove(kopiaKlienta);
+        return Uruchom({"gbak", "-b", "-V", "localhost:" + N(d.baza), N(kopiaKlienta)}, d.robocze);
+    };
+    auto usluga = [&] {
+        QFile::remove(kopiaUslugi);
+        return Uruchom({"gbak", "-b", "-V", "-se", "localhost:service_mgr", N(d.baza), N(kopiaUslugi)},
+                       d.robocze);
+    };
+    auto zip = [&] {
+        QFile::remove(zipRaportow);
+        QFile::remove(zipPlikow);
+        Pomiar r =
+            Uruchom({"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI, N(zipRaportow), "raporty"}, d.program);
+        const Pomiar p =
+            Uruchom({"zip", "-r", "-6", "-q", N(zipPlikow), ".", "-i", "*.ini", "*.exe"}, d.program);
+        r.sekundy += p.sekundy;
+        r.kod = r.kod != 0 ? r.kod : p.kod;
+        return r;
+    };
+    auto zadanie = [&] {
+        QDir(d.archiwum).removeRecursively();
+        return Uruchom({N(testy::ProgramWKatalogu(d.narzedzie)), "--archiwizuj"}, d.narzedzie);
+    };
+
+    std::printf("database:   %s, %.0f MB\n", qPrintable(d.baza), QFileInfo(d.baza).size() / 1e6);
+    std::printf("reports:    %s, %.0f MB\n", qPrintable(d.program), RozmiarDrzewa(d.program) / 1e6);
+    std::printf("runs:       %d (after one warm-up of each)\n", przebiegi);
+    std::fflush(stdout);
+    std::vector<double> g, u, z, j;
+    long pamiec = 0;
+    int bledy = 0;
+    for (int i = 0; i <= przebiegi; ++i) {
+        const Pomiar pg = gbak(), pu = usluga(), pz = zip(), pj = zadanie();
+        for (const Pomiar* p : {&pg, &pu, &pz, &pj})
+            bledy += p->kod != 0;
+        if (pj.kod != 0)
+            std::fprintf(stderr, "the job ended with %d\n", pj.kod);
+        if (i == 0)
+            continue;
+        g.push_back(pg.sekundy);
+        u.push_back(pu.sekundy);
+        z.push_back(pz.sekundy);
+        j.push_back(pj.sekundy);
+        pamiec = std::max(pamiec, pj.pamiecKiB);
+        std::printf("run %d:      gbak %.2f s, service %.2f s, zip %.2f s, job %.2f s\n", i, pg.sekundy,
+                    pu.sekundy, pz.sekundy, pj.sekundy);
+        std::fflush(stdout);
+    }
+    const double suma = Mediana(g) + Mediana(z);
+    std::printf("gbak (client-side backup):        %.2f s median\n", Mediana(g));
+    std::printf("gbak -se (service, for reference): %.2f s median\n", Mediana(u));
+    std::printf("zip -r -6 (reports, program files): %.2f s median\n", Mediana(z));
+    std::printf("gbak + zip one after the other:   %.2f s\n", suma);
+    std::printf("zapasnik --archiwizuj:            %.2f s median, peak memory %.1f MiB\n", Mediana(j),
+                pamiec / 1024.0);
+    std::printf("ratio job / (gbak + zip):         %.3f (target at most 0.5): %s\n", Mediana(j) / suma,
+                Mediana(j) / suma <= 0.5 ? "met" : "MISSED");
+    return bledy == 0 ? 0 : 1;
+}
