@@ -7,6 +7,8 @@
 #include <deque>
 #include <libdeflate.h>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -357,7 +359,12 @@ void KompresjaRownolegla::Stan::pracuj()
         blokada.unlock();
 
         int bladZip = ZIP_ER_OK, bladSystemu = 0;
-        const bool dobrze = wykonaj(czesc, kompresor, strumien, bladZip, bladSystemu);
+        bool dobrze = false;
+        try {
+            dobrze = wykonaj(czesc, kompresor, strumien, bladZip, bladSystemu);
+        } catch (const std::bad_alloc&) {
+            bladZip = ZIP_ER_MEMORY;
+        }
 
         blokada.lock();
         if (!dobrze) {
@@ -506,8 +513,18 @@ void KompresjaRownolegla::uruchom()
 {
     Stan& stan = *m_stan;
     const int ile = int(std::min<std::size_t>(std::size_t(stan.ustawienia.watki), stan.czesci.size()));
-    for (int i = 0; i < ile; ++i)
-        stan.watki.emplace_back([s = m_stan] { s->pracuj(); });
+    try {
+        for (int i = 0; i < ile; ++i)
+            stan.watki.emplace_back([s = m_stan] { s->pracuj(); });
+    } catch (const std::system_error&) {
+        // Fewer workers than asked for do the same work; none at all fails every read.
+        if (stan.watki.empty()) {
+            std::lock_guard blokada(stan.mutex);
+            stan.bladPracownika = true;
+            stan.kodZip = ZIP_ER_MEMORY;
+            stan.stop = true;
+        }
+    }
 }
 
 void KompresjaRownolegla::zatrzymaj()
