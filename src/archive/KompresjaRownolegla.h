@@ -27,8 +27,8 @@ public:
     {
         int watki = 1;  // at least 1
         int poziom = 6; // deflate level, 1 to 9
-        std::size_t budzet = std::size_t(32) << 20;
-        std::size_t granicaCalosci = std::size_t(4) << 20;
+        std::size_t budzet = std::size_t(40) << 20;
+        std::size_t granicaCalosci = std::size_t(8) << 20;
         std::size_t czesc = std::size_t(1) << 20;
     };
 

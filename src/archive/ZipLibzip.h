@@ -30,7 +30,7 @@ public:
     void ustawOdstepPompy(std::chrono::milliseconds odstep) { m_odstepPompy = odstep; }
 
     // The workers' limits: the bytes of data in flight (files read, compressed data not yet written;
-    // 32 MiB), the largest file compressed whole (4 MiB) and the pieces larger files are cut into
+    // 40 MiB), the largest file compressed whole (8 MiB) and the pieces larger files are cut into
     // (1 MiB, at least 32 KiB).
     void ustawBudzetPamieci(std::size_t bajty) { m_budzet = bajty; }
     void ustawPodzialPlikow(std::size_t granicaCalosci, std::size_t czesc)
@@ -58,8 +58,8 @@ private:
     int m_poziom;
     int m_watki;
     std::chrono::milliseconds m_odstepPompy{50};
-    std::size_t m_budzet = std::size_t(32) << 20;
-    std::size_t m_granicaCalosci = std::size_t(4) << 20;
+    std::size_t m_budzet = std::size_t(40) << 20;
+    std::size_t m_granicaCalosci = std::size_t(8) << 20;
     std::size_t m_czesc = std::size_t(1) << 20;
 };
 

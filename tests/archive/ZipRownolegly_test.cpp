@@ -121,8 +121,8 @@ void MaleIPuste(const QString& prog)
 void NadGranica(const QString& prog)
 {
     Pisz(prog + QStringLiteral("/male.txt"), Tekst(5000, 4));
-    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(5 * MiB + 12345, 5));
-    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), Losowe(4 * MiB + 1, 6));
+    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MiB + 12345, 5));
+    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), Losowe(8 * MiB + 1, 6));
     Pisz(prog + QStringLiteral("/z.txt"), Tekst(3000, 7));
 }
 
