@@ -1,11 +1,15 @@
-// The reports archive of a large served program: our ZIP writer against Info-ZIP's zip on the same
-// tree, in the same run.
+// The reports archive of a large served program: our ZIP writer (its workers on every core) against
+// Info-ZIP's zip and 7-Zip on the same data, in the same run.
 //
-//   bench_zip [tree folder]      (default /tmp/zapasnik_bench_zip; the tree is made once, ~300 MB)
+//   bench_zip [--duzy] [--przebiegi N] [folder]
 //
-// Prints both wall times, their ratio (ours / zip; target at most 1.0), both archive sizes, both
-// peak memories (target for ours: under 32 MiB) and the longest stretch without a call of the pump.
-// Each writer runs in a process of its own, so that its peak memory is its own.
+// Without --duzy the data is a tree of ~300 MB (text, data that does not compress, photographs, 5000
+// small files); with --duzy one text-like file of 2 GB. The folder defaults to /tmp/zapasnik_bench_zip
+// (or /tmp/zapasnik_bench_zip_duzy); the data are made once and kept. Every writer runs N times
+// (default 5), each run in a process of its own so that its peak memory is its own; the medians of
+// the wall times, processor times, archive sizes and peak memories are printed, with the ratio ours /
+// Info-ZIP (target at most 0.5 on two cores), our size against Info-ZIP's (target within 2%), our peak
+// memory (target at most 64 MiB) and the longest stretch without a call of the pump.
 
 #include "DaneLawki.h"
 
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +76,35 @@ void UtworzDrzewo(const QString& drzewo)
     Zapisz(znacznik, "");
 }
 
+// One text-like file of 2 GB, written a few MiB at a time.
+void UtworzDuzyPlik(const QString& drzewo)
+{
+    const QString znacznik = drzewo + QStringLiteral("/.gotowe");
+    if (QFileInfo::exists(znacznik))
+        return;
+    std::printf("Making the 2 GB file in %s ...\n", qPrintable(drzewo));
+    std::fflush(stdout);
+    QDir(drzewo + QStringLiteral("/raporty")).removeRecursively();
+    QDir().mkpath(drzewo + QStringLiteral("/raporty"));
+    QFile plik(drzewo + QStringLiteral("/raporty/ksiega_glowna.txt"));
+    if (!plik.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(plik.fileName()));
+        std::exit(2);
+    }
+    Losowe los(20240306);
+    const qint64 rozmiar = qint64(2) << 30;
+    for (qint64 zapisane = 0; zapisane < rozmiar;) {
+        const QByteArray kawalek = Tekst(los, qsizetype(std::min<qint64>(8 << 20, rozmiar - zapisane)));
+        if (plik.write(kawalek) != kawalek.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(plik.fileName()));
+            std::exit(2);
+        }
+        zapisane += kawalek.size();
+    }
+    plik.close();
+    Zapisz(znacznik, "");
+}
+
 // One writer, in a child process: "--nasz <tree> <archive> <results file>".
 int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyniki)
 {
@@ -97,7 +131,8 @@ struct Pomiar
 {
     double sekundy = 0;
     double sekundyProcesora = 0; // user + system
-    long pamiecKiB = 0;
+    double pamiecMiB = 0;
+    double bajty = 0; // the archive's size
     int kod = -1;
 };
 
@@ -114,6 +149,9 @@ Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalog
     if (dziecko == 0) {
         if (chdir(katalog.constData()) != 0)
             _exit(126);
+        // Only the writer's own output matters: the tools' listings go away.
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -122,7 +160,7 @@ Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalog
     rusage zuzycie{};
     if (dziecko > 0 && wait4(dziecko, &stan, 0, &zuzycie) == dziecko) {
         pomiar.sekundy = std::chrono::duration<double>(Zegar::now() - poczatek).count();
-        pomiar.pamiecKiB = zuzycie.ru_maxrss;
+        pomiar.pamiecMiB = double(zuzycie.ru_maxrss) / 1024.0;
         pomiar.sekundyProcesora = double(zuzycie.ru_utime.tv_sec + zuzycie.ru_stime.tv_sec) +
                                   double(zuzycie.ru_utime.tv_usec + zuzycie.ru_stime.tv_usec) / 1e6;
         pomiar.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
@@ -130,52 +168,139 @@ Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalog
     return pomiar;
 }
 
+double Mediana(std::vector<double> wartosci)
+{
+    if (wartosci.empty())
+        return 0;
+    std::sort(wartosci.begin(), wartosci.end());
+    const std::size_t n = wartosci.size();
+    return n % 2 ? wartosci[n / 2] : (wartosci[n / 2 - 1] + wartosci[n / 2]) / 2;
+}
+
+// The medians of one writer's runs; the exit code is the worst one.
+Pomiar Mediany(const std::vector<Pomiar>& pomiary)
+{
+    Pomiar m;
+    std::vector<double> s, p, r, b;
+    for (const Pomiar& x : pomiary) {
+        s.push_back(x.sekundy);
+        p.push_back(x.sekundyProcesora);
+        r.push_back(x.pamiecMiB);
+        b.push_back(x.bajty);
+        m.kod = std::max(m.kod, x.kod);
+    }
+    m.sekundy = Mediana(s);
+    m.sekundyProcesora = Mediana(p);
+    m.pamiecMiB = Mediana(r);
+    m.bajty = Mediana(b);
+    return m;
+}
+
+void Wypisz(const char* nazwa, const Pomiar& m)
+{
+    std::printf("%-28s %8.2f s  processor %7.2f s  %13.0f bytes  peak %7.1f MiB  (exit %d)\n", nazwa,
+                m.sekundy, m.sekundyProcesora, m.bajty, m.pamiecMiB, m.kod);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication aplikacja(argc, argv);
-    const QStringList argumenty = aplikacja.arguments();
+    QStringList argumenty = aplikacja.arguments();
     if (argumenty.size() == 5 && argumenty[1] == QLatin1String("--nasz"))
         return NaszZapis(argumenty[2], argumenty[3], argumenty[4]);
 
-    const QString drzewo =
-        QDir(argumenty.size() > 1 ? argumenty[1] : QStringLiteral("/tmp/zapasnik_bench_zip")).absolutePath();
-    UtworzDrzewo(drzewo);
+    argumenty.removeFirst();
+    bool duzy = false;
+    int przebiegi = 5;
+    QString folder;
+    while (!argumenty.isEmpty()) {
+        const QString a = argumenty.takeFirst();
+        if (a == QLatin1String("--duzy"))
+            duzy = true;
+        else if (a == QLatin1String("--przebiegi") && !argumenty.isEmpty())
+            przebiegi = std::max(1, argumenty.takeFirst().toInt());
+        else
+            folder = a;
+    }
+    if (folder.isEmpty())
+        folder =
+            duzy ? QStringLiteral("/tmp/zapasnik_bench_zip_duzy") : QStringLiteral("/tmp/zapasnik_bench_zip");
+    const QString drzewo = QDir(folder).absolutePath();
+    if (duzy)
+        UtworzDuzyPlik(drzewo);
+    else
+        UtworzDrzewo(drzewo);
     const QString wyniki = drzewo + QStringLiteral("/wyniki");
-    QDir(wyniki).removeRecursively();
-    QDir().mkpath(wyniki);
     const QString nasze = wyniki + QStringLiteral("/nasze.zip");
     const QString infozip = wyniki + QStringLiteral("/infozip.zip");
+    const QString siedem = wyniki + QStringLiteral("/7zip.zip");
     const QString plikPomiaru = wyniki + QStringLiteral("/pompa.txt");
-
     const std::string ja = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    const Pomiar nasz =
-        Uruchom({ja, "--nasz", QFile::encodeName(drzewo).toStdString(),
-                 QFile::encodeName(nasze).toStdString(), QFile::encodeName(plikPomiaru).toStdString()},
-                drzewo);
-    const Pomiar zip = Uruchom(
-        {"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI, QFile::encodeName(infozip).toStdString(), "raporty"},
-        drzewo);
+    const std::string d = QFile::encodeName(drzewo).toStdString();
 
-    QFile pompa(plikPomiaru);
-    const QByteArray pomiarPompy = pompa.open(QIODevice::ReadOnly) ? pompa.readAll() : QByteArray("? ?");
-    const QList<QByteArray> czesci = pomiarPompy.split(' ');
+    std::vector<Pomiar> nasz, zip, sz;
+    std::vector<double> przerwy;
+    long wywolanPompy = 0;
+    for (int i = 0; i < przebiegi; ++i) {
+        std::printf("run %d of %d ...\n", i + 1, przebiegi);
+        std::fflush(stdout);
+        QDir(wyniki).removeRecursively();
+        QDir().mkpath(wyniki);
+        // The order turns from run to run, so that no writer always finds the data in the cache first.
+        const std::array<int, 3> kolejnosc = i % 3 == 0   ? std::array<int, 3>{0, 1, 2}
+                                             : i % 3 == 1 ? std::array<int, 3>{1, 2, 0}
+                                                          : std::array<int, 3>{2, 0, 1};
+        for (int ktory : kolejnosc) {
+            if (ktory == 0) {
+                Pomiar p = Uruchom({ja, "--nasz", d, QFile::encodeName(nasze).toStdString(),
+                                    QFile::encodeName(plikPomiaru).toStdString()},
+                                   drzewo);
+                p.bajty = double(QFileInfo(nasze).size());
+                nasz.push_back(p);
+                QFile pompa(plikPomiaru);
+                const QList<QByteArray> czesci =
+                    (pompa.open(QIODevice::ReadOnly) ? pompa.readAll() : QByteArray("0 0")).split(' ');
+                przerwy.push_back(czesci.value(0).toDouble());
+                wywolanPompy = czesci.value(1).toLong();
+            } else if (ktory == 1) {
+                Pomiar p = Uruchom({"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI,
+                                    QFile::encodeName(infozip).toStdString(), "raporty"},
+                                   drzewo);
+                p.bajty = double(QFileInfo(infozip).size());
+                zip.push_back(p);
+            } else {
+                Pomiar p = Uruchom({"7z", "a", "-tzip", "-mx=5", "-mmt=on", "-bd",
+                                    QFile::encodeName(siedem).toStdString(), "raporty"},
+                                   drzewo);
+                p.bajty = double(QFileInfo(siedem).size());
+                sz.push_back(p);
+            }
+            QFile::remove(nasze);
+            QFile::remove(infozip);
+            QFile::remove(siedem);
+        }
+    }
+    const Pomiar n = Mediany(nasz), z = Mediany(zip), s = Mediany(sz);
 
-    std::printf("tree:                %s\n", qPrintable(drzewo));
-    std::printf(
-        "ZipLibzip:           %.2f s (processor %.2f s), %lld bytes, peak memory %.1f MiB (exit %d)\n",
-        nasz.sekundy, nasz.sekundyProcesora, qlonglong(QFileInfo(nasze).size()), nasz.pamiecKiB / 1024.0,
-        nasz.kod);
-    std::printf(
-        "zip -r -6 -n ...:    %.2f s (processor %.2f s), %lld bytes, peak memory %.1f MiB (exit %d)\n",
-        zip.sekundy, zip.sekundyProcesora, qlonglong(QFileInfo(infozip).size()), zip.pamiecKiB / 1024.0,
-        zip.kod);
-    std::printf("ratio ours/zip:      %.3f wall, %.3f processor (target at most 1.0)\n",
-                zip.sekundy > 0 ? nasz.sekundy / zip.sekundy : 0.0,
-                zip.sekundyProcesora > 0 ? nasz.sekundyProcesora / zip.sekundyProcesora : 0.0);
-    std::printf("peak memory target:  %s (under 32 MiB)\n", nasz.pamiecKiB < 32 * 1024 ? "met" : "MISSED");
-    std::printf("pump:                %s calls, longest gap %s ms\n", czesci.value(1).constData(),
-                czesci.value(0).constData());
-    return nasz.kod == 0 && zip.kod == 0 ? 0 : 1;
+    std::printf("\ndata:                        %s (%s), medians of %d runs\n", qPrintable(drzewo),
+                duzy ? "one 2 GB text-like file" : "tree of ~300 MB", przebiegi);
+    Wypisz("ZipLibzip (workers):", n);
+    Wypisz("zip -r -6 -n ...:", z);
+    Wypisz("7z a -tzip -mx=5 -mmt=on:", s);
+    const double wall = z.sekundy > 0 ? n.sekundy / z.sekundy : 0.0;
+    const double rozmiar = z.bajty > 0 ? n.bajty / z.bajty : 0.0;
+    std::printf("ratio ours/Info-ZIP:         %.3f wall (target at most 0.5), %.3f processor\n", wall,
+                z.sekundyProcesora > 0 ? n.sekundyProcesora / z.sekundyProcesora : 0.0);
+    std::printf("ratio ours/7-Zip:            %.3f wall, %.3f processor\n",
+                s.sekundy > 0 ? n.sekundy / s.sekundy : 0.0,
+                s.sekundyProcesora > 0 ? n.sekundyProcesora / s.sekundyProcesora : 0.0);
+    std::printf("size ours/Info-ZIP:          %.4f (target within 2%%: %s)\n", rozmiar,
+                rozmiar > 0 && rozmiar <= 1.02 ? "met" : "MISSED");
+    std::printf("wall time target:            %s\n", wall > 0 && wall <= 0.5 ? "met" : "MISSED");
+    std::printf("peak memory target:          %s (at most 64 MiB)\n", n.pamiecMiB <= 64 ? "met" : "MISSED");
+    std::printf("pump:                        %ld calls, longest gap %.0f ms (median)\n", wywolanPompy,
+                Mediana(przerwy));
+    return n.kod == 0 && z.kod == 0 && s.kod == 0 ? 0 : 1;
 }

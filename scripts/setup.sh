@@ -6,17 +6,19 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  libacl1-dev acl # POSIX access control lists: the library, getfacl and setfacl
-  # Qt 6 Widgets (uic and moc come with the dev tools), libzip
-  qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
+  # POSIX access control lists (the local server let into a copy folder): the library, getfacl, setfacl
+  libacl1-dev acl
+  # Qt 6 Widgets (uic and moc come with the dev tools), libzip; libdeflate and zlib for the ZIP
+  # writer's workers
+  qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev libdeflate-dev zlib1g-dev
   # tests
   googletest libgtest-dev libgmock-dev fonts-dejavu-core
   # Firebird 3: client, headers, gbak and the server used by the tests and the demo
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   # the window tests: a virtual X server, two window managers and the tools that drive the windows
   xvfb xdotool wmctrl x11-utils icewm openbox
-  # Info-ZIP, used by the tests to list archives and by the benchmark as the yardstick
-  zip unzip
+  # Info-ZIP and 7-Zip, used by the tests to check archives and by the benchmark as yardsticks
+  zip unzip p7zip-full
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file) and its test (the desktop entry's
   # validator, the manual page's renderer)
   dpkg-dev file desktop-file-utils man-db

@@ -1,5 +1,6 @@
 #include "archive/ZipLibzip.h"
 
+#include "archive/KompresjaRownolegla.h"
 #include "platform/Konwencje.h"
 #include "platform/UsuwanieDrzewa.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <zip.h>
 
 namespace zapasnik {
@@ -311,8 +313,9 @@ struct ZwalniaczZip
 
 } // namespace
 
-ZipLibzip::ZipLibzip(std::function<void()> pompa, int poziomKompresji)
-    : m_pompa(std::move(pompa)), m_poziom(qBound(1, poziomKompresji, 9))
+ZipLibzip::ZipLibzip(std::function<void()> pompa, int poziomKompresji, int watki)
+    : m_pompa(std::move(pompa)), m_poziom(qBound(1, poziomKompresji, 9)),
+      m_watki(watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : watki)
 {
 }
 
@@ -409,6 +412,22 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         return wynik;
     }
 
+    // The workers that compress the deflated entries ahead of libzip's writing. While libzip waits for
+    // one of them, the pump runs as it does while libzip works.
+    std::unique_ptr<KompresjaRownolegla> kompresja;
+    if (m_watki > 0) {
+        KompresjaRownolegla::Ustawienia ustawienia;
+        ustawienia.watki = m_watki;
+        ustawienia.poziom = m_poziom;
+        ustawienia.budzet = m_budzet;
+        ustawienia.granicaCalosci = m_granicaCalosci;
+        ustawienia.czesc = m_czesc;
+        kompresja = std::make_unique<KompresjaRownolegla>(ustawienia, [&pompa] {
+            pompa.pompuj();
+            return !pompa.przerwano();
+        });
+    }
+
     int kodBledu = 0;
     // Without ZIP_TRUNCATE: an existing archive is added to. A file that is not a ZIP archive is
     // refused here and left alone.
@@ -442,6 +461,29 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
             wynik.problemy.append(NIECZYTELNY + Natywna(plik.sciezka));
             continue;
         }
+        const bool bezKompresji = CzyBezKompresji(plik.nazwa);
+        bool przezLibzip = true;
+        if (kompresja && !bezKompresji) {
+            // A worker deflates the file; its entry keeps the time and attributes libzip's own source
+            // gives. An empty file, or one libzip cannot tell the size of, stays with libzip.
+            zip_stat_t st;
+            zip_stat_init(&st);
+            zip_file_attributes_t atrybuty;
+            zip_file_attributes_init(&atrybuty);
+            if (zip_source_stat(zrodlo, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+                (st.valid & ZIP_STAT_MTIME) && st.size > 0 &&
+                zip_source_get_file_attributes(zrodlo, &atrybuty) == 0) {
+                zip_error_init(&blad);
+                zip_source_t* skompresowane =
+                    kompresja->dodaj(SciezkaDlaLibzip(plik.sciezka), st.size, st.mtime, atrybuty, &blad);
+                zip_error_fini(&blad);
+                if (skompresowane) {
+                    zip_source_free(zrodlo);
+                    zrodlo = skompresowane;
+                    przezLibzip = false;
+                }
+            }
+        }
         const zip_int64_t indeks = zip_file_add(za.get(), nazwa.constData(), zrodlo, ZIP_FL_ENC_UTF_8);
         if (indeks < 0) {
             zip_source_free(zrodlo);
@@ -450,14 +492,21 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
                                   QString::fromLocal8Bit(zip_strerror(za.get())) + QStringLiteral(")"));
             continue;
         }
-        const bool bezKompresji = CzyBezKompresji(plik.nazwa);
-        // libzip's own default level is 9; the level is set for every entry.
-        zip_set_file_compression(za.get(), zip_uint64_t(indeks), bezKompresji ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 bezKompresji ? 0 : zip_uint32_t(m_poziom));
+        // libzip's own default level is 9; the level is set for every entry it compresses itself. An
+        // entry whose data come deflated keeps them as they are.
+        if (przezLibzip)
+            zip_set_file_compression(za.get(), zip_uint64_t(indeks),
+                                     bezKompresji ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     bezKompresji ? 0 : zip_uint32_t(m_poziom));
     }
 
-    // libzip does all the reading and compressing inside zip_close: its progress reports (one about
-    // every 8 KiB of data) drive the pump, and its cancel question stops the work once the pump threw.
+    if (kompresja)
+        kompresja->uruchom();
+
+    // libzip does the writing (and the reading and compressing of the entries no worker takes) inside
+    // zip_close: its progress reports (one about every 8 KiB of data) drive the pump, and its cancel
+    // question stops the work once the pump threw. A worker that fails fails the read of the entries,
+    // and with it zip_close.
     zip_register_progress_callback_with_state(
         za.get(), 0.0, [](zip_t*, double, void* stan) { static_cast<Pompa*>(stan)->pompuj(); }, nullptr,
         &pompa);
@@ -475,6 +524,8 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
     if (zip_close(za.get()) != 0) {
         const QString tekst = QString::fromLocal8Bit(zip_strerror(za.get()));
         za.reset();
+        if (kompresja)
+            kompresja->zatrzymaj();
         pompa.rzucJesliPrzerwano();
         wynik.zapisano = false;
         wynik.problemy.append(QStringLiteral("Nie zapisano archiwum ") + Natywna(archiwum) +

@@ -1,0 +1,544 @@
+#include "archive/KompresjaRownolegla.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <libdeflate.h>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+namespace zapasnik {
+
+namespace {
+
+constexpr std::size_t OKNO = 32768; // deflate's window: the dictionary a piece is primed with
+
+// The general purpose bits 1-2 of a deflated entry, as libzip sets them for the level: "fast" for 1-2,
+// "maximum" for 8-9, "normal" otherwise (Info-ZIP shows defF, defX, defN).
+zip_uint16_t BityPoziomu(int poziom)
+{
+    if (poziom < 3)
+        return 2 << 1;
+    if (poziom > 7)
+        return 1 << 1;
+    return 0;
+}
+
+enum class StanCzesci
+{
+    Czeka,
+    WToku,
+    Gotowa,
+    Zwolniona,
+};
+
+// One piece of work: a whole file, or one piece of a big one.
+struct Czesc
+{
+    std::size_t plik = 0;
+    zip_uint64_t od = 0;
+    zip_uint64_t dlugosc = 0;
+    bool calosc = false;   // the whole file, with libdeflate
+    bool ostatnia = false; // the last piece of its file: ends the deflate stream
+    StanCzesci stan = StanCzesci::Czeka;
+    std::vector<unsigned char> dane; // deflated
+    std::size_t rezerwacja = 0;      // bytes of the budget it holds
+    uLong crc = 0;
+    zip_uint64_t przeczytane = 0;
+    bool koniec = false; // the file ended here (it is shorter than it was): the stream ends here
+};
+
+struct Plik
+{
+    QByteArray sciezka;
+    zip_uint64_t rozmiar = 0;
+    std::time_t czas = 0;
+    zip_file_attributes_t atrybuty{};
+    std::size_t pierwsza = 0;
+    std::size_t liczba = 0;
+    // The reading side (the calling thread only).
+    bool otwarty = false;
+    bool skonczony = false;
+    bool porzucony = false; // under the lock: its pieces are not wanted any more
+    std::size_t biezaca = 0;
+    std::size_t pozycja = 0;
+    uLong crc = 0;
+    zip_uint64_t rozmiarWe = 0;
+    zip_uint64_t rozmiarWy = 0;
+    zip_error_t blad{};
+};
+
+} // namespace
+
+struct KompresjaRownolegla::Stan
+{
+    Ustawienia ustawienia;
+    std::function<bool()> czekanie;
+
+    std::mutex mutex;
+    std::condition_variable zmianaDlaPracownikow;
+    std::condition_variable zmianaDlaCzytajacego;
+    std::vector<Plik> pliki;
+    std::deque<Czesc> czesci;
+    std::size_t nastepna = 0; // the next piece to take
+    std::size_t zajete = 0;   // bytes of the budget held
+    bool stop = false;
+    bool bladPracownika = false;
+    int kodZip = ZIP_ER_OK;
+    int kodSystemu = 0;
+    std::vector<std::thread> watki;
+
+    void pracuj();
+    bool wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien, int& kodZip,
+                 int& kodSystemu);
+    void zwolnij(Czesc& czesc);
+    void porzuc(std::size_t plik);
+    zip_int64_t czytaj(std::size_t plik, unsigned char* dane, zip_uint64_t dlugosc);
+};
+
+namespace {
+
+struct ZrodloPliku
+{
+    std::shared_ptr<KompresjaRownolegla::Stan> stan;
+    std::size_t plik;
+};
+
+// Reads up to `dlugosc` bytes at `od` of the file; fewer only when the file ends first. False with the
+// error codes when the file cannot be opened or read.
+bool CzytajZPliku(const QByteArray& sciezka, zip_uint64_t od, std::size_t dlugosc, unsigned char* cel,
+                  std::size_t& przeczytane, int& kodZip, int& kodSystemu)
+{
+    przeczytane = 0;
+    zip_error_t blad;
+    zip_error_init(&blad);
+    zip_source_t* zrodlo = zip_source_file_create(sciezka.constData(), 0, 0, &blad);
+    if (!zrodlo) {
+        kodZip = zip_error_code_zip(&blad);
+        kodSystemu = zip_error_code_system(&blad);
+        zip_error_fini(&blad);
+        return false;
+    }
+    zip_error_fini(&blad);
+    bool dobrze = zip_source_open(zrodlo) == 0;
+    if (dobrze && od > 0) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_source_stat(zrodlo, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size < od) {
+            zip_source_close(zrodlo);
+            zip_source_free(zrodlo);
+            return true; // the file is shorter now: nothing is left at this offset
+        }
+        dobrze = zip_source_seek(zrodlo, zip_int64_t(od), SEEK_SET) == 0;
+    }
+    while (dobrze && przeczytane < dlugosc) {
+        const zip_int64_t n = zip_source_read(zrodlo, cel + przeczytane, dlugosc - przeczytane);
+        if (n < 0)
+            dobrze = false;
+        else if (n == 0)
+            break;
+        else
+            przeczytane += std::size_t(n);
+    }
+    if (!dobrze) {
+        zip_error_t* e = zip_source_error(zrodlo);
+        kodZip = zip_error_code_zip(e);
+        kodSystemu = zip_error_code_system(e);
+    }
+    zip_source_close(zrodlo);
+    zip_source_free(zrodlo);
+    return dobrze;
+}
+
+zip_int64_t ObsluzZrodlo(void* dane, void* bufor, zip_uint64_t dlugosc, zip_source_cmd_t polecenie)
+{
+    auto* zrodlo = static_cast<ZrodloPliku*>(dane);
+    KompresjaRownolegla::Stan& stan = *zrodlo->stan;
+    Plik& plik = stan.pliki[zrodlo->plik];
+    switch (polecenie) {
+    case ZIP_SOURCE_OPEN:
+        if (plik.otwarty || plik.skonczony) {
+            zip_error_set(&plik.blad, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
+        plik.otwarty = true;
+        {
+            // libzip writes the entries in the order they were added: anything before this file that was
+            // not read will not be, and must not hold the budget.
+            std::lock_guard blokada(stan.mutex);
+            for (std::size_t i = 0; i < zrodlo->plik; ++i) {
+                if (!stan.pliki[i].skonczony)
+                    stan.porzuc(i);
+            }
+        }
+        return 0;
+    case ZIP_SOURCE_READ:
+        return stan.czytaj(zrodlo->plik, static_cast<unsigned char*>(bufor), dlugosc);
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (dlugosc < sizeof(zip_stat_t)) {
+            zip_error_set(&plik.blad, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(bufor);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->mtime = plik.czas;
+        st->size = plik.rozmiar;
+        if (plik.skonczony) {
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            st->size = plik.rozmiarWe;
+            st->crc = zip_uint32_t(plik.crc);
+            st->comp_size = plik.rozmiarWy;
+        }
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+        if (dlugosc < sizeof(zip_file_attributes_t)) {
+            zip_error_set(&plik.blad, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        std::memcpy(bufor, &plik.atrybuty, sizeof(zip_file_attributes_t));
+        return sizeof(zip_file_attributes_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&plik.blad, bufor, dlugosc);
+    case ZIP_SOURCE_FREE:
+        if (!plik.skonczony) {
+            std::lock_guard blokada(stan.mutex);
+            stan.porzuc(zrodlo->plik);
+        }
+        zip_error_fini(&plik.blad);
+        delete zrodlo;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&plik.blad, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data.
+std::size_t Rezerwacja(const Czesc& czesc)
+{
+    const std::size_t wejscie = std::size_t(czesc.dlugosc) + (czesc.od > 0 ? OKNO : 0);
+    return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536;
+}
+
+} // namespace
+
+void KompresjaRownolegla::Stan::zwolnij(Czesc& czesc)
+{
+    zajete -= czesc.rezerwacja;
+    czesc.rezerwacja = 0;
+    czesc.stan = StanCzesci::Zwolniona;
+    std::vector<unsigned char>().swap(czesc.dane);
+    zmianaDlaPracownikow.notify_all();
+}
+
+void KompresjaRownolegla::Stan::porzuc(std::size_t indeks)
+{
+    Plik& plik = pliki[indeks];
+    plik.porzucony = true;
+    for (std::size_t i = plik.pierwsza; i < plik.pierwsza + plik.liczba; ++i) {
+        if (czesci[i].stan == StanCzesci::Gotowa)
+            zwolnij(czesci[i]);
+    }
+}
+
+bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien,
+                                        int& kodZip, int& kodSystemu)
+{
+    const Plik& plik = pliki[czesc.plik];
+    const std::size_t slownik = czesc.calosc ? 0 : std::size_t(std::min<zip_uint64_t>(czesc.od, OKNO));
+    std::vector<unsigned char> wejscie(slownik + std::size_t(czesc.dlugosc));
+    std::size_t przeczytane = 0;
+    if (!CzytajZPliku(plik.sciezka, czesc.od - slownik, wejscie.size(), wejscie.data(), przeczytane, kodZip,
+                      kodSystemu))
+        return false;
+    if (przeczytane < slownik) {
+        // The file is shorter now than the piece before this one: the stream ends with an empty block.
+        przeczytane = slownik;
+        std::fill(wejscie.begin(), wejscie.end(), 0);
+        czesc.koniec = true;
+        czesc.przeczytane = 0;
+    } else {
+        czesc.przeczytane = przeczytane - slownik;
+        czesc.koniec = czesc.przeczytane < czesc.dlugosc;
+    }
+    const unsigned char* dane = wejscie.data() + slownik;
+    const std::size_t n = std::size_t(czesc.przeczytane);
+    czesc.crc = uLong(libdeflate_crc32(0, dane, n));
+
+    std::vector<unsigned char> wyjscie;
+    if (czesc.calosc) {
+        wyjscie.resize(libdeflate_deflate_compress_bound(kompresor, n));
+        const std::size_t m = libdeflate_deflate_compress(kompresor, dane, n, wyjscie.data(), wyjscie.size());
+        if (m == 0) {
+            kodZip = ZIP_ER_INTERNAL;
+            kodSystemu = 0;
+            return false;
+        }
+        wyjscie.resize(m);
+    } else {
+        if (deflateReset(&strumien) != Z_OK ||
+            (slownik > 0 && deflateSetDictionary(&strumien, wejscie.data(), uInt(slownik)) != Z_OK)) {
+            kodZip = ZIP_ER_ZLIB;
+            kodSystemu = Z_STREAM_ERROR;
+            return false;
+        }
+        const bool konczy = czesc.ostatnia || czesc.koniec;
+        wyjscie.resize(deflateBound(&strumien, uLong(n)) + 64);
+        strumien.next_in = const_cast<unsigned char*>(dane);
+        strumien.avail_in = uInt(n);
+        std::size_t zapisane = 0;
+        for (;;) {
+            strumien.next_out = wyjscie.data() + zapisane;
+            strumien.avail_out = uInt(wyjscie.size() - zapisane);
+            const int wynik = deflate(&strumien, konczy ? Z_FINISH : Z_SYNC_FLUSH);
+            zapisane = wyjscie.size() - strumien.avail_out;
+            if (wynik == Z_STREAM_ERROR) {
+                kodZip = ZIP_ER_ZLIB;
+                kodSystemu = wynik;
+                return false;
+            }
+            if ((konczy && wynik == Z_STREAM_END) || (!konczy && strumien.avail_out > 0))
+                break;
+            wyjscie.resize(wyjscie.size() + 65536);
+        }
+        wyjscie.resize(zapisane);
+    }
+    std::vector<unsigned char>().swap(wejscie);
+    czesc.dane.assign(wyjscie.begin(), wyjscie.end()); // no more memory than the data need
+    return true;
+}
+
+void KompresjaRownolegla::Stan::pracuj()
+{
+    libdeflate_compressor* kompresor = libdeflate_alloc_compressor(ustawienia.poziom);
+    z_stream strumien{};
+    const bool zlibGotowy =
+        deflateInit2(&strumien, ustawienia.poziom, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+
+    std::unique_lock blokada(mutex);
+    if (!kompresor || !zlibGotowy) {
+        if (!bladPracownika) {
+            bladPracownika = true;
+            kodZip = ZIP_ER_MEMORY;
+            kodSystemu = 0;
+        }
+        stop = true;
+    }
+    while (!stop) {
+        while (nastepna < czesci.size() && pliki[czesci[nastepna].plik].porzucony)
+            czesci[nastepna++].stan = StanCzesci::Zwolniona;
+        if (nastepna == czesci.size())
+            break;
+        Czesc& czesc = czesci[nastepna];
+        const std::size_t potrzeba = Rezerwacja(czesc);
+        // An empty budget takes any piece, so that a piece larger than the budget still goes.
+        if (zajete > 0 && zajete + potrzeba > ustawienia.budzet) {
+            zmianaDlaPracownikow.wait(blokada);
+            continue;
+        }
+        ++nastepna;
+        czesc.stan = StanCzesci::WToku;
+        czesc.rezerwacja = potrzeba;
+        zajete += potrzeba;
+        blokada.unlock();
+
+        int bladZip = ZIP_ER_OK, bladSystemu = 0;
+        bool dobrze = false;
+        try {
+            dobrze = wykonaj(czesc, kompresor, strumien, bladZip, bladSystemu);
+        } catch (const std::bad_alloc&) {
+            bladZip = ZIP_ER_MEMORY;
+        }
+
+        blokada.lock();
+        if (!dobrze) {
+            if (!bladPracownika) {
+                bladPracownika = true;
+                kodZip = bladZip;
+                kodSystemu = bladSystemu;
+            }
+            stop = true;
+        }
+        if (stop || pliki[czesc.plik].porzucony) {
+            zwolnij(czesc);
+        } else {
+            zajete -= czesc.rezerwacja - czesc.dane.size();
+            czesc.rezerwacja = czesc.dane.size();
+            czesc.stan = StanCzesci::Gotowa;
+        }
+        zmianaDlaPracownikow.notify_all();
+        zmianaDlaCzytajacego.notify_all();
+    }
+    blokada.unlock();
+    if (zlibGotowy)
+        deflateEnd(&strumien);
+    if (kompresor)
+        libdeflate_free_compressor(kompresor);
+}
+
+zip_int64_t KompresjaRownolegla::Stan::czytaj(std::size_t indeks, unsigned char* cel, zip_uint64_t dlugosc)
+{
+    Plik& plik = pliki[indeks];
+    zip_uint64_t skopiowane = 0;
+    std::unique_lock blokada(mutex);
+    while (skopiowane < dlugosc && !plik.skonczony) {
+        if (bladPracownika) {
+            zip_error_set(&plik.blad, kodZip, kodSystemu);
+            return -1;
+        }
+        if (stop || plik.porzucony) {
+            zip_error_set(&plik.blad, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
+        Czesc& czesc = czesci[plik.pierwsza + plik.biezaca];
+        if (czesc.stan != StanCzesci::Gotowa) {
+            // The pump runs here, on the calling thread, while a worker finishes the piece.
+            if (!zmianaDlaCzytajacego.wait_for(blokada, std::chrono::milliseconds(20),
+                                               [&] { return czesc.stan == StanCzesci::Gotowa || stop; })) {
+                blokada.unlock();
+                const bool dalej = !czekanie || czekanie();
+                blokada.lock();
+                if (!dalej) {
+                    zip_error_set(&plik.blad, ZIP_ER_CANCELLED, 0);
+                    return -1;
+                }
+            }
+            continue;
+        }
+        const std::size_t ile =
+            std::size_t(std::min<zip_uint64_t>(dlugosc - skopiowane, czesc.dane.size() - plik.pozycja));
+        std::memcpy(cel + skopiowane, czesc.dane.data() + plik.pozycja, ile);
+        skopiowane += ile;
+        plik.pozycja += ile;
+        if (plik.pozycja == czesc.dane.size()) {
+            plik.crc = plik.biezaca == 0 ? czesc.crc
+                                         : crc32_combine(plik.crc, czesc.crc, z_off_t(czesc.przeczytane));
+            plik.rozmiarWe += czesc.przeczytane;
+            plik.rozmiarWy += czesc.dane.size();
+            const bool ostatnia = czesc.ostatnia || czesc.koniec;
+            zwolnij(czesc);
+            plik.pozycja = 0;
+            if (ostatnia)
+                plik.skonczony = true;
+            else
+                ++plik.biezaca;
+        }
+    }
+    return zip_int64_t(skopiowane);
+}
+
+KompresjaRownolegla::KompresjaRownolegla(const Ustawienia& ustawienia, std::function<bool()> czekanie)
+    : m_stan(std::make_shared<Stan>())
+{
+    m_stan->ustawienia = ustawienia;
+    m_stan->ustawienia.watki = std::max(1, ustawienia.watki);
+    m_stan->ustawienia.czesc = std::max<std::size_t>(ustawienia.czesc, OKNO);
+    m_stan->czekanie = std::move(czekanie);
+}
+
+KompresjaRownolegla::~KompresjaRownolegla()
+{
+    zatrzymaj();
+}
+
+zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t rozmiar, std::time_t czas,
+                                         const zip_file_attributes_t& atrybuty, zip_error_t* blad)
+{
+    Stan& stan = *m_stan;
+    Plik plik;
+    plik.sciezka = sciezka;
+    plik.rozmiar = rozmiar;
+    plik.czas = czas;
+    plik.atrybuty = atrybuty;
+    // What libzip's own deflating gives an entry: the version needed for deflate, the level's bits.
+    plik.atrybuty.valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+    plik.atrybuty.version_needed = std::max<zip_uint8_t>(
+        (atrybuty.valid & ZIP_FILE_ATTRIBUTES_VERSION_NEEDED) ? atrybuty.version_needed : 0, 20);
+    if (!(atrybuty.valid & ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS)) {
+        plik.atrybuty.general_purpose_bit_mask = 0;
+        plik.atrybuty.general_purpose_bit_flags = 0;
+    }
+    plik.atrybuty.general_purpose_bit_mask |= 0x0006;
+    plik.atrybuty.general_purpose_bit_flags = zip_uint16_t(
+        (plik.atrybuty.general_purpose_bit_flags & ~0x0006) | BityPoziomu(stan.ustawienia.poziom));
+    zip_error_init(&plik.blad);
+    plik.pierwsza = stan.czesci.size();
+    if (rozmiar <= stan.ustawienia.granicaCalosci) {
+        Czesc czesc;
+        czesc.plik = stan.pliki.size();
+        czesc.dlugosc = rozmiar;
+        czesc.calosc = true;
+        czesc.ostatnia = true;
+        stan.czesci.push_back(std::move(czesc));
+    } else {
+        for (zip_uint64_t od = 0; od < rozmiar; od += stan.ustawienia.czesc) {
+            Czesc czesc;
+            czesc.plik = stan.pliki.size();
+            czesc.od = od;
+            czesc.dlugosc = std::min<zip_uint64_t>(stan.ustawienia.czesc, rozmiar - od);
+            czesc.ostatnia = od + czesc.dlugosc == rozmiar;
+            stan.czesci.push_back(std::move(czesc));
+        }
+    }
+    plik.liczba = stan.czesci.size() - plik.pierwsza;
+    stan.pliki.push_back(std::move(plik));
+
+    auto* dane = new ZrodloPliku{m_stan, stan.pliki.size() - 1};
+    zip_source_t* zrodlo = zip_source_function_create(ObsluzZrodlo, dane, blad);
+    if (!zrodlo) {
+        delete dane;
+        std::lock_guard blokada(stan.mutex);
+        stan.porzuc(stan.pliki.size() - 1);
+    }
+    return zrodlo;
+}
+
+void KompresjaRownolegla::uruchom()
+{
+    Stan& stan = *m_stan;
+    const int ile = int(std::min<std::size_t>(std::size_t(stan.ustawienia.watki), stan.czesci.size()));
+    try {
+        for (int i = 0; i < ile; ++i)
+            stan.watki.emplace_back([s = m_stan] { s->pracuj(); });
+    } catch (const std::system_error&) {
+        // Fewer workers than asked for do the same work; none at all fails every read.
+        if (stan.watki.empty()) {
+            std::lock_guard blokada(stan.mutex);
+            stan.bladPracownika = true;
+            stan.kodZip = ZIP_ER_MEMORY;
+            stan.stop = true;
+        }
+    }
+}
+
+void KompresjaRownolegla::zatrzymaj()
+{
+    Stan& stan = *m_stan;
+    {
+        std::lock_guard blokada(stan.mutex);
+        stan.stop = true;
+    }
+    stan.zmianaDlaPracownikow.notify_all();
+    stan.zmianaDlaCzytajacego.notify_all();
+    for (std::thread& watek : stan.watki)
+        watek.join();
+    stan.watki.clear();
+}
+
+} // namespace zapasnik

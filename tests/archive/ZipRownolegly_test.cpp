@@ -1,0 +1,352 @@
+// The ZIP writer's workers against libzip's own path: the same entries, the same failures.
+#include "archive/ZipLibzip.h"
+#include "support/ArchiwumZip.h"
+#include "support/NaglowkiZip.h"
+#include "support/Pliki.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <zip.h>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+constexpr std::size_t KiB = 1024;
+constexpr std::size_t MiB = 1024 * 1024;
+
+QByteArray Losowe(qsizetype rozmiar, quint32 ziarno)
+{
+    QByteArray dane(rozmiar, Qt::Uninitialized);
+    quint32 x = ziarno | 1;
+    for (qsizetype i = 0; i < rozmiar; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        dane[i] = char(x);
+    }
+    return dane;
+}
+
+// Report-like text: it deflates, with matches that reach back across the pieces of a big file.
+QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
+{
+    static const char* const slowa[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
+                                        "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
+    QByteArray tekst;
+    tekst.reserve(rozmiar + 100);
+    quint32 x = ziarno | 1;
+    while (tekst.size() < rozmiar) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        tekst += slowa[x % std::size(slowa)];
+        tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
+    }
+    tekst.truncate(rozmiar);
+    return tekst;
+}
+
+// Files left beside the archive by a write that did not finish (libzip's temporary files).
+QStringList PlikiTymczasowe(const QString& archiwum)
+{
+    const QFileInfo info(archiwum);
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+}
+
+// What a program says about an archive: its exit code and output.
+struct Sprawdzenie
+{
+    int kod = -1;
+    QString wyjscie;
+};
+
+Sprawdzenie Uruchom(const QString& program, const QStringList& argumenty)
+{
+    QProcess proces;
+    proces.setProcessChannelMode(QProcess::MergedChannels);
+    proces.start(program, argumenty);
+    if (!proces.waitForStarted() || !proces.waitForFinished(300000))
+        return {-1, QStringLiteral("could not run ") + program};
+    return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
+            QString::fromLocal8Bit(proces.readAll())};
+}
+
+// ---- the same archive either way ----
+
+struct Drzewo
+{
+    const char* opis;
+    int watki;
+    std::size_t granicaCalosci; // 0: the writer's own limits
+    std::size_t czesc;
+    std::size_t budzet; // 0: the writer's own budget
+    bool dopisywanie;   // the files are added to an archive that holds entries already
+    // Writes the files below `prog`; the writers take "prog/*.*".
+    void (*przygotuj)(const QString& prog);
+};
+
+void PrintTo(const Drzewo& d, std::ostream* os)
+{
+    *os << d.opis;
+}
+
+void Pisz(const QString& sciezka, const QByteArray& dane)
+{
+    ZapiszPlik(sciezka, dane);
+}
+
+void MaleIPuste(const QString& prog)
+{
+    Pisz(prog + QStringLiteral("/konfig.ini"), "[Ustawienia]\r\nBAZA=C:\\Lipa\\dane.fdb\r\n");
+    Pisz(prog + QStringLiteral("/pusty.txt"), QByteArray());
+    Pisz(prog + QStringLiteral("/raporty/2024/marzec.txt"), Tekst(70000, 1));
+    Pisz(prog + QStringLiteral("/raporty/jeden bajt.txt"), "x");
+    Pisz(prog + QStringLiteral("/raporty/losowe.dat"), Losowe(300000, 2));
+    Pisz(prog + QStringLiteral("/raporty/Żółw zażółcony.txt"), Tekst(1000, 3));
+}
+
+void NadGranica(const QString& prog)
+{
+    Pisz(prog + QStringLiteral("/male.txt"), Tekst(5000, 4));
+    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MiB + 12345, 5));
+    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), Losowe(8 * MiB + 1, 6));
+    Pisz(prog + QStringLiteral("/z.txt"), Tekst(3000, 7));
+}
+
+// With a bound of 64 KiB and pieces of 32 KiB: a file exactly at the bound, one byte over, whole
+// pieces only, a short last piece.
+void NaKrawedziachCzesci(const QString& prog)
+{
+    Pisz(prog + QStringLiteral("/a_granica.txt"), Tekst(64 * KiB, 8));
+    Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), Tekst(64 * KiB + 1, 9));
+    Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), Tekst(96 * KiB, 10));
+    Pisz(prog + QStringLiteral("/d_krotka_ostatnia.txt"), Tekst(200000, 11));
+    Pisz(prog + QStringLiteral("/e_losowe.dat"), Losowe(150000, 12));
+    Pisz(prog + QStringLiteral("/f_powtorzenia.txt"), QByteArray(300000, 'a'));
+}
+
+void ZapisaneBezKompresji(const QString& prog)
+{
+    Pisz(prog + QStringLiteral("/a.jpg"), Losowe(200000, 13));
+    Pisz(prog + QStringLiteral("/b.txt"), Tekst(200000, 14));
+    Pisz(prog + QStringLiteral("/c.zip"), Tekst(20000, 15));
+    Pisz(prog + QStringLiteral("/d.exe"), Losowe(100000, 16) + Tekst(100000, 17));
+    Pisz(prog + QStringLiteral("/e.png"), QByteArray());
+}
+
+const Drzewo DRZEWA[] = {
+    {"small and empty files", 2, 0, 0, 0, false, MaleIPuste},
+    {"small files on one worker", 1, 0, 0, 0, false, MaleIPuste},
+    {"files above the bound, in pieces", 2, 0, 0, 0, false, NadGranica},
+    {"pieces at their edges, three workers", 3, 64 * KiB, 32 * KiB, 0, false, NaKrawedziachCzesci},
+    {"a budget smaller than one piece", 2, 64 * KiB, 32 * KiB, 1, false, NaKrawedziachCzesci},
+    {"stored types among deflated ones", 2, 0, 0, 0, false, ZapisaneBezKompresji},
+    {"added to an archive that holds entries", 2, 64 * KiB, 32 * KiB, 0, true, NaKrawedziachCzesci},
+};
+
+class ZipRownoleglyTest : public ::testing::TestWithParam<Drzewo>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+
+    QString sciezka(const QString& wzgledna) const { return tmp.path() + QLatin1Char('/') + wzgledna; }
+
+    WynikZip zapisz(int watki, const QString& archiwum)
+    {
+        ZipLibzip pisarz({}, 6, watki);
+        if (GetParam().granicaCalosci > 0)
+            pisarz.ustawPodzialPlikow(GetParam().granicaCalosci, GetParam().czesc);
+        if (GetParam().budzet > 0)
+            pisarz.ustawBudzetPamieci(GetParam().budzet);
+        return pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
+                                      {sciezka(QStringLiteral("prog/*.*"))});
+    }
+
+    QTemporaryDir tmp;
+};
+
+TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
+{
+    const QString zwykle = sciezka(QStringLiteral("kopie/zwykle.zip"));
+    const QString rownolegle = sciezka(QStringLiteral("kopie/rownolegle.zip"));
+    if (GetParam().dopisywanie) {
+        // Entries written earlier (one of them of a file the writers take again, never replaced).
+        Pisz(sciezka(QStringLiteral("prog/wczesniej.txt")), Tekst(50000, 20));
+        Pisz(sciezka(QStringLiteral("prog/a_granica.txt")), "stara treść");
+        ASSERT_TRUE(ZipLibzip({}, 6, 0)
+                        .dodajDoArchiwum(zwykle, sciezka(QStringLiteral("prog")),
+                                         {sciezka(QStringLiteral("prog/*.*"))})
+                        .zapisano);
+        ASSERT_TRUE(QFile::copy(zwykle, rownolegle));
+        QFile::remove(sciezka(QStringLiteral("prog/wczesniej.txt")));
+    }
+    GetParam().przygotuj(sciezka(QStringLiteral("prog")));
+
+    const WynikZip wynikZwykly = zapisz(0, zwykle);
+    const WynikZip wynikRownolegly = zapisz(GetParam().watki, rownolegle);
+
+    EXPECT_TRUE(wynikZwykly.zapisano);
+    EXPECT_TRUE(wynikRownolegly.zapisano);
+    EXPECT_EQ(wynikRownolegly.problemy, wynikZwykly.problemy);
+    const QList<NaglowekWpisu> oczekiwane = CzytajNaglowki(CzytajPlik(zwykle));
+    const QList<NaglowekWpisu> naglowki = CzytajNaglowki(CzytajPlik(rownolegle));
+    ASSERT_EQ(naglowki.size(), oczekiwane.size());
+    for (qsizetype i = 0; i < naglowki.size(); ++i) {
+        const NaglowekWpisu& w = naglowki[i];
+        const NaglowekWpisu& o = oczekiwane[i];
+        SCOPED_TRACE(o.nazwa.toStdString());
+        EXPECT_EQ(w.nazwa, o.nazwa);
+        EXPECT_EQ(w.wersjaUtworzenia, o.wersjaUtworzenia);
+        EXPECT_EQ(w.wersjaPotrzebna, o.wersjaPotrzebna);
+        EXPECT_EQ(w.flagi, o.flagi);
+        EXPECT_EQ(w.metoda, o.metoda);
+        EXPECT_EQ(w.czas, o.czas);
+        EXPECT_EQ(w.data, o.data);
+        EXPECT_EQ(w.crc, o.crc);
+        EXPECT_EQ(w.rozmiar, o.rozmiar);
+        EXPECT_EQ(w.atrybutyWewnetrzne, o.atrybutyWewnetrzne);
+        EXPECT_EQ(w.atrybutyZewnetrzne, o.atrybutyZewnetrzne);
+        EXPECT_EQ(w.dodatkowe, o.dodatkowe);
+        EXPECT_EQ(w.wersjaPotrzebnaLokalnie, o.wersjaPotrzebnaLokalnie);
+        EXPECT_EQ(w.flagiLokalne, o.flagiLokalne);
+        EXPECT_EQ(w.metodaLokalna, o.metodaLokalna);
+        EXPECT_EQ(w.crcLokalne, o.crcLokalne);
+        EXPECT_EQ(w.rozmiarLokalny, o.rozmiarLokalny);
+        EXPECT_EQ(w.dodatkoweLokalne, o.dodatkoweLokalne);
+    }
+    // The content, read back by libzip with its CRC checks.
+    const auto wpisy = CzytajArchiwum(rownolegle);
+    const auto wpisyZwykle = CzytajArchiwum(zwykle);
+    ASSERT_EQ(wpisy.keys(), wpisyZwykle.keys());
+    for (const QString& nazwa : wpisy.keys()) {
+        EXPECT_EQ(wpisy[nazwa].dane, wpisyZwykle[nazwa].dane) << nazwa.toStdString();
+        EXPECT_EQ(wpisy[nazwa].metoda, wpisyZwykle[nazwa].metoda) << nazwa.toStdString();
+        EXPECT_EQ(wpisy[nazwa].czas, wpisyZwykle[nazwa].czas) << nazwa.toStdString();
+    }
+
+    // Other readers take it too.
+    const Sprawdzenie unzip = Uruchom(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), rownolegle});
+    EXPECT_EQ(unzip.kod, 0) << unzip.wyjscie.toStdString();
+    const Sprawdzenie siedem =
+        Uruchom(QStringLiteral("/usr/bin/7z"), {QStringLiteral("t"), QStringLiteral("-bd"), rownolegle});
+    EXPECT_EQ(siedem.kod, 0) << siedem.wyjscie.toStdString();
+    EXPECT_TRUE(siedem.wyjscie.contains(QStringLiteral("Everything is Ok"))) << siedem.wyjscie.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ZipRownoleglyTest, ::testing::ValuesIn(DRZEWA));
+
+// ---- a failure on the way cancels the whole archive ----
+
+struct Awaria
+{
+    const char* opis;
+    int watki;
+    enum Rodzaj
+    {
+        PlikUsuniety, // a file is removed after it was gathered, before it is read
+        PelnyDysk,    // writes past 1 MiB fail
+        PompaRzuca,   // the pump throws while libzip waits for a worker
+    } rodzaj;
+};
+
+void PrintTo(const Awaria& a, std::ostream* os)
+{
+    *os << a.opis << " (" << a.watki << " workers)";
+}
+
+class ZipRownoleglaAwariaTest : public ::testing::TestWithParam<Awaria>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    QString sciezka(const QString& wzgledna) const { return tmp.path() + QLatin1Char('/') + wzgledna; }
+    QTemporaryDir tmp;
+};
+
+TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
+{
+    const QString archiwum = sciezka(QStringLiteral("kopie/raporty.zip"));
+    Pisz(sciezka(QStringLiteral("stare/stary.txt")), "stary");
+    ASSERT_TRUE(
+        ZipLibzip().dodajDoArchiwum(archiwum, tmp.path(), {sciezka(QStringLiteral("stare/*.*"))}).zapisano);
+    const QByteArray przed = CzytajPlik(archiwum);
+    // The first file is written while the second waits: the budget lets one file be in flight at a time.
+    Pisz(sciezka(QStringLiteral("prog/a.dat")), Losowe(2 * MiB, 21));
+    const QString drugi = sciezka(QStringLiteral("prog/b.txt"));
+    Pisz(drugi, Tekst(3 * MiB, 22));
+
+    bool zapisWToku = false;
+    ZipLibzip pisarz(
+        [&] {
+            if (PlikiTymczasowe(archiwum).isEmpty())
+                return;
+            zapisWToku = true;
+            if (GetParam().rodzaj == Awaria::PlikUsuniety)
+                QFile::remove(drugi);
+            if (GetParam().rodzaj == Awaria::PompaRzuca)
+                throw std::runtime_error("zamykanie programu");
+        },
+        6, GetParam().watki);
+    pisarz.ustawOdstepPompy(std::chrono::milliseconds(0));
+    pisarz.ustawBudzetPamieci(1);
+
+    rlimit stary{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
+    const auto staraObsluga = std::signal(SIGXFSZ, SIG_IGN);
+    if (GetParam().rodzaj == Awaria::PelnyDysk) {
+        rlimit ciasny = stary;
+        ciasny.rlim_cur = 1 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ciasny), 0);
+    }
+    WynikZip wynik;
+    bool rzucil = false;
+    try {
+        wynik = pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
+                                       {sciezka(QStringLiteral("prog/*.*"))});
+    } catch (const std::runtime_error&) {
+        rzucil = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &stary);
+    std::signal(SIGXFSZ, staraObsluga);
+
+    EXPECT_TRUE(zapisWToku);
+    if (GetParam().rodzaj == Awaria::PompaRzuca) {
+        EXPECT_TRUE(rzucil);
+    } else {
+        EXPECT_FALSE(rzucil);
+        EXPECT_FALSE(wynik.zapisano);
+        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + archiwum + QStringLiteral(": ");
+        const QString powod = GetParam().rodzaj == Awaria::PlikUsuniety
+                                  ? QStringLiteral("Can't open file: No such file or directory")
+                                  : QStringLiteral("Write error: File too large");
+        EXPECT_EQ(wynik.problemy, QStringList{poczatek + powod});
+    }
+    EXPECT_EQ(CzytajPlik(archiwum), przed);
+    EXPECT_TRUE(PlikiTymczasowe(archiwum).isEmpty())
+        << PlikiTymczasowe(archiwum).join(QLatin1Char(' ')).toStdString();
+}
+
+// Libzip's own path (no workers) beside the workers': the same failure gives the same result.
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ZipRownoleglaAwariaTest,
+    ::testing::Values(Awaria{"a file removed after it was gathered", 0, Awaria::PlikUsuniety},
+                      Awaria{"a file removed after it was gathered", 2, Awaria::PlikUsuniety},
+                      Awaria{"a file removed after it was gathered", 1, Awaria::PlikUsuniety},
+                      Awaria{"a full disk", 0, Awaria::PelnyDysk},
+                      Awaria{"a full disk", 2, Awaria::PelnyDysk},
+                      Awaria{"a pump that throws", 0, Awaria::PompaRzuca},
+                      Awaria{"a pump that throws", 2, Awaria::PompaRzuca}));
+
+} // namespace
