@@ -39,19 +39,6 @@ QStringList NazwyWpisow(const QString& archiwum)
     return CzytajArchiwum(archiwum).keys();
 }
 
-QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno)
-{
-    QByteArray dane(rozmiar, Qt::Uninitialized);
-    quint32 x = ziarno | 1;
-    for (qsizetype i = 0; i < rozmiar; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        dane[i] = char(x);
-    }
-    return dane;
-}
-
 // Files left beside the archive by a write that did not finish (libzip's temporary files).
 QStringList PlikiTymczasowe(const QString& archiwum)
 {

@@ -26,19 +26,6 @@ namespace {
 constexpr std::size_t KiB = 1024;
 constexpr std::size_t MiB = 1024 * 1024;
 
-QByteArray Losowe(qsizetype rozmiar, quint32 ziarno)
-{
-    QByteArray dane(rozmiar, Qt::Uninitialized);
-    quint32 x = ziarno | 1;
-    for (qsizetype i = 0; i < rozmiar; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        dane[i] = char(x);
-    }
-    return dane;
-}
-
 // Report-like text: it deflates, with matches that reach back across the pieces of a big file.
 QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
 {
@@ -114,7 +101,7 @@ void MaleIPuste(const QString& prog)
     Pisz(prog + QStringLiteral("/pusty.txt"), QByteArray());
     Pisz(prog + QStringLiteral("/raporty/2024/marzec.txt"), Tekst(70000, 1));
     Pisz(prog + QStringLiteral("/raporty/jeden bajt.txt"), "x");
-    Pisz(prog + QStringLiteral("/raporty/losowe.dat"), Losowe(300000, 2));
+    Pisz(prog + QStringLiteral("/raporty/losowe.dat"), DaneLosowe(300000, 2));
     Pisz(prog + QStringLiteral("/raporty/Żółw zażółcony.txt"), Tekst(1000, 3));
 }
 
@@ -122,7 +109,7 @@ void NadGranica(const QString& prog)
 {
     Pisz(prog + QStringLiteral("/male.txt"), Tekst(5000, 4));
     Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MiB + 12345, 5));
-    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), Losowe(8 * MiB + 1, 6));
+    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), DaneLosowe(8 * MiB + 1, 6));
     Pisz(prog + QStringLiteral("/z.txt"), Tekst(3000, 7));
 }
 
@@ -134,16 +121,16 @@ void NaKrawedziachCzesci(const QString& prog)
     Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), Tekst(64 * KiB + 1, 9));
     Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), Tekst(96 * KiB, 10));
     Pisz(prog + QStringLiteral("/d_krotka_ostatnia.txt"), Tekst(200000, 11));
-    Pisz(prog + QStringLiteral("/e_losowe.dat"), Losowe(150000, 12));
+    Pisz(prog + QStringLiteral("/e_losowe.dat"), DaneLosowe(150000, 12));
     Pisz(prog + QStringLiteral("/f_powtorzenia.txt"), QByteArray(300000, 'a'));
 }
 
 void ZapisaneBezKompresji(const QString& prog)
 {
-    Pisz(prog + QStringLiteral("/a.jpg"), Losowe(200000, 13));
+    Pisz(prog + QStringLiteral("/a.jpg"), DaneLosowe(200000, 13));
     Pisz(prog + QStringLiteral("/b.txt"), Tekst(200000, 14));
     Pisz(prog + QStringLiteral("/c.zip"), Tekst(20000, 15));
-    Pisz(prog + QStringLiteral("/d.exe"), Losowe(100000, 16) + Tekst(100000, 17));
+    Pisz(prog + QStringLiteral("/d.exe"), DaneLosowe(100000, 16) + Tekst(100000, 17));
     Pisz(prog + QStringLiteral("/e.png"), QByteArray());
 }
 
@@ -283,7 +270,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
         ZipLibzip().dodajDoArchiwum(archiwum, tmp.path(), {sciezka(QStringLiteral("stare/*.*"))}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     // The first file is written while the second waits: the budget lets one file be in flight at a time.
-    Pisz(sciezka(QStringLiteral("prog/a.dat")), Losowe(2 * MiB, 21));
+    Pisz(sciezka(QStringLiteral("prog/a.dat")), DaneLosowe(2 * MiB, 21));
     const QString drugi = sciezka(QStringLiteral("prog/b.txt"));
     Pisz(drugi, Tekst(3 * MiB, 22));
 

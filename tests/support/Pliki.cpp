@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <fcntl.h>
 
 namespace zapasnik::testy {
 
@@ -15,6 +15,19 @@ void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc)
     QFile f(sciezka);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(zawartosc) != zawartosc.size())
         throw std::runtime_error("cannot write " + sciezka.toStdString());
+}
+
+QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno)
+{
+    QByteArray dane(rozmiar, Qt::Uninitialized);
+    quint32 x = ziarno | 1;
+    for (qsizetype i = 0; i < rozmiar; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        dane[i] = char(x);
+    }
+    return dane;
 }
 
 QByteArray CzytajPlik(const QString& sciezka)
@@ -39,7 +52,8 @@ QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const
                              const QString& katalogBazy, const QString& baza)
 {
     const QString sciezka = katalog + QStringLiteral("/konfig.ini");
-    QByteArray tekst = "[PROGRAM]\r\nNAZWA=" + nazwa.toUtf8() + "\r\n[LOKALIZACJA]\r\nSERWER=" + serwer.toUtf8() +
+    QByteArray tekst = "[PROGRAM]\r\nNAZWA=" + nazwa.toUtf8() +
+                       "\r\n[LOKALIZACJA]\r\nSERWER=" + serwer.toUtf8() +
                        "\r\nKATALOGBAZY=" + katalogBazy.toUtf8() + "\r\nBAZA=" + baza.toUtf8() + "\r\n";
     ZapiszPlik(sciezka, tekst);
     return sciezka;

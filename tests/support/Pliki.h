@@ -10,7 +10,10 @@ namespace zapasnik::testy {
 
 void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc); // parent folders created
 QByteArray CzytajPlik(const QString& sciezka);
-void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas); // files and folders, links not followed
+// `rozmiar` bytes that do not compress, the same for the same `ziarno`.
+QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno);
+void UstawCzasModyfikacji(const QString& sciezka,
+                          const QDateTime& czas); // files and folders, links not followed
 
 // Writes a served program's konfig.ini in `katalog` and returns its path.
 QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const QString& serwer = {},
