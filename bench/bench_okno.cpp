@@ -24,6 +24,7 @@
 // holding their log. That holds whether the job runs inside the trigger or on a thread of its own.
 
 #include "DaneLawki.h"
+#include "PomiarProcesu.h"
 
 #include "app/Aplikacja.h"
 #include "connection/KlientFbclient.h"
@@ -155,15 +156,6 @@ struct Dane
     QString konfigLipy;       // the program on the local server, with the reports
     QString konfigMilczacego; // the program whose server never answers
 };
-
-qint64 RozmiarDrzewa(const QString& katalog)
-{
-    qint64 suma = 0;
-    QDirIterator it(katalog, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        suma += it.nextFileInfo().size();
-    return suma;
-}
 
 // Makes (or finds made) the data under `katalog`; the silent program's konfig.ini names `port`.
 std::optional<Dane> PrzygotujDane(const QString& katalog, quint16 port)
@@ -534,13 +526,6 @@ double NajdluzszaPrzerwaBezZadania(std::chrono::milliseconds jakDlugo)
     sonda.start();
     petla.exec();
     return najdluzsza;
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // reused; the local Firebird server must run (scripts/bench-zadanie.sh starts it).
 
 #include "DaneLawki.h"
+#include "PomiarProcesu.h"
 
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
@@ -45,59 +46,9 @@ const char* const BEZ_KOMPRESJI =
     ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:"
     ".jar:.jpg:.jpeg:.7zp:.mp3:.wmv:.wma:.dvr-ms:.avi";
 
-struct Pomiar
-{
-    double sekundy = 0;
-    long pamiecKiB = 0;
-    int kod = -1;
-};
-
-// Runs `argumenty` in `katalog` with its output dropped; the wall time and peak memory of the child.
-Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalog)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : argumenty)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const QByteArray folder = QFile::encodeName(katalog);
-    std::fflush(nullptr);
-    const auto poczatek = Zegar::now();
-    const pid_t dziecko = fork();
-    if (dziecko == 0) {
-        if (chdir(folder.constData()) != 0 || !freopen("/dev/null", "w", stdout))
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    Pomiar pomiar;
-    int stan = 0;
-    rusage zuzycie{};
-    if (dziecko > 0 && wait4(dziecko, &stan, 0, &zuzycie) == dziecko) {
-        pomiar.sekundy = std::chrono::duration<double>(Zegar::now() - poczatek).count();
-        pomiar.pamiecKiB = zuzycie.ru_maxrss;
-        pomiar.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
-    }
-    return pomiar;
-}
-
 std::string N(const QString& sciezka)
 {
     return QFile::encodeName(sciezka).toStdString();
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-qint64 RozmiarDrzewa(const QString& katalog)
-{
-    qint64 suma = 0;
-    QDirIterator it(katalog, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        suma += it.nextFileInfo().size();
-    return suma;
 }
 
 struct Dane
@@ -221,7 +172,7 @@ int main(int argc, char** argv)
     std::printf("runs:       %d (after one warm-up of each)\n", przebiegi);
     std::fflush(stdout);
     std::vector<double> g, u, z, j;
-    long pamiec = 0;
+    double pamiec = 0;
     int bledy = 0;
     for (int i = 0; i <= przebiegi; ++i) {
         const Pomiar pg = gbak(), pu = usluga(), pz = zip(), pj = zadanie();
@@ -235,7 +186,7 @@ int main(int argc, char** argv)
         u.push_back(pu.sekundy);
         z.push_back(pz.sekundy);
         j.push_back(pj.sekundy);
-        pamiec = std::max(pamiec, pj.pamiecKiB);
+        pamiec = std::max(pamiec, pj.pamiecMiB);
         std::printf("run %d:      gbak %.2f s, service %.2f s, zip %.2f s, job %.2f s\n", i, pg.sekundy,
                     pu.sekundy, pz.sekundy, pj.sekundy);
         std::fflush(stdout);
@@ -246,7 +197,7 @@ int main(int argc, char** argv)
     std::printf("zip -r -6 (reports, program files): %.2f s median\n", Mediana(z));
     std::printf("gbak + zip one after the other:   %.2f s\n", suma);
     std::printf("zapasnik --archiwizuj:            %.2f s median, peak memory %.1f MiB\n", Mediana(j),
-                pamiec / 1024.0);
+                pamiec);
     std::printf("ratio job / (gbak + zip):         %.3f (target at most 0.5): %s\n", Mediana(j) / suma,
                 Mediana(j) / suma <= 0.5 ? "met" : "MISSED");
     return bledy == 0 ? 0 : 1;

@@ -12,6 +12,7 @@
 // memory (target at most 64 MiB) and the longest stretch without a call of the pump.
 
 #include "DaneLawki.h"
+#include "PomiarProcesu.h"
 
 #include "archive/ZipLibzip.h"
 
@@ -125,56 +126,6 @@ int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyn
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(najdluzsza).count();
     Zapisz(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)));
     return wynik.zapisano ? 0 : 1;
-}
-
-struct Pomiar
-{
-    double sekundy = 0;
-    double sekundyProcesora = 0; // user + system
-    double pamiecMiB = 0;
-    double bajty = 0; // the archive's size
-    int kod = -1;
-};
-
-Pomiar Uruchom(const std::vector<std::string>& argumenty, const QString& katalogRoboczy)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : argumenty)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const QByteArray katalog = QFile::encodeName(katalogRoboczy);
-    std::fflush(nullptr);
-    const auto poczatek = Zegar::now();
-    const pid_t dziecko = fork();
-    if (dziecko == 0) {
-        if (chdir(katalog.constData()) != 0)
-            _exit(126);
-        // Only the writer's own output matters: the tools' listings go away.
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    Pomiar pomiar;
-    int stan = 0;
-    rusage zuzycie{};
-    if (dziecko > 0 && wait4(dziecko, &stan, 0, &zuzycie) == dziecko) {
-        pomiar.sekundy = std::chrono::duration<double>(Zegar::now() - poczatek).count();
-        pomiar.pamiecMiB = double(zuzycie.ru_maxrss) / 1024.0;
-        pomiar.sekundyProcesora = double(zuzycie.ru_utime.tv_sec + zuzycie.ru_stime.tv_sec) +
-                                  double(zuzycie.ru_utime.tv_usec + zuzycie.ru_stime.tv_usec) / 1e6;
-        pomiar.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
-    }
-    return pomiar;
-}
-
-double Mediana(std::vector<double> wartosci)
-{
-    if (wartosci.empty())
-        return 0;
-    std::sort(wartosci.begin(), wartosci.end());
-    const std::size_t n = wartosci.size();
-    return n % 2 ? wartosci[n / 2] : (wartosci[n / 2 - 1] + wartosci[n / 2]) / 2;
 }
 
 // The medians of one writer's runs; the exit code is the worst one.
