@@ -185,11 +185,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien, 
     const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
     SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
-    // ... and the ZIP step it is in, keeping the old archive.
-    ZipLibzip zip([] {
-        if (platforma::CzyPrzerwano())
-            throw BladZapasnika(TEKST_PRZERWANO);
-    });
+    ZipLibzip zip;
     KlientFbclient klient;
     WidokKonsoli widok;
     ZrodloUstawien zrodlo(u.ustawienia);

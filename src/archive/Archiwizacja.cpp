@@ -570,8 +570,12 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 QStringList problemy;
                 bool udane = false;
                 try {
+                    // A stop request ends the step where the writer is, with the old archive kept.
                     const WynikZip w = m_z.zip.dodajDoArchiwum(katalogKopii + SEP() + nazwaArchiwum,
-                                                               katalogProgramu, specyfikacje);
+                                                               katalogProgramu, specyfikacje, [this] {
+                                                                   if (m_z.przerwano && m_z.przerwano())
+                                                                       throw BladZapasnika(TEKST_PRZERWANO);
+                                                               });
                     problemy = w.problemy;
                     if (!problemy.isEmpty()) {
                         // The ZIP writer tells the user of its own troubles.
@@ -634,21 +638,17 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 // messages and the failures come in the order of one step after another.
                 std::vector<std::function<void()>> odlozone;
                 std::exception_ptr bladZip;
-                std::thread watekZip([&] {
-                    try {
-                        krokiZip([&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
-                                 [this] { return m_z.przerwano && m_z.przerwano(); });
-                    } catch (...) {
-                        bladZip = std::current_exception();
-                    }
-                });
                 {
-                    // The thread is waited for whatever ends the database step.
-                    struct Dolaczenie
-                    {
-                        std::thread& watek;
-                        ~Dolaczenie() { watek.join(); }
-                    } dolaczenie{watekZip};
+                    // The thread is waited for (at the block's end) whatever ends the database step.
+                    const std::jthread watekZip([&] {
+                        try {
+                            krokiZip(
+                                [&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
+                                [this] { return m_z.przerwano && m_z.przerwano(); });
+                        } catch (...) {
+                            bladZip = std::current_exception();
+                        }
+                    });
                     krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
                     log.dodaj(QString());
                 }

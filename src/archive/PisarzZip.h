@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zapasnik {
 
@@ -30,8 +31,17 @@ public:
     // a path too long, a file whose entry name the archive holds already) is named in `problemy`, one
     // line each; an archive path that is a link is refused. When no file matches and no archive
     // exists, none is written. Errors it cannot report this way are thrown.
+    WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
+                             const QStringList& specyfikacje)
+    {
+        return dodajDoArchiwum(archiwum, katalogBazowy, specyfikacje, {});
+    }
+
+    // The same, with `pompa` (when given) called regularly on the calling thread while the work goes on
+    // (a job's stop request); it may throw, which ends the call with the old archive kept and the
+    // exception passed on.
     virtual WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                                     const QStringList& specyfikacje) = 0;
+                                     const QStringList& specyfikacje, const std::function<void()>& pompa) = 0;
 };
 
 } // namespace zapasnik

@@ -355,10 +355,17 @@ bool ZipLibzip::CzyBezKompresji(const QString& nazwaPliku)
 }
 
 WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                                    const QStringList& specyfikacje)
+                                    const QStringList& specyfikacje,
+                                    const std::function<void()>& pompaZlecenia)
 {
     WynikZip wynik;
-    Pompa pompa(m_pompa, m_odstepPompy);
+    const std::function<void()> obiePompy = !pompaZlecenia ? m_pompa
+                                            : !m_pompa     ? pompaZlecenia
+                                                           : std::function<void()>([this, &pompaZlecenia] {
+                                                             m_pompa();
+                                                             pompaZlecenia();
+                                                         });
+    Pompa pompa(obiePompy, m_odstepPompy);
 
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
     QStringList katalogi;

@@ -22,8 +22,10 @@ public:
 
     static constexpr int WSZYSTKIE_RDZENIE = -1;
 
+    using PisarzZip::dodajDoArchiwum;
+    // The call's own pump is called after the writer's, at the same moments.
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                             const QStringList& specyfikacje) override;
+                             const QStringList& specyfikacje, const std::function<void()>& pompa) override;
 
     // The least time between two calls of the pump (50 ms: the window hears from us about every
     // 100 ms of work at the latest). Zero calls it at every step of libzip's progress.

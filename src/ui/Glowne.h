@@ -5,7 +5,6 @@
 
 #include "archive/ZipLibzip.h"
 #include "connection/KlientFirebird.h"
-#include "core/Blad.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
@@ -219,11 +218,7 @@ private:
     Formaty m_formaty;
     ListaProgramow m_lista;
     PlikUstawien m_plik;
-    // A close stops a job's ZIP step too (the old archive is kept).
-    ZipLibzip m_zip{[this] {
-        if (m_wykonawca && m_wykonawca->przerwano())
-            throw BladZapasnika(TEKST_PRZERWANO);
-    }};
+    ZipLibzip m_zip;
     // The settings file is written by the window and by a job's save before its start, one at a time.
     std::shared_ptr<std::mutex> m_zapisUstawien = std::make_shared<std::mutex>();
     KlientFirebird* m_klient;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -163,5 +164,50 @@ TEST(ZipObokBazy, ZipPracujeGdyGbakJeszczeDziala)
     ASSERT_GE(gbak, 0);
     EXPECT_GT(w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: 05.03.2024 07:30:00")), gbak);
 }
+
+// A stop request while the writer works on the reports ends that step with the stop's text and the
+// program files' step is not started, whether the steps run beside gbak or after it.
+class StopWKrokuZipTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(StopWKrokuZipTest, KrokRaportowKonczySiePrzerwaniem)
+{
+    SrodowiskoZadania s;
+    s.wejscie.archiwum = s.katalog.path() + QStringLiteral("/archiwum");
+    s.wejscie.usuwacKopie = false;
+    const QString plik =
+        UtworzKonfigProgramu(s.katalog.path() + QStringLiteral("/lipa"), QStringLiteral("LI"),
+                             QStringLiteral("srv"), QStringLiteral("/dane"), QStringLiteral("lipa.fdb"));
+    s.lista.dodaj(NazwaWyswietlana(plik), plik);
+    std::atomic<bool> przerwano{false};
+    s.zip.przyZleceniu = [&] { przerwano = true; };
+    UruchamiaczTestowy uruchamiacz;
+    uruchamiacz.trescPliku = QByteArray("kopia bazy");
+    Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,  s.komunikaty, s.dziennik,
+                               s.widok, s.kroki,     s.stan, s.formaty,    s.katalog.path()};
+    z.zipObokBazy = GetParam();
+    z.przerwano = [&] { return przerwano.load(); };
+    const WynikArchiwizacji wynik = Archiwizacja(
+                                        z, [&] { return s.wejscie; }, s.lista)
+                                        .WykonajArchiwizacje();
+
+    EXPECT_EQ(s.zip.zlecenia.size(), 1);
+    EXPECT_TRUE(wynik.przerwano);
+    EXPECT_TRUE(
+        wynik.bledy.contains(NazwaWyswietlana(plik) + QStringLiteral(", raporty.zip: ") + TEKST_PRZERWANO))
+        << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    const QStringList w = s.dziennik.wpisy();
+    const qsizetype i = w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: 05.03.2024 07:30:00"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(w.mid(i + 1, 2),
+              (QStringList{TEKST_PRZERWANO, QStringLiteral("W trakcie archiwizacji raportów "
+                                                           "wystąpił błąd: 05.03.2024 07:30:00")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sposoby, StopWKrokuZipTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "obok_bazy" : "po_bazie");
+                         });
 
 } // namespace

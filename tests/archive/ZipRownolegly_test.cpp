@@ -243,9 +243,10 @@ struct Awaria
     int watki;
     enum Rodzaj
     {
-        PlikUsuniety, // a file is removed after it was gathered, before it is read
-        PelnyDysk,    // writes past 1 MiB fail
-        PompaRzuca,   // the pump throws while libzip waits for a worker
+        PlikUsuniety,       // a file is removed after it was gathered, before it is read
+        PelnyDysk,          // writes past 1 MiB fail
+        PompaRzuca,         // the pump throws while libzip waits for a worker
+        PompaZleceniaRzuca, // the same, the pump given with the call (a job's stop request)
     } rodzaj;
 };
 
@@ -301,7 +302,10 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     bool rzucil = false;
     try {
         wynik = pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                       {sciezka(QStringLiteral("prog/*.*"))});
+                                       {sciezka(QStringLiteral("prog/*.*"))}, [&] {
+                                           if (zapisWToku && GetParam().rodzaj == Awaria::PompaZleceniaRzuca)
+                                               throw std::runtime_error("zadanie przerwane");
+                                       });
     } catch (const std::runtime_error&) {
         rzucil = true;
     }
@@ -309,7 +313,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     std::signal(SIGXFSZ, staraObsluga);
 
     EXPECT_TRUE(zapisWToku);
-    if (GetParam().rodzaj == Awaria::PompaRzuca) {
+    if (GetParam().rodzaj == Awaria::PompaRzuca || GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {
         EXPECT_TRUE(rzucil);
     } else {
         EXPECT_FALSE(rzucil);
@@ -334,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Awaria{"a full disk", 0, Awaria::PelnyDysk},
                       Awaria{"a full disk", 2, Awaria::PelnyDysk},
                       Awaria{"a pump that throws", 0, Awaria::PompaRzuca},
-                      Awaria{"a pump that throws", 2, Awaria::PompaRzuca}));
+                      Awaria{"a pump that throws", 2, Awaria::PompaRzuca},
+                      Awaria{"the call's pump throws", 0, Awaria::PompaZleceniaRzuca},
+                      Awaria{"the call's pump throws", 2, Awaria::PompaZleceniaRzuca}));
 
 } // namespace

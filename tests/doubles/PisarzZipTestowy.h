@@ -19,12 +19,16 @@ struct ZlecenieZip
 class PisarzZipTestowy final : public PisarzZip
 {
 public:
+    using PisarzZip::dodajDoArchiwum;
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                             const QStringList& specyfikacje) override
+                             const QStringList& specyfikacje, const std::function<void()>& pompa) override
     {
         zlecenia.append({archiwum, katalogBazowy, specyfikacje});
         if (przyZleceniu)
             przyZleceniu();
+        // The work goes on as far as the pump lets it.
+        if (pompa)
+            pompa();
         if (rzucBlad)
             throw std::runtime_error("zip");
         return wynik;
