@@ -771,6 +771,8 @@ TEST(DostepSerweraDoKopii, NicSieNieZmienia)
     EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(katalog.sciezka()), false, rejestr, &opis));
     EXPECT_TRUE(platforma::PrzejmijPlik(testy::Utf8(plik), &opis));
     EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(kopia), rejestr, &opis));
+    EXPECT_TRUE(platforma::PosprzatajUdostepnienia(rejestr).empty());
+    EXPECT_FALSE(fs::exists(testy::Sciezka(rejestr)));
     EXPECT_TRUE(opis.empty());
     EXPECT_TRUE(fs::is_directory(kopia));
     EXPECT_EQ(testy::CzytajBajty(plik), "kopia");
