@@ -106,8 +106,9 @@ int UruchomAplikacje(int& argc, char** argv)
     QObject::connect(&okno, &TFGlowne::koniecAplikacji, &aplikacja, [] { QCoreApplication::exit(0); });
 
     // Requests to end from outside the tool end it through the main window's close, which saves the
-    // settings (and asks first when "Zamknij program" was used before): SIGTERM and SIGINT, looked at
-    // a few times a second, and the end of the desktop session.
+    // settings (and asks first when "Zamknij program" was used before): SIGTERM, SIGINT and SIGHUP (the
+    // terminal it was started from closed), looked at a few times a second, and the end of the desktop
+    // session.
     platforma::PrzechwytujPrzerwanie();
     QTimer straznikPrzerwania;
     QObject::connect(&straznikPrzerwania, &QTimer::timeout, &okno, [&okno] {

@@ -13,9 +13,9 @@ bool CzyTrybWierszaPolecen(const QStringList& argumenty);
 
 // Runs what the arguments ask for and returns the process's exit code: 0 success, 1 a step failed,
 // 2 the job could not start (an empty list; an argument that is no option, which gets the usage on
-// `bledy`), 128 + the signal when a stop request (SIGINT, SIGTERM) ended it. The stop requests are taken
-// over first thing. `katalogNarzedzia` is the tool's folder, with the gbak subfolder; konfig.ini is where
-// ZnajdzMiejsceUstawien puts it, as for the window.
+// `bledy`), 128 + the signal when a stop request (SIGINT, SIGTERM, SIGHUP) ended it. The stop requests are
+// taken over first thing. `katalogNarzedzia` is the tool's folder, with the gbak subfolder; konfig.ini is
+// where ZnajdzMiejsceUstawien puts it, as for the window.
 int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNarzedzia, QTextStream& wyjscie,
                          QTextStream& bledy);
 

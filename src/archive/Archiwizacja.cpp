@@ -139,21 +139,30 @@ quint64 RozmiarPliku(const QString& sciezka)
     return info.isSymLink() || !info.isFile() ? 0 : quint64(info.size());
 }
 
+// The record, in the archive folder, of the access control lists a job changed for the server: what
+// they held before, so that the next job puts them back when this one was killed before it could.
+QString RejestrUdostepnien(const QString& archiwum)
+{
+    return QDir::cleanPath(archiwum) + QStringLiteral("/.udostepnienia_serwera");
+}
+
 // The local server's way into a copy folder for the time of one backup: the copy folder to write in,
 // the job's stamp folder and the archive folder above it to pass through (where they are the tool
-// user's; the server cannot list them). Taken back whatever ends the step.
+// user's; the server cannot list them). Taken back whatever ends the step; what a killed job could
+// not take back, the next one does (PosprzatajDostepSerwera).
 class DostepSerweraDoKopii
 {
 public:
     DostepSerweraDoKopii(const QString& archiwum, const QString& katalogKopii)
+        : m_rejestr(RejestrUdostepnien(archiwum).toStdString())
     {
         const QString kopii = QDir::cleanPath(katalogKopii);
         for (const QString& przejscie : {QDir::cleanPath(archiwum), QFileInfo(kopii).absolutePath()}) {
             const std::string katalog = przejscie.toStdString();
-            if (platforma::UdostepnijKatalogSerwerowi(katalog, false))
+            if (platforma::UdostepnijKatalogSerwerowi(katalog, false, m_rejestr))
                 m_udostepnione.push_back(katalog);
         }
-        if (platforma::UdostepnijKatalogSerwerowi(kopii.toStdString(), true)) {
+        if (platforma::UdostepnijKatalogSerwerowi(kopii.toStdString(), true, m_rejestr)) {
             m_udostepnione.push_back(kopii.toStdString());
             m_udzielony = true;
         }
@@ -161,7 +170,7 @@ public:
     ~DostepSerweraDoKopii()
     {
         for (auto it = m_udostepnione.rbegin(); it != m_udostepnione.rend(); ++it)
-            platforma::CofnijUdostepnienieKatalogu(*it);
+            platforma::CofnijUdostepnienieKatalogu(*it, m_rejestr);
     }
     DostepSerweraDoKopii(const DostepSerweraDoKopii&) = delete;
     DostepSerweraDoKopii& operator=(const DostepSerweraDoKopii&) = delete;
@@ -169,9 +178,42 @@ public:
     bool udzielony() const { return m_udzielony; }
 
 private:
+    std::string m_rejestr;
     std::vector<std::string> m_udostepnione;
     bool m_udzielony = false;
 };
+
+// Puts back the access control lists that a job killed during a backup through the server left
+// changed (the server's entries on the copy, stamp and archive folders). Returns the log's lines, one
+// per folder; a folder that could not be put back is also a failure of the job (`blad`).
+QStringList PosprzatajDostepSerwera(const QString& archiwum, const std::function<void(const QString&)>& blad)
+{
+    QStringList linie;
+    for (const platforma::PozostaleUdostepnienie& p :
+         platforma::PosprzatajUdostepnienia(RejestrUdostepnien(archiwum).toStdString())) {
+        const QString katalog = QDir::toNativeSeparators(QString::fromStdString(p.katalog));
+        const QString zastany = QString::fromStdString(p.zastany);
+        const QString przywrocony = QString::fromStdString(p.przywrocony);
+        if (!p.udane) {
+            const QString linia =
+                QStringLiteral("Nie udało się cofnąć dostępu serwera Firebird pozostawionego przez przerwane "
+                               "zadanie: ") +
+                QString::fromStdString(p.opis);
+            linie << linia;
+            blad(linia);
+        } else if (przywrocony.isEmpty()) {
+            linie << QStringLiteral("Usunięto wpis ACL ") + zastany +
+                         QStringLiteral(" pozostawiony przez przerwane zadanie w folderze ") + katalog;
+        } else {
+            linie << QStringLiteral("Przywrócono wpis ACL ") + przywrocony +
+                         QStringLiteral(" sprzed przerwanego zadania w folderze ") + katalog +
+                         (zastany.isEmpty() || zastany == przywrocony
+                              ? QString()
+                              : QStringLiteral(" (był ") + zastany + QLatin1Char(')'));
+        }
+    }
+    return linie;
+}
 
 // Backups that a job ended from outside (killed, the power gone) left under their temporary names, and
 // the temporary databases of the check of a backup, in the copy folders (stamp folders and their kind
@@ -311,6 +353,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
     const QDateTime start = m_z.zegar.teraz();
     const QString stempel = StempelZadania(start);
+    const QStringList dostepSerwera = PosprzatajDostepSerwera(wejscie.archiwum, blad);
     const QStringList pozostalosci = UsunPozostalosciKopii(wejscie.archiwum);
     QSet<QString> uzyteNazwyKopii;
 
@@ -524,6 +567,9 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         DodajPoczatekZadania(log, RodzajZadania::Archiwizacja, start, f);
         if (wejscie.uruchomienie == Uruchomienie::Nadrobienie)
             log.dodaj(TEKST_NADROBIENIE);
+        if (i == 0)
+            for (const QString& linia : dostepSerwera)
+                log.dodaj(linia);
         if (i == 0)
             for (const QString& p : pozostalosci)
                 log.dodaj(QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym "

@@ -74,6 +74,11 @@ struct OpcjeUruchomienia
 // goes with all it started, and what a child that ended by itself left behind is ended too. A stop
 // request already noted before the start starts nothing. Returns KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY,
 // KOD_PRZERWANY or the child's exit code (on Linux 128 + the signal for a child ended by a signal).
+// Nor does the child outlive this process when it is killed (kill -9, a crash): on Linux the group
+// runs under a small guard, a copy of this process that the kernel tells when the thread that started
+// it ends, and that then kills the group. The child is started, waited for and reaped on the calling
+// thread within this call, so that thread outlives it by construction; a caller must not end the
+// thread from inside a callback (pthread_exit), which would kill the child as the process's end does.
 int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruchomienia& opcje = {});
 
 } // namespace zapasnik::platforma

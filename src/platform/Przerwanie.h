@@ -1,14 +1,15 @@
-// Requests to stop the process from outside (SIGINT and SIGTERM on Linux; Ctrl+C, Ctrl+Break and the
-// console's close, log-off and shutdown on Windows), noted instead of ending the process at once, so
-// that a running job can end its child, keep its files whole and say in its log that it was
-// interrupted. Plain C++ (no Qt).
+// Requests to stop the process from outside (SIGINT, SIGTERM and SIGHUP, the end of the terminal's
+// session, on Linux; Ctrl+C, Ctrl+Break and the console's close, log-off and shutdown on Windows),
+// noted instead of ending the process at once, so that a running job can end its child, keep its
+// files whole and say in its log that it was interrupted. Plain C++ (no Qt).
 #pragma once
 
 namespace zapasnik::platforma {
 
 // Installs the tool's own handlers. Safe to call again; calling it again also takes the requests back
 // from a library that installed handlers of its own meanwhile (the Firebird client does). A request
-// noted before stays noted.
+// noted before stays noted. SIGHUP that was ignored when this was first called (a process started
+// with nohup) stays ignored.
 void PrzechwytujPrzerwanie();
 
 // True once a request has come since the handlers were first installed.

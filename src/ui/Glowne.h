@@ -131,7 +131,7 @@ public:
     // The application's general error report: an error box captioned with the application title.
     void BladOgolny(const QString& tekst);
 
-    // A request to end that comes from outside the tool (SIGTERM or SIGINT, the session's end): the
+    // A request to end that comes from outside the tool (SIGTERM, SIGINT or SIGHUP, the session's end): the
     // close of the main window without "Zamknij program", so the question is asked only when that
     // command was used before. False when the user refused.
     bool ZamknijNaZadanie();

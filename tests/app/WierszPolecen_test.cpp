@@ -7,6 +7,7 @@
 #include "support/ZastepczyGbak.h"
 
 #include "app/StrazInstancji.h"
+#include "programs/HistoriaKopii.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -317,62 +318,208 @@ TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
         << log.toStdString();
 }
 
-// A stop request (SIGTERM) while gbak runs: gbak (a stand-in that writes its output slowly) is ended
-// with the job, and the exit code says the job was stopped.
+// A stop request (SIGTERM, SIGHUP) while gbak runs: gbak (a stand-in that writes its output slowly)
+// is ended with the job, and the exit code says the job was stopped.
 class PrzerwanieZadaniaTest : public WierszPolecenTest
 {
 protected:
-    // Runs the tool with `argumenty`, sends it SIGTERM once the stand-in gbak has written part of its
-    // output, and checks that the tool ended on it and the stand-in is gone.
-    Wynik przerwijPodczasGbak(const QStringList& argumenty)
+    // Starts the tool with `argumenty` and returns once the stand-in gbak has written part of its
+    // backup (and, when `wypisuje`, of its output); `plikId` then holds the stand-in's process id. A
+    // stand-in that writes no output is not ended by a pipe that lost its reader.
+    void uruchomDoGbak(QProcess& p, const QStringList& argumenty, bool wypisuje = true)
     {
-        const QString plikId = katalog.sciezka() + QStringLiteral("/gbak.pid");
-        UtworzZastepczyGbak(narzedzie, "i=0\n"
+        UtworzZastepczyGbak(narzedzie,
+                            QByteArray("i=0\n"
                                        "while [ $i -lt 600 ]; do\n"
-                                       "  printf x >> \"$CEL\"; echo \"zapisano $i\"\n"
-                                       "  [ -e \"$ZAPASNIK_PID_GBAK\" ] || echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
-                                       "  sleep 0.1; i=$((i+1))\n"
-                                       "done\n");
-        QProcess p;
+                                       "  printf x >> \"$CEL\"; ") +
+                                (wypisuje ? "echo \"zapisano $i\"\n" : "\n") +
+                                "  [ -e \"$ZAPASNIK_PID_GBAK\" ] || echo $$ > \"$ZAPASNIK_PID_GBAK\"\n"
+                                "  sleep 0.1; i=$((i+1))\n"
+                                "done\n");
         przygotuj(p, argumenty);
         QProcessEnvironment env = p.processEnvironment();
-        env.insert(QStringLiteral("ZAPASNIK_PID_GBAK"), plikId);
+        env.insert(QStringLiteral("ZAPASNIK_PID_GBAK"), plikId());
         p.setProcessEnvironment(env);
         p.start();
         EXPECT_TRUE(p.waitForStarted(10000));
         QElapsedTimer czas;
         czas.start();
-        while (!QFileInfo::exists(plikId) && czas.elapsed() < 60000 && p.state() != QProcess::NotRunning)
+        while (!QFileInfo::exists(plikId()) && czas.elapsed() < 60000 && p.state() != QProcess::NotRunning)
             p.waitForFinished(50);
-        EXPECT_TRUE(QFileInfo::exists(plikId)) << "gbak did not start";
+        EXPECT_TRUE(QFileInfo::exists(plikId())) << "gbak did not start";
+        // The group the stand-in runs in (its sleeps run there too).
+        QFile stan(QStringLiteral("/proc/%1/stat").arg(idGbak()));
+        if (stan.open(QIODevice::ReadOnly)) {
+            const QByteArray tekst = stan.readAll();
+            grupaGbak = tekst.mid(tekst.lastIndexOf(')') + 2).split(' ').value(2).toLongLong();
+        }
+        EXPECT_GT(grupaGbak, 1);
+    }
 
-        p.terminate(); // SIGTERM
-        const Wynik w = wynik(p);
-        EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
-        EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
-        const qint64 id = CzytajPlik(plikId).trimmed().toLongLong();
-        czas.restart();
-        while (ProcesDziala(id) && czas.elapsed() < 20000)
+    QString plikId() const { return katalog.sciezka() + QStringLiteral("/gbak.pid"); }
+    qint64 idGbak() const { return CzytajPlik(plikId()).trimmed().toLongLong(); }
+
+    // The stand-in and everything in its process group end (within a bound: they are killed, not
+    // waited for).
+    void sprawdzZeGbakSieSkonczyl()
+    {
+        const qint64 id = idGbak();
+        ASSERT_GT(id, 0);
+        ASSERT_GT(grupaGbak, 1);
+        const auto grupaDziala = [this] { return ::kill(-pid_t(grupaGbak), 0) == 0; };
+        QElapsedTimer czas;
+        czas.start();
+        while ((ProcesDziala(id) || grupaDziala()) && czas.elapsed() < 20000)
             QThread::msleep(20);
-        EXPECT_FALSE(id <= 0 || ProcesDziala(id)) << "the stand-in gbak still runs";
+        EXPECT_FALSE(ProcesDziala(id)) << "the stand-in gbak still runs";
+        EXPECT_FALSE(grupaDziala()) << "a process of the stand-in's group still runs";
+        if (grupaDziala())
+            ::kill(-pid_t(grupaGbak), SIGKILL);
+    }
+
+    qint64 grupaGbak = 0;
+
+    // Runs the tool with `argumenty`, sends it `sygnal` once the stand-in gbak has written part of its
+    // output, and checks that the tool ended on it and the stand-in is gone.
+    Wynik przerwijPodczasGbak(const QStringList& argumenty, int sygnal = SIGTERM)
+    {
+        QProcess p;
+        uruchomDoGbak(p, argumenty);
+        ::kill(pid_t(p.processId()), sygnal);
+        const Wynik w = wynik(p);
+        EXPECT_EQ(w.kod, 128 + sygnal) << w.bledy.toStdString();
+        EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
+        sprawdzZeGbakSieSkonczyl();
         return w;
     }
 };
 
-TEST_F(PrzerwanieZadaniaTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
+class PrzerwanieSygnalemTest : public PrzerwanieZadaniaTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// SIGTERM, and SIGHUP of a terminal session that drops: the job ends as it does on a stop request,
+// with its log, its history record and no partial backup.
+TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
 {
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
 
-    const Wynik w = przerwijPodczasGbak({QStringLiteral("--archiwizuj")});
+    const Wynik w = przerwijPodczasGbak({QStringLiteral("--archiwizuj")}, GetParam());
 
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(kopie[0] + QStringLiteral("/klon.GDK")));
+    EXPECT_EQ(QDir(kopie[0]).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
     const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
-    EXPECT_TRUE(log.contains(QStringLiteral("przerw"), Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.")))
+        << log.toStdString();
     EXPECT_EQ(w.wyjscie, QString(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QList<zapasnik::WpisHistorii> historia = zapasnik::CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia[0].kod, QStringLiteral("KL"));
+    EXPECT_EQ(historia[0].baza, zapasnik::WynikKroku::Blad);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sygnaly, PrzerwanieSygnalemTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGHUP ? "SIGHUP" : "SIGTERM");
+                         });
+
+// The server's entries in a folder's access control list, as getfacl writes them (empty: none).
+QString WpisySerwera(const QString& katalog)
+{
+    QProcess getfacl;
+    getfacl.start(QStringLiteral("getfacl"), {QStringLiteral("-c"), QStringLiteral("-p"), katalog});
+    getfacl.waitForFinished(20000);
+    QStringList wpisy;
+    for (const QString& w : QString::fromUtf8(getfacl.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (w.startsWith(QStringLiteral("user:firebird:")))
+            wpisy << w.section(QLatin1Char('\t'), 0, 0).trimmed();
+    return wpisy.join(QLatin1Char(','));
+}
+
+// The tool killed (SIGKILL) while the server writes the backup: gbak does not outlive it, and the
+// next job takes back the server's entries the killed one left in the access control lists (an
+// administrator's own entry on the archive folder comes back as it was) and names them in its log.
+struct PrzypadekZabicia
+{
+    const char* nazwa;
+    const char* wpisAdministratora; // the server's entry on the archive folder before the jobs, or ""
+    const char* wpisArchiwumWTrakcie;
+    const char* liniaArchiwum; // the log's line of the archive folder ("@" for its path; "" when it was
+                               // not changed)
+};
+
+class ZabicieNarzedziaTest : public PrzerwanieZadaniaTest,
+                             public ::testing::WithParamInterface<PrzypadekZabicia>
+{
+};
+
+TEST_P(ZabicieNarzedziaTest, GbakKonczySieANastepneZadanieCofaWpisyAcl)
+{
+    const PrzypadekZabicia& p = GetParam();
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    ustawienia({programSerwowany()});
+    QDir().mkpath(archiwum);
+    QFile::setPermissions(archiwum, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString wpis = QString::fromUtf8(p.wpisAdministratora);
+    if (!wpis.isEmpty()) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), wpis, archiwum}), 0);
+    }
+    const QString listaPrzed = WpisySerwera(archiwum);
+
+    QProcess p1;
+    uruchomDoGbak(p1, {QStringLiteral("--archiwizuj")}, false);
+    const QStringList kopie = folderyKopii();
+    ASSERT_EQ(kopie.size(), 1);
+    const QString stempel = QFileInfo(kopie[0]).path();
+    EXPECT_EQ(WpisySerwera(kopie[0]), QStringLiteral("user:firebird:rwx"));
+    EXPECT_EQ(WpisySerwera(stempel), QStringLiteral("user:firebird:--x"));
+    EXPECT_EQ(WpisySerwera(archiwum), QString::fromUtf8(p.wpisArchiwumWTrakcie));
+    p1.kill(); // SIGKILL
+    EXPECT_TRUE(p1.waitForFinished(20000));
+    sprawdzZeGbakSieSkonczyl();
+    // What the killed job gave the server is still there.
+    EXPECT_EQ(WpisySerwera(kopie[0]), QStringLiteral("user:firebird:rwx"));
+
+    // The next job, with the real gbak.
+    QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(FIREBIRD_GBAK), narzedzie + QStringLiteral("/gbak/gbak")));
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    for (const QString& k : {kopie[0], stempel})
+        EXPECT_EQ(WpisySerwera(k), QString()) << k.toStdString();
+    EXPECT_EQ(WpisySerwera(archiwum), listaPrzed);
+    QStringList linie;
+    for (const QString& l : w.wyjscie.split(QLatin1Char('\n')))
+        if (l.contains(QStringLiteral("ACL")))
+            linie << l;
+    QStringList oczekiwane;
+    if (*p.liniaArchiwum)
+        oczekiwane << QString::fromUtf8(p.liniaArchiwum).replace(QLatin1Char('@'), archiwum);
+    oczekiwane << QStringLiteral("Usunięto wpis ACL user:firebird:--x pozostawiony przez przerwane zadanie w "
+                                 "folderze ") +
+                      stempel
+               << QStringLiteral("Usunięto wpis ACL user:firebird:rwx pozostawiony przez przerwane zadanie w "
+                                 "folderze ") +
+                      kopie[0];
+    EXPECT_EQ(linie, oczekiwane) << w.wyjscie.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archiwum + QStringLiteral("/.udostepnienia_serwera")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wpisy, ZabicieNarzedziaTest,
+    ::testing::Values(
+        PrzypadekZabicia{
+            "bez_wpisu", "", "user:firebird:--x",
+            "Usunięto wpis ACL user:firebird:--x pozostawiony przez przerwane zadanie w folderze @"},
+        PrzypadekZabicia{"wpis_administratora_rx", "u:firebird:r-x", "user:firebird:r-x", ""},
+        PrzypadekZabicia{
+            "wpis_administratora_r", "u:firebird:r--", "user:firebird:r-x",
+            "Przywrócono wpis ACL user:firebird:r-- sprzed przerwanego zadania w folderze @ (był "
+            "user:firebird:r-x)"}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
 
 TEST_F(PrzerwanieZadaniaTest, PrzywracanieNieZostawiaBazy)
 {

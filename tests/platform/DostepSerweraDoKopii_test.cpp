@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -116,6 +119,8 @@ protected:
 
     testy::KatalogTymczasowy m_tymczasowy;
     const fs::path m_katalog = m_tymczasowy / "kopia żółta";
+    // The record of what the lists held before.
+    const std::string m_rejestr = testy::Utf8(m_tymczasowy / ".udostępnienia");
 };
 
 struct PrzypadekUdostepnienia
@@ -147,7 +152,8 @@ TEST_P(UdostepnienieKatalogu, SerwerWchodziTylkoNaCzasKopii)
 
     for (const bool zapis : p.wywolania) {
         std::string opis;
-        EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), zapis, &opis)) << opis;
+        EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), zapis, m_rejestr, &opis))
+            << opis;
     }
     const Proba serwer = SprobujJako(SERWER, m_katalog);
     EXPECT_TRUE(serwer.wchodzi);
@@ -161,7 +167,7 @@ TEST_P(UdostepnienieKatalogu, SerwerWchodziTylkoNaCzasKopii)
     EXPECT_NE(lista.find("other::---"), std::string::npos) << lista;
 
     std::string opis;
-    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), &opis)) << opis;
+    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), m_rejestr, &opis)) << opis;
     const Proba poCofnieciu = SprobujJako(SERWER, m_katalog);
     EXPECT_FALSE(poCofnieciu.wchodzi);
     EXPECT_FALSE(poCofnieciu.tworzy);
@@ -169,7 +175,7 @@ TEST_P(UdostepnienieKatalogu, SerwerWchodziTylkoNaCzasKopii)
     EXPECT_TRUE(ListaMinimalna(m_katalog)) << Lista(m_katalog);
     EXPECT_EQ(Lista(m_katalog), przed);
     // Nothing left to take back.
-    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), &opis)) << opis;
+    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), m_rejestr, &opis)) << opis;
     EXPECT_EQ(Lista(m_katalog), przed);
 }
 
@@ -193,14 +199,272 @@ TEST_F(FolderKopii, InneWpisyListyZostaja)
     const std::string przed = Lista(m_katalog);
 
     std::string opis;
-    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), true, &opis)) << opis;
+    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), true, m_rejestr, &opis))
+        << opis;
     const std::string udostepniona = Lista(m_katalog);
     EXPECT_NE(udostepniona.find("user:65534:r-x"), std::string::npos) << udostepniona;
     EXPECT_NE(udostepniona.find("mask::rwx"), std::string::npos) << udostepniona;
 
-    ASSERT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), &opis)) << opis;
+    ASSERT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), m_rejestr, &opis)) << opis;
     EXPECT_EQ(Lista(m_katalog), przed);
 }
+
+// The rights of the server user's entry in the folder's list ("r-x"), "-" when it has none; and
+// those of the mask.
+std::string PrawaWpisu(const fs::path& katalog, acl_tag_t rodzaj)
+{
+    const passwd* serwer = ::getpwnam(SERWER);
+    acl_t acl = ::acl_get_file(katalog.c_str(), ACL_TYPE_ACCESS);
+    std::string wynik = "-";
+    acl_entry_t wpis = nullptr;
+    for (int jest = acl ? ::acl_get_entry(acl, ACL_FIRST_ENTRY, &wpis) : 0; jest == 1;
+         jest = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &wpis)) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        ::acl_get_tag_type(wpis, &tag);
+        if (tag != rodzaj)
+            continue;
+        if (rodzaj == ACL_USER) {
+            void* kto = ::acl_get_qualifier(wpis);
+            const bool serwera = kto && serwer && *static_cast<uid_t*>(kto) == serwer->pw_uid;
+            ::acl_free(kto);
+            if (!serwera)
+                continue;
+        }
+        acl_permset_t prawa = nullptr;
+        ::acl_get_permset(wpis, &prawa);
+        wynik = std::string(::acl_get_perm(prawa, ACL_READ) == 1 ? "r" : "-") +
+                (::acl_get_perm(prawa, ACL_WRITE) == 1 ? "w" : "-") +
+                (::acl_get_perm(prawa, ACL_EXECUTE) == 1 ? "x" : "-");
+    }
+    ::acl_free(acl);
+    return wynik;
+}
+
+// Runs `krok` in a child process that is then killed (SIGKILL), as a job is killed during a backup.
+void WProcesieZabitym(const std::function<void()>& krok)
+{
+    const pid_t dziecko = ::fork();
+    if (dziecko == 0) {
+        krok();
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int stan = 0;
+    ASSERT_EQ(::waitpid(dziecko, &stan, 0), dziecko);
+    ASSERT_TRUE(WIFSIGNALED(stan) && WTERMSIG(stan) == SIGKILL) << stan;
+}
+
+// An administrator's own list for the server's account, and whether the folder is to be written in.
+struct PrzypadekWpisuAdministratora
+{
+    const char* nazwa;
+    const char* lista; // set before the job ("firebird" stands for the server's user)
+    bool zapis;
+    const char* wTrakcie; // the server's entry while it has access
+    const char* maskaWTrakcie;
+};
+
+void PrintTo(const PrzypadekWpisuAdministratora& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class WpisAdministratora
+    : public FolderKopii,
+      public ::testing::WithParamInterface<std::tuple<PrzypadekWpisuAdministratora, bool>>
+{
+};
+
+// The list as the administrator left it comes back exactly: after the job takes its access back, and
+// after a job killed before it could, when the next one cleans up.
+TEST_P(WpisAdministratora, ZostajeJakBylPoZadaniuIPoZabitymZadaniu)
+{
+    const auto& [p, zabity] = GetParam();
+    if (!::getpwnam(SERWER))
+        GTEST_SKIP() << "no firebird user: the Firebird server is not installed";
+    acl_t wlasna = ::acl_from_text(p.lista);
+    ASSERT_NE(wlasna, nullptr) << p.lista;
+    ASSERT_EQ(::acl_set_file(m_katalog.c_str(), ACL_TYPE_ACCESS, wlasna), 0) << std::strerror(errno);
+    ::acl_free(wlasna);
+    const std::string przed = Lista(m_katalog);
+    const mode_t trybPrzed = Stan(m_katalog).st_mode;
+    const std::string wpisPrzed = PrawaWpisu(m_katalog, ACL_USER);
+    const bool zmiana = wpisPrzed != p.wTrakcie || PrawaWpisu(m_katalog, ACL_MASK) != p.maskaWTrakcie;
+
+    const auto udostepnij = [&] {
+        std::string opis;
+        EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), p.zapis, m_rejestr, &opis))
+            << opis;
+        EXPECT_EQ(PrawaWpisu(m_katalog, ACL_USER), p.wTrakcie) << Lista(m_katalog);
+        EXPECT_EQ(PrawaWpisu(m_katalog, ACL_MASK), p.maskaWTrakcie) << Lista(m_katalog);
+    };
+    if (!zabity) {
+        udostepnij();
+        std::string opis;
+        EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(m_katalog), m_rejestr, &opis)) << opis;
+    } else {
+        WProcesieZabitym(udostepnij);
+        EXPECT_EQ(PrawaWpisu(m_katalog, ACL_USER), p.wTrakcie) << Lista(m_katalog);
+        const std::vector<platforma::PozostaleUdostepnienie> posprzatane =
+            platforma::PosprzatajUdostepnienia(m_rejestr);
+        if (zmiana) {
+            ASSERT_EQ(posprzatane.size(), 1u);
+            EXPECT_TRUE(posprzatane[0].udane) << posprzatane[0].opis;
+            EXPECT_EQ(posprzatane[0].katalog, testy::Utf8(m_katalog));
+            EXPECT_EQ(posprzatane[0].zastany, std::string("user:firebird:") + p.wTrakcie);
+            EXPECT_EQ(posprzatane[0].przywrocony, wpisPrzed == "-" ? "" : "user:firebird:" + wpisPrzed);
+        } else {
+            EXPECT_TRUE(posprzatane.empty());
+        }
+        // Nothing is left to put back.
+        EXPECT_TRUE(platforma::PosprzatajUdostepnienia(m_rejestr).empty());
+    }
+    EXPECT_EQ(Lista(m_katalog), przed);
+    EXPECT_EQ(Stan(m_katalog).st_mode, trybPrzed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(testy::Sciezka(m_rejestr))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listy, WpisAdministratora,
+    ::testing::Combine(
+        ::testing::Values(
+            PrzypadekWpisuAdministratora{"bez_wpisu_wejscie", "u::rwx,g::---,o::---", false, "--x", "--x"},
+            PrzypadekWpisuAdministratora{"bez_wpisu_zapis", "u::rwx,g::r-x,o::---", true, "rwx", "rwx"},
+            PrzypadekWpisuAdministratora{"wpis_rx_wejscie", "u::rwx,g::---,o::---,u:firebird:r-x,m::r-x",
+                                         false, "r-x", "r-x"},
+            PrzypadekWpisuAdministratora{"wpis_rx_zapis", "u::rwx,g::---,o::---,u:firebird:r-x,m::r-x", true,
+                                         "rwx", "rwx"},
+            PrzypadekWpisuAdministratora{"wpis_r_wejscie", "u::rwx,g::---,o::---,u:firebird:r--,m::r--",
+                                         false, "r-x", "r-x"},
+            PrzypadekWpisuAdministratora{"maska_wezsza_niz_wpis",
+                                         "u::rwx,g::r--,o::---,u:firebird:rw-,m::r--", false, "rwx", "r-x"},
+            PrzypadekWpisuAdministratora{"inna_grupa_nazwana", "u::rwx,g::---,o::---,g:nogroup:r--,m::r--",
+                                         true, "rwx", "rwx"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).nazwa) +
+               (std::get<1>(info.param) ? "_zabity" : "_zadanie");
+    });
+
+// A job killed while the server has access to its copy, stamp and archive folders: the next one, run
+// by the same user (an ordinary one when the tests run as root), takes every entry back and names it.
+TEST(PosprzatanieUdostepnien, PoZabitymZadaniuWszystkieFolderyJakPrzed)
+{
+    if (!::getpwnam(SERWER))
+        GTEST_SKIP() << "no firebird user: the Firebird server is not installed";
+    const bool jakoNikt = ::geteuid() == 0;
+    testy::KatalogTymczasowy tymczasowy;
+    ASSERT_EQ(::chmod(tymczasowy.sciezka().c_str(), 0755), 0);
+    const fs::path archiwum = tymczasowy / "archiwum łąk";
+    const fs::path stempel = archiwum / "2024.05.06_07.08.09";
+    const fs::path kopia = stempel / "LI";
+    for (const fs::path& katalog : {archiwum, stempel, kopia}) {
+        fs::create_directory(katalog);
+        ASSERT_EQ(::chmod(katalog.c_str(), 0700), 0);
+        if (jakoNikt) {
+            ASSERT_EQ(::chown(katalog.c_str(), testy::NIKT, testy::NIKT), 0);
+        }
+    }
+    const std::string rejestr = testy::Utf8(archiwum / ".udostępnienia");
+
+    const std::string zadanie = testy::WProcesieDziecka(jakoNikt, [&] {
+        WProcesieZabitym([&] {
+            for (const auto& [katalog, zapis] : {std::pair{archiwum, false}, {stempel, false}, {kopia, true}})
+                if (!platforma::UdostepnijKatalogSerwerowi(testy::Utf8(katalog), zapis, rejestr))
+                    ::_exit(1);
+        });
+        return std::string("zabite");
+    });
+    ASSERT_EQ(zadanie, "zabite");
+    EXPECT_EQ(PrawaWpisu(kopia, ACL_USER), "rwx");
+    EXPECT_EQ(PrawaWpisu(archiwum, ACL_USER), "--x");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(rejestr.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string posprzatane = testy::WProcesieDziecka(jakoNikt, [&] {
+        std::string tekst;
+        for (const platforma::PozostaleUdostepnienie& p : platforma::PosprzatajUdostepnienia(rejestr))
+            tekst +=
+                p.katalog + " " + p.zastany + " [" + p.przywrocony + "] " + (p.udane ? "" : p.opis) + "\n";
+        return tekst;
+    });
+    EXPECT_EQ(posprzatane, testy::Utf8(archiwum) + " user:firebird:--x [] \n" + testy::Utf8(stempel) +
+                               " user:firebird:--x [] \n" + testy::Utf8(kopia) + " user:firebird:rwx [] \n");
+    for (const fs::path& katalog : {archiwum, stempel, kopia}) {
+        EXPECT_TRUE(ListaMinimalna(katalog)) << Lista(katalog);
+        EXPECT_EQ(Stan(katalog).st_mode & 07777, 0700u);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(testy::Sciezka(rejestr))));
+}
+
+// A record that is damaged or not a plain file of this user's own does not make the cleanup change
+// anything it does not name; folders that are gone leave the record silently.
+struct PrzypadekRejestru
+{
+    const char* nazwa;
+    const char* tresc; // the record ("@" stands for the folder's path, "U" for the server's user id);
+                       // nullptr: a link to a file that names the folder
+    bool udane;        // the cleanup reports no failure
+    bool zmiana;       // the folder's entry is taken back
+};
+
+void PrintTo(const PrzypadekRejestru& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class RejestrUdostepnien : public FolderKopii, public ::testing::WithParamInterface<PrzypadekRejestru>
+{
+};
+
+TEST_P(RejestrUdostepnien, PosprzatanieNieWychodziPozaZapis)
+{
+    const PrzypadekRejestru& p = GetParam();
+    const passwd* serwer = ::getpwnam(SERWER);
+    if (!serwer)
+        GTEST_SKIP() << "no firebird user: the Firebird server is not installed";
+    const std::string przed = Lista(m_katalog);
+    std::string opis;
+    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(m_katalog), true, m_rejestr, &opis))
+        << opis;
+    const std::string udostepniona = Lista(m_katalog);
+    const fs::path rejestr = testy::Sciezka(m_rejestr);
+    fs::remove(rejestr);
+    if (p.tresc) {
+        std::string tresc = p.tresc;
+        for (std::size_t i; (i = tresc.find('U')) != std::string::npos;)
+            tresc.replace(i, 1, std::to_string(serwer->pw_uid));
+        for (std::size_t i; (i = tresc.find('@')) != std::string::npos;)
+            tresc.replace(i, 1, testy::Utf8(m_katalog));
+        testy::ZapiszBajty(rejestr, tresc);
+        ASSERT_EQ(::chmod(rejestr.c_str(), 0600), 0);
+    } else {
+        testy::ZapiszBajty(m_tymczasowy / "cel",
+                           std::to_string(serwer->pw_uid) + " - - " + testy::Utf8(m_katalog) + "\n");
+        fs::create_symlink(m_tymczasowy / "cel", rejestr);
+    }
+
+    const std::vector<platforma::PozostaleUdostepnienie> wynik =
+        platforma::PosprzatajUdostepnienia(m_rejestr);
+    bool udane = true;
+    for (const auto& w : wynik)
+        udane = udane && w.udane;
+    EXPECT_EQ(udane, p.udane);
+    EXPECT_EQ(Lista(m_katalog), p.zmiana ? przed : udostepniona);
+    EXPECT_EQ(fs::is_symlink(rejestr), !p.tresc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zapisy, RejestrUdostepnien,
+    ::testing::Values(
+        PrzypadekRejestru{"smieci", "x\n\n\\\nU rwx\nU - - wzgledna\nU abc - @\nU - - @\\q\n", true, false},
+        PrzypadekRejestru{"dobry_wiersz_wsrod_zlych", "naglowek\nU -\nU - - @\n\xff\xfe\n", true, true},
+        PrzypadekRejestru{"folderu_nie_ma", "U - - /nie ma takiego folderu\nU - - @\n", true, true},
+        PrzypadekRejestru{"dowiazanie", nullptr, false, false}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
 
 // What is not a folder of this process is refused, and left as it was.
 struct PrzypadekOdmowy
@@ -242,11 +506,13 @@ TEST_P(OdmowaUdostepnienia, BezZmian)
 
     for (const bool zapis : {true, false}) {
         std::string opis;
-        EXPECT_FALSE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(sciezka), zapis, &opis));
+        EXPECT_FALSE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(sciezka), zapis, m_rejestr, &opis));
         EXPECT_FALSE(opis.empty());
     }
     std::string opis;
-    EXPECT_EQ(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(sciezka), &opis), p.cofniecieUdane) << opis;
+    EXPECT_EQ(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(sciezka), m_rejestr, &opis),
+              p.cofniecieUdane)
+        << opis;
     EXPECT_EQ(opis.empty(), p.cofniecieUdane) << opis;
     EXPECT_EQ(Lista(m_katalog), przed);
     if (fs::is_directory(fs::symlink_status(sciezka))) {
@@ -443,6 +709,7 @@ TEST(KopiaPrzezSerwer, GbakSerweraPiszeDoUdostepnionegoFolderu)
     testy::KatalogTymczasowy tymczasowy;
     ASSERT_EQ(::chmod(tymczasowy.sciezka().c_str(), 0755), 0);
     const fs::path bazy = tymczasowy / "bazy";
+    const std::string rejestr = testy::Utf8(tymczasowy / ".udostępnienia");
     const fs::path stempel = tymczasowy / "2024-05-06 07-08";
     const fs::path kopia = stempel / "Program";
     for (const fs::path& katalog : {bazy, stempel, kopia}) {
@@ -450,7 +717,7 @@ TEST(KopiaPrzezSerwer, GbakSerweraPiszeDoUdostepnionegoFolderu)
         ASSERT_EQ(::chmod(katalog.c_str(), 0700), 0);
     }
     std::string opis;
-    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(bazy), true, &opis)) << opis;
+    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(bazy), true, rejestr, &opis)) << opis;
     const fs::path baza = bazy / "baza.fdb";
     const fs::path skrypt = tymczasowy / "baza.sql";
     testy::ZapiszBajty(skrypt, "CREATE DATABASE 'localhost:" + baza.string() +
@@ -466,8 +733,8 @@ TEST(KopiaPrzezSerwer, GbakSerweraPiszeDoUdostepnionegoFolderu)
     EXPECT_NE(Uruchom(gbak, dane), 0);
     EXPECT_FALSE(fs::exists(plik));
 
-    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(stempel), false, &opis)) << opis;
-    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(kopia), true, &opis)) << opis;
+    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(stempel), false, rejestr, &opis)) << opis;
+    ASSERT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(kopia), true, rejestr, &opis)) << opis;
     ASSERT_EQ(Uruchom(gbak, dane), 0);
     const struct stat serwera = Stan(plik);
     EXPECT_EQ(serwera.st_uid, ::getpwnam(SERWER)->pw_uid);
@@ -481,7 +748,7 @@ TEST(KopiaPrzezSerwer, GbakSerweraPiszeDoUdostepnionegoFolderu)
     EXPECT_EQ(testy::CzytajBajty(plik), bajty);
 
     for (const fs::path& katalog : {kopia, stempel}) {
-        EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(katalog), &opis)) << opis;
+        EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(katalog), rejestr, &opis)) << opis;
         EXPECT_EQ(Stan(katalog).st_mode & 07777, 0700u);
         EXPECT_TRUE(ListaMinimalna(katalog)) << Lista(katalog);
     }
@@ -495,14 +762,17 @@ TEST(DostepSerweraDoKopii, NicSieNieZmienia)
     testy::KatalogTymczasowy katalog;
     const fs::path kopia = katalog / "kopia żółta";
     fs::create_directory(kopia);
+    const std::string rejestr = testy::Utf8(katalog / ".udostępnienia");
     const fs::path plik = kopia / "x.GDK.tmp";
     testy::ZapiszBajty(plik, "kopia");
 
     std::string opis;
-    EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(kopia), true, &opis));
-    EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(katalog.sciezka()), false, &opis));
+    EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(kopia), true, rejestr, &opis));
+    EXPECT_TRUE(platforma::UdostepnijKatalogSerwerowi(testy::Utf8(katalog.sciezka()), false, rejestr, &opis));
     EXPECT_TRUE(platforma::PrzejmijPlik(testy::Utf8(plik), &opis));
-    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(kopia), &opis));
+    EXPECT_TRUE(platforma::CofnijUdostepnienieKatalogu(testy::Utf8(kopia), rejestr, &opis));
+    EXPECT_TRUE(platforma::PosprzatajUdostepnienia(rejestr).empty());
+    EXPECT_FALSE(fs::exists(testy::Sciezka(rejestr)));
     EXPECT_TRUE(opis.empty());
     EXPECT_TRUE(fs::is_directory(kopia));
     EXPECT_EQ(testy::CzytajBajty(plik), "kopia");

@@ -1,8 +1,9 @@
-// Stop requests: a child program that installs the tool's handling is sent a request (SIGTERM or
-// SIGINT from outside on Linux, a console Ctrl event on Windows), goes on running and reports the
-// request; installing the handling again takes the requests back from a handler put in meanwhile.
-#include "platform/Przerwanie.h"
+// Stop requests: a child program that installs the tool's handling is sent a request (SIGTERM,
+// SIGINT or SIGHUP from outside on Linux, a console Ctrl event on Windows), goes on running and
+// reports the request; installing the handling again takes the requests back from a handler put in
+// meanwhile; a SIGHUP ignored from the start (nohup) stays ignored.
 #include "platform/Polecenie.h"
+#include "platform/Przerwanie.h"
 
 #include "WsparcieTestow.h"
 
@@ -19,9 +20,10 @@ namespace fs = testy::fs;
 struct PrzypadekPrzerwania
 {
     const char* opis;
-    int sygnal;        // the request, as the child reports it
-    bool zZewnatrz;    // sent by this test (otherwise the child sends it to itself)
-    bool obcyPomiedzy; // someone else's handler installed between two installations of ours
+    int sygnal;         // the request, as the child reports it
+    bool zZewnatrz;     // sent by this test (otherwise the child sends it to itself)
+    bool obcyPomiedzy;  // someone else's handler installed between two installations of ours
+    bool nohup = false; // started with SIGHUP ignored; the child sends itself SIGHUP first
 };
 
 void PrintTo(const PrzypadekPrzerwania& p, std::ostream* os)
@@ -43,6 +45,8 @@ TEST_P(PrzerwanieProcesu, ZostajeZanotowaneIProcesDzialaDalej)
         program.argumenty.push_back("obcy");
     if (!p.zZewnatrz)
         program.argumenty.push_back("sam");
+    if (p.nohup)
+        program.argumenty.push_back("nohup");
 
     OpcjeUruchomienia opcje;
     bool wyslano = false;
@@ -67,7 +71,10 @@ std::vector<PrzypadekPrzerwania> Przypadki()
     return {{"SIGTERM", SIGTERM, true, false},
             {"SIGINT", SIGINT, true, false},
             {"SIGTERMPoObcym", SIGTERM, true, true},
-            {"SIGINTOdSiebiePoObcym", SIGINT, false, true}};
+            {"SIGINTOdSiebiePoObcym", SIGINT, false, true},
+            {"SIGHUP", SIGHUP, true, false},
+            {"SIGHUPPoObcym", SIGHUP, true, true},
+            {"SIGHUPPodNohupZostajeZignorowany", SIGINT, false, false, true}};
 #endif
 }
 

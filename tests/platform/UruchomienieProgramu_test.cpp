@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <langinfo.h>
 #endif
@@ -336,6 +337,31 @@ TEST_F(MilczacyProgram, BladWPompieKonczyGoZWnukiem)
     EXPECT_THROW(UruchomProgram(program(), nullptr, opcje), std::runtime_error);
     sprawdzZeNicNieZostalo();
 }
+
+#ifndef _WIN32
+// The process that runs the program is killed (SIGKILL, nothing of it runs any more): the program and
+// what it started end too, whichever thread of that process started it.
+class ZabityUruchamiajacy : public MilczacyProgram, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ZabityUruchamiajacy, ProgramIWnukKonczaSieZNim)
+{
+    const fs::path plikUruchamiajacego = katalog / "pid.uruchamiajacy";
+    const Program uruchamiajacy = Dziecko(
+        "dziecko_uruchamia", {testy::Utf8(plikUruchamiajacego), GetParam(),
+                              testy::Utf8(testy::SciezkaDziecka("dziecko_milczy")), testy::Utf8(plikId)});
+    wPompie = [&] {
+        if (dziala() && fs::exists(plikUruchamiajacego))
+            ::kill(pid_t(std::stol(testy::CzytajBajty(plikUruchamiajacego))), SIGKILL);
+    };
+    EXPECT_EQ(UruchomProgram(uruchamiajacy, nullptr, opcje), 128 + SIGKILL);
+    sprawdzZeNicNieZostalo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Watki, ZabityUruchamiajacy, ::testing::Values("glowny", "watek"),
+                         [](const auto& info) { return std::string(info.param); });
+#endif
 
 TEST_F(MilczacyProgram, PrzerwanieSprzedStartuNicNieUruchamia)
 {

@@ -1,5 +1,6 @@
-// The console command runner on Linux: posix_spawn, both output streams on one pipe, a wait on
-// poll() in 100 ms cycles with the caller's message pump called once per cycle.
+// The console command runner on Linux: posix_spawn (a program run under a guard of its own for
+// UruchomProgram), both output streams on one pipe, a wait on poll() in 100 ms cycles with the
+// caller's message pump called once per cycle.
 #include "platform/Polecenie.h"
 
 #include "platform/RegulaOczekiwania.h"
@@ -18,6 +19,8 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -281,8 +284,7 @@ void OddajDoTla(pid_t pid, int rura, int pidfd)
     }
 }
 
-pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad,
-              char* const* srodowisko = environ, bool wlasnaGrupa = false)
+pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad)
 {
     posix_spawn_file_actions_t akcje;
     posix_spawnattr_t atrybuty;
@@ -305,14 +307,7 @@ pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& bla
     sigfillset(&wszystkie);
     ::posix_spawnattr_setsigmask(&atrybuty, &zadne);
     ::posix_spawnattr_setsigdefault(&atrybuty, &wszystkie);
-    short flagi = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (wlasnaGrupa) {
-        // A group of its own, so that ending it ends whatever it started too, and a Ctrl+C at the
-        // terminal reaches the tool alone, which then ends the child itself.
-        ::posix_spawnattr_setpgroup(&atrybuty, 0);
-        flagi |= POSIX_SPAWN_SETPGROUP;
-    }
-    ::posix_spawnattr_setflags(&atrybuty, flagi);
+    ::posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> argv;
     for (const std::string& a : program.argumenty)
@@ -320,7 +315,7 @@ pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& bla
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), srodowisko);
+    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), environ);
     ::posix_spawnattr_destroy(&atrybuty);
     ::posix_spawn_file_actions_destroy(&akcje);
     return blad == 0 ? pid : -1;
@@ -444,6 +439,224 @@ std::vector<std::string> Srodowisko(const std::vector<std::pair<std::string, std
     return wynik;
 }
 
+// The start of a program under a guard. The child of this process is a guard, a copy of this process
+// that leads a process group of its own, and the program runs as its child in that group. The kernel
+// tells the guard when the thread that started it ends (the whole process killed included) with
+// SYGNAL_SIEROCTWA, and the guard then kills its group: the program and all it started. Otherwise the
+// guard waits for the program and ends as it did, so this process sees the program's own end.
+// Between the fork and the exec only async-signal-safe calls are made: this process has other threads.
+
+// The signal the guard gets when the thread that started it ends.
+constexpr int SYGNAL_SIEROCTWA = SIGUSR1;
+
+extern "C" void ZabijGrupe(int)
+{
+    ::kill(0, SIGKILL);
+}
+
+// A child without this process's fork handlers (they may take locks held by other threads).
+pid_t Rozwidl()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    return ::_Fork();
+#else
+    return ::fork();
+#endif
+}
+
+// Closes the descriptors from `od` to `do_` (both included).
+void ZamknijZakres(unsigned od, unsigned do_)
+{
+    if (od > do_)
+        return;
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, od, do_, 0) == 0)
+        return;
+#endif
+    rlimit limit{};
+    const unsigned koniec = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                ? unsigned(std::min<rlim_t>(limit.rlim_cur, 1u << 20))
+                                : 65536u;
+    for (unsigned fd = od; fd <= do_ && fd < koniec; ++fd)
+        ::close(int(fd));
+}
+
+void UstawObsluge(int sygnal, void (*obsluga)(int))
+{
+    struct sigaction dzialanie
+    {
+    };
+    dzialanie.sa_handler = obsluga;
+    sigemptyset(&dzialanie.sa_mask);
+    ::sigaction(sygnal, &dzialanie, nullptr);
+}
+
+// What the program needs, ready before the fork (the child allocates nothing).
+struct Start
+{
+    const char* sciezka;
+    char* const* argv;
+    char* const* envp;
+    int wyjscie; // the pipe's end for both output streams (3 or above)
+    int bledy;   // the pipe for the exec's errno (3 or above, close-on-exec)
+};
+
+[[noreturn]] void WykonajProgram(const Start& s, pid_t straznik)
+{
+    // The program starts with the default handling of every signal and nothing blocked, whatever this
+    // process has set for itself (a GUI process often ignores SIGPIPE).
+    for (int sygnal = 1; sygnal < NSIG; ++sygnal)
+        UstawObsluge(sygnal, SIG_DFL);
+    // Should the guard be killed on its own, the program goes too.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int blad = 0;
+    if (::getppid() != straznik) {
+        blad = ESRCH;
+    } else if (::dup2(s.wyjscie, STDOUT_FILENO) < 0 || ::dup2(s.wyjscie, STDERR_FILENO) < 0) {
+        blad = errno;
+    } else {
+        // After the output: with the standard input closed in this process, this takes its number.
+        const int pusty = ::open("/dev/null", O_RDONLY);
+        if (pusty < 0 || ::dup2(pusty, STDIN_FILENO) < 0) {
+            blad = errno;
+        } else {
+            // Nothing of this process but the three standard streams reaches the program, also
+            // descriptors opened elsewhere without O_CLOEXEC; the errno pipe closes at the exec.
+            ZamknijZakres(STDERR_FILENO + 1, unsigned(s.bledy) - 1);
+            ZamknijZakres(unsigned(s.bledy) + 1, ~0u);
+            sigset_t zadne;
+            sigemptyset(&zadne);
+            ::sigprocmask(SIG_SETMASK, &zadne, nullptr);
+            ::execve(s.sciezka, s.argv, s.envp);
+            blad = errno;
+        }
+    }
+    [[maybe_unused]] const ssize_t n = ::write(s.bledy, &blad, sizeof blad);
+    ::_exit(127);
+}
+
+// The guard ends as the program did: with its exit code, or by the same signal.
+[[noreturn]] void ZakonczJak(int status)
+{
+    if (WIFEXITED(status))
+        ::_exit(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        const int sygnal = WTERMSIG(status);
+        const rlimit bezZrzutu{0, 0};
+        ::setrlimit(RLIMIT_CORE, &bezZrzutu);
+        UstawObsluge(sygnal, SIG_DFL);
+        ::kill(::getpid(), sygnal);
+        sigset_t ten;
+        sigemptyset(&ten);
+        sigaddset(&ten, sygnal);
+        ::sigprocmask(SIG_UNBLOCK, &ten, nullptr);
+        ::_exit(128 + sygnal);
+    }
+    ::_exit(127);
+}
+
+[[noreturn]] void Straznik(const Start& s, pid_t rodzic)
+{
+    // Every signal is blocked here (see UruchomPodStraznikiem). Nothing of this process's own handling
+    // runs in the guard; the requests to end that reach the group are for the program, whose end the
+    // guard then follows.
+    for (int sygnal = 1; sygnal < NSIG; ++sygnal)
+        UstawObsluge(sygnal, SIG_DFL);
+    for (const int sygnal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+        UstawObsluge(sygnal, SIG_IGN);
+    UstawObsluge(SYGNAL_SIEROCTWA, ZabijGrupe);
+    ::setpgid(0, 0);
+    sigset_t zadne;
+    sigemptyset(&zadne);
+    ::sigprocmask(SIG_SETMASK, &zadne, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SYGNAL_SIEROCTWA);
+    // The thread that started the guard may have ended already, before it could be told of it.
+    int blad = ESRCH;
+    if (::getppid() == rodzic) {
+        const pid_t straznik = ::getpid();
+        // The program must not start with the signals unblocked above; it unblocks them itself.
+        sigset_t wszystkie;
+        sigfillset(&wszystkie);
+        ::sigprocmask(SIG_SETMASK, &wszystkie, nullptr);
+        const pid_t program = Rozwidl();
+        if (program == 0)
+            WykonajProgram(s, straznik);
+        blad = errno;
+        ::sigprocmask(SIG_SETMASK, &zadne, nullptr);
+        if (program > 0) {
+            ZamknijZakres(0, ~0u);
+            for (;;) {
+                int status = 0;
+                const pid_t r = ::waitpid(program, &status, 0);
+                if (r == program)
+                    ZakonczJak(status);
+                if (r < 0 && errno != EINTR)
+                    break;
+            }
+            ::kill(0, SIGKILL);
+        }
+    }
+    [[maybe_unused]] const ssize_t n = ::write(s.bledy, &blad, sizeof blad);
+    ::_exit(127);
+}
+
+// The descriptor moved to number 3 or above (close-on-exec), so that it is not taken for a standard
+// stream of the child.
+bool PozaStandardowymi(int& fd)
+{
+    if (fd > STDERR_FILENO)
+        return true;
+    const int nowy = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = nowy;
+    return nowy >= 0;
+}
+
+// Starts the program (`argv` and `envp` end with nullptr) under a guard, its output on `koniecDoZapisu`.
+// Returns the guard's process id, which is the id of the program's group, or -1 when the program did
+// not start.
+pid_t UruchomPodStraznikiem(const std::string& sciezka, char* const* argv, char* const* envp,
+                            int koniecDoZapisu)
+{
+    int bledy[2] = {-1, -1};
+    if (::pipe2(bledy, O_CLOEXEC) != 0)
+        return -1;
+    if (!PozaStandardowymi(bledy[0]) || !PozaStandardowymi(bledy[1])) {
+        Zamknij(bledy[0]);
+        Zamknij(bledy[1]);
+        return -1;
+    }
+    const Start start{sciezka.c_str(), argv, envp, koniecDoZapisu, bledy[1]};
+    const pid_t rodzic = ::getpid();
+    // No handler of this process may run in the guard before it has put its own in place.
+    sigset_t wszystkie, poprzednie;
+    sigfillset(&wszystkie);
+    ::pthread_sigmask(SIG_SETMASK, &wszystkie, &poprzednie);
+    const pid_t straznik = Rozwidl();
+    if (straznik == 0)
+        Straznik(start, rodzic);
+    ::pthread_sigmask(SIG_SETMASK, &poprzednie, nullptr);
+    Zamknij(bledy[1]);
+    if (straznik < 0) {
+        Zamknij(bledy[0]);
+        return -1;
+    }
+    // The group exists before this process may signal it, whichever of the two gets here first.
+    ::setpgid(straznik, straznik);
+    // The pipe ends at the exec (nothing read) or carries why the program did not start.
+    int blad = 0;
+    ssize_t n = 0;
+    do
+        n = ::read(bledy[0], &blad, sizeof blad);
+    while (n < 0 && errno == EINTR);
+    Zamknij(bledy[0]);
+    if (n == 0)
+        return straznik;
+    for (int status = 0; ::waitpid(straznik, &status, 0) < 0 && errno == EINTR;)
+        ;
+    return -1;
+}
+
 // How long a child asked to end (SIGTERM) may take before it is killed.
 constexpr std::chrono::seconds CZAS_NA_ZAKONCZENIE{3};
 
@@ -544,13 +757,22 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
+    std::vector<char*> argv;
+    for (const std::string& a : p.argumenty)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     // The output is read whether the caller keeps it or not: a child whose pipe fills up stops.
     int rura[2] = {-1, -1};
     if (::pipe2(rura, O_CLOEXEC) != 0)
         return KOD_NIE_URUCHOMIONO;
-    int blad = 0;
-    // A group of its own: what the child starts is ended with it.
-    const pid_t pid = Uruchom(p, rura[1], blad, envp.data(), true);
+    if (!PozaStandardowymi(rura[1])) {
+        Zamknij(rura[0]);
+        return KOD_NIE_URUCHOMIONO;
+    }
+    // A group of its own: what the child starts is ended with it, also when this process is killed,
+    // and a Ctrl+C at the terminal reaches the tool alone, which then ends the child itself.
+    const pid_t pid = UruchomPodStraznikiem(p.sciezka, argv.data(), envp.data(), rura[1]);
     Zamknij(rura[1]);
     int odczyt = rura[0];
     if (pid < 0) {

@@ -1,4 +1,4 @@
-// Stop requests on Linux: SIGINT and SIGTERM noted by a handler of our own.
+// Stop requests on Linux: SIGINT, SIGTERM and SIGHUP noted by a handler of our own.
 #include "platform/Przerwanie.h"
 
 #include <atomic>
@@ -13,7 +13,11 @@ namespace {
 std::atomic<int> g_sygnal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
-constexpr int SYGNALY[] = {SIGINT, SIGTERM};
+constexpr int SYGNALY[] = {SIGINT, SIGTERM, SIGHUP};
+
+// SIGHUP ignored by whoever started the process (nohup: "go on when the session ends") stays ignored;
+// decided at the first installation, before any handler of ours.
+std::atomic<int> g_hupIgnorowany{-1};
 
 extern "C" void NotujPrzerwanie(int sygnal)
 {
@@ -25,6 +29,14 @@ extern "C" void NotujPrzerwanie(int sygnal)
 
 void PrzechwytujPrzerwanie()
 {
+    if (g_hupIgnorowany.load() < 0) {
+        struct sigaction zastana
+        {
+        };
+        ::sigaction(SIGHUP, nullptr, &zastana);
+        int nieustalone = -1;
+        g_hupIgnorowany.compare_exchange_strong(nieustalone, zastana.sa_handler == SIG_IGN ? 1 : 0);
+    }
     struct sigaction dzialanie
     {
     };
@@ -34,13 +46,15 @@ void PrzechwytujPrzerwanie()
         sigaddset(&dzialanie.sa_mask, s);
     // Interrupted system calls go on: the code that waits looks at the flag in its own cycles.
     dzialanie.sa_flags = SA_RESTART;
-    for (int s : SYGNALY)
-        ::sigaction(s, &dzialanie, nullptr);
-    // A signal blocked by whoever started us would never be seen.
     sigset_t odblokowane;
     sigemptyset(&odblokowane);
-    for (int s : SYGNALY)
+    for (int s : SYGNALY) {
+        if (s == SIGHUP && g_hupIgnorowany.load() == 1)
+            continue;
+        ::sigaction(s, &dzialanie, nullptr);
         sigaddset(&odblokowane, s);
+    }
+    // A signal blocked by whoever started us would never be seen.
     ::pthread_sigmask(SIG_UNBLOCK, &odblokowane, nullptr);
 }
 

@@ -15,14 +15,19 @@ bool PrzekazPlikSerwerowi(const std::string&)
 }
 
 // The service writes wherever this process can; the files it writes take their folder's access.
-bool UdostepnijKatalogSerwerowi(const std::string&, bool, std::string*)
+bool UdostepnijKatalogSerwerowi(const std::string&, bool, const std::string&, std::string*)
 {
     return true;
 }
 
-bool CofnijUdostepnienieKatalogu(const std::string&, std::string*)
+bool CofnijUdostepnienieKatalogu(const std::string&, const std::string&, std::string*)
 {
     return true;
+}
+
+std::vector<PozostaleUdostepnienie> PosprzatajUdostepnienia(const std::string&)
+{
+    return {};
 }
 
 bool PrzejmijPlik(const std::string&, std::string*)

@@ -4,6 +4,8 @@
 // "obcy": between two installations of ours, a handler of someone else's goes in (as a library's would);
 // it writes "obcy" when it is called.
 // "sam": the process sends itself the request: Ctrl+C to its console on Windows, SIGINT on Linux.
+// "nohup" (Linux): started as nohup starts a program, with SIGHUP ignored; with "sam" the process
+// sends itself SIGHUP before SIGINT.
 #include "platform/Przerwanie.h"
 
 #include <chrono>
@@ -54,6 +56,10 @@ int main(int argc, char** argv)
     using namespace zapasnik::platforma;
     if (argc < 2)
         return 2;
+#ifndef _WIN32
+    if (Jest(argc, argv, "nohup"))
+        std::signal(SIGHUP, SIG_IGN);
+#endif
     PrzechwytujPrzerwanie();
     if (Jest(argc, argv, "obcy")) {
 #ifdef _WIN32
@@ -74,6 +80,8 @@ int main(int argc, char** argv)
         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
             std::printf("GenerateConsoleCtrlEvent:%lu;", GetLastError());
 #else
+        if (Jest(argc, argv, "nohup"))
+            std::raise(SIGHUP);
         std::raise(SIGINT);
 #endif
     }

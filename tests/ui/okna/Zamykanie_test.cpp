@@ -1,6 +1,6 @@
 // Closing the built tool as a person does, through a real X server and window manager: the title-bar
 // close button, Alt+F4, the "Koniec ?" question answered with the keyboard, and the requests to end
-// that come from outside (SIGTERM, SIGINT).
+// that come from outside (SIGTERM, SIGINT, SIGHUP).
 #include "support/Firebird.h"
 #include "support/Pliki.h"
 #include "support/SesjaX.h"
@@ -127,9 +127,11 @@ TEST_P(ZamykanieSygnalem, PoOdmowiePytaJeszczeRaz)
     EXPECT_FALSE(zapisano());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sygnaly, ZamykanieSygnalem, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Sygnaly, ZamykanieSygnalem, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
+                             return info.param == SIGTERM  ? std::string("SIGTERM")
+                                    : info.param == SIGINT ? std::string("SIGINT")
+                                                           : std::string("SIGHUP");
                          });
 
 } // namespace
