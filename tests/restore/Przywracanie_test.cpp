@@ -451,6 +451,8 @@ enum class Odrzucenie
     BrakFolderu,
     SerwerBezDostepu,
     BazaWUzyciu,
+    DowiazanieDoBazyWUzyciu,
+    DowiazaniaWPetli,
 };
 
 struct PrzypadekOdrzucenia
@@ -494,6 +496,21 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
         trzymanie.emplace(wejscie.baza);
         oczekiwany = TEKST_BAZA_W_UZYCIU;
         break;
+    case Odrzucenie::DowiazanieDoBazyWUzyciu:
+        // The check looks at the database the link leads to, not at the link.
+        trzymanie.emplace(wejscie.baza);
+        QDir().mkpath(sciezka(QStringLiteral("linki")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB"))));
+        wejscie.baza = sciezka(QStringLiteral("linki/BAZA.GDB"));
+        oczekiwany = TEKST_BAZA_W_UZYCIU;
+        break;
+    case Odrzucenie::DowiazaniaWPetli:
+        QDir().mkpath(sciezka(QStringLiteral("linki")));
+        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB"))));
+        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB"))));
+        wejscie.baza = sciezka(QStringLiteral("linki/A.GDB"));
+        oczekiwany = TEKST_DOWIAZANIE_BEZ_KONCA;
+        break;
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
@@ -519,7 +536,37 @@ INSTANTIATE_TEST_SUITE_P(Cele, OdrzucenieCeluTest,
                                            PrzypadekOdrzucenia{"BrakFolderu", Odrzucenie::BrakFolderu},
                                            PrzypadekOdrzucenia{"SerwerBezDostepu",
                                                                Odrzucenie::SerwerBezDostepu},
-                                           PrzypadekOdrzucenia{"BazaWUzyciu", Odrzucenie::BazaWUzyciu}));
+                                           PrzypadekOdrzucenia{"BazaWUzyciu", Odrzucenie::BazaWUzyciu},
+                                           PrzypadekOdrzucenia{"DowiazanieDoBazyWUzyciu",
+                                                               Odrzucenie::DowiazanieDoBazyWUzyciu},
+                                           PrzypadekOdrzucenia{"DowiazaniaWPetli", Odrzucenie::DowiazaniaWPetli}));
+
+// A database path that is a link: gbak works beside the file the link leads to, that file takes the
+// restored database, and the link stays a link to it, so the programs that use the link get it.
+TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
+{
+    ZapiszPlik(wejscie.baza, "stara baza");
+    const QString baza = wejscie.baza;
+    QDir().mkpath(sciezka(QStringLiteral("linki")));
+    const QString lacze = sciezka(QStringLiteral("linki/BAZA.GDB"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), lacze));
+    wejscie.baza = lacze;
+
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+
+    EXPECT_TRUE(wynik.udane());
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    EXPECT_EQ(QFileInfo(PlikGbak(uruchamiacz.zlecenia[0])).absolutePath(), sciezka(QStringLiteral("bazy")));
+    EXPECT_EQ(CzytajPlik(baza), ZAWARTOSC_NOWEJ_BAZY);
+    EXPECT_TRUE(QFileInfo(lacze).isSymLink());
+    EXPECT_EQ(QFileInfo(lacze).symLinkTarget(), baza);
+    EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
+    const QStringList w = dziennik.wpisy();
+    const qsizetype tworze = w.indexOf(QStringLiteral("Tworzę bazę danych: ") + lacze);
+    ASSERT_GE(tworze, 0);
+    EXPECT_EQ(w.at(tworze + 1), TEKST_BAZA_PRZEZ_DOWIAZANIE.arg(lacze, baza));
+}
 
 TEST(PlikDocelowy, APlainPathOrOneOnTheLocalServerNamesAFileHereAnotherComputerNone)
 {
