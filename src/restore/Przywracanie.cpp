@@ -262,9 +262,19 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
     DodajKoniecZadania(d, RodzajZadania::Przywracanie, m_z.zegar.teraz(), m_z.formaty);
 
     // KatalogKopii is read now: an archive job run during gbak's wait has set it to its own folder.
-    // A failed save does not stop the other one.
-    zapiszDziennik(m_z.stan.KatalogKopii + SEP() + LOG_PRZYWRACANIA, wynik.bledyZapisu);
-    zapiszDziennik(LOG_OSTATNI, wynik.bledyZapisu);
+    // Before any job of this run there is none: the log goes to the archive folder when it exists,
+    // else beside the settings, never to the root of the drive. "log_ostatni.txt" lies beside the
+    // settings, wherever the tool was started from. A failed save does not stop the other one.
+    QString katalogLogu = m_z.stan.KatalogKopii;
+    if (katalogLogu.isEmpty())
+        katalogLogu = !wejscie.archiwum.trimmed().isEmpty() && QFileInfo(wejscie.archiwum).isDir()
+                          ? wejscie.archiwum
+                          : m_z.katalogUstawien;
+    const auto wKatalogu = [](const QString& katalog, const QString& plik) {
+        return katalog.isEmpty() ? plik : katalog + SEP() + plik;
+    };
+    zapiszDziennik(wKatalogu(katalogLogu, LOG_PRZYWRACANIA), wynik.bledyZapisu);
+    zapiszDziennik(wKatalogu(m_z.katalogUstawien, LOG_OSTATNI), wynik.bledyZapisu);
 
     m_z.widok.ukryjPostep();
     blokada.postepPokazany = false;

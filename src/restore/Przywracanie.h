@@ -27,6 +27,8 @@ struct WejsciePrzywracania
     QString kopia; // FEKopia: the backup file
     QString baza;  // FEBaza: the database file to create
     QString haslo; // eAktualneHasloAdmina (empty: the default password)
+    // EArchiwum: the restore log goes there while no archive job of this run has set KatalogKopii.
+    QString archiwum = {};
 };
 
 // The parts of the window that the restore drives.
@@ -91,6 +93,9 @@ public:
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
         // Asked while gbak runs; true ends it (the tool is closing).
         std::function<bool()> przerwano = {};
+        // The tool's settings folder: "log_ostatni.txt" is saved there, and so is the restore log when
+        // there is neither a copy folder nor an existing archive folder. Empty: the current folder.
+        QString katalogUstawien = {};
     };
 
     using ZrodloWejscia = std::function<WejsciePrzywracania()>;

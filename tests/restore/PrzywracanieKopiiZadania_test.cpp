@@ -201,7 +201,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
                                .widok = widok,
                                .stan = stan,
                                .formaty = formaty,
-                               .katalogNarzedzia = narzedzie},
+                               .katalogNarzedzia = narzedzie,
+                               .katalogUstawien = katalog.sciezka()},
                               [&] {
                                   return WejsciePrzywracania{kopia, lacze, QString()};
                               });
