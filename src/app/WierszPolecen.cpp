@@ -260,7 +260,10 @@ int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNa
     const Formaty formaty = Formaty::systemowe();
     const int kod =
         PrzywrocZWierszaPolecen(kopia, baza, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
-                                {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
+                                {.uruchamiacz = uruchamiacz,
+                                 .zegar = zegar,
+                                 .formaty = formaty,
+                                 .katalogUstawien = katalogUstawien});
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 

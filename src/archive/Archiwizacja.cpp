@@ -613,6 +613,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 auto dodaj = [&](const QString& linia) { wykonaj([&log, linia] { log.dodaj(linia); }); };
                 dodaj(QString());
                 dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
+                QStringList uwagi;
                 QStringList problemy;
                 bool udane = false;
                 try {
@@ -622,6 +623,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                                                                    if (m_z.przerwano && m_z.przerwano())
                                                                        throw BladZapasnika(TEKST_PRZERWANO);
                                                                });
+                    uwagi = w.uwagi;
                     problemy = w.problemy;
                     if (!problemy.isEmpty()) {
                         // The ZIP writer tells the user of its own troubles.
@@ -641,7 +643,10 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 } catch (const std::exception& b) {
                     problemy << QString::fromLocal8Bit(b.what());
                 }
-                // What the writer left out or could not do is in the log, and the step is not "done".
+                // What the writer noted (a folder that is not there) is in the log; what it left out or
+                // could not do too, and then the step is not "done".
+                for (const QString& u : uwagi)
+                    dodaj(u);
                 for (const QString& p : problemy)
                     dodaj(p);
                 dodaj((udane ? koniec : bladKroku) + f.tekstDatyICzasu(m_z.zegar.teraz()));

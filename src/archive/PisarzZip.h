@@ -13,6 +13,9 @@ struct WynikZip
     bool zapisano = true;
     // What went wrong on the way (files left out, the archive not written), for the user.
     QStringList problemy;
+    // What the log should say although nothing went wrong (a folder that is not there, folders whose
+    // names differ only by letter case), one line each.
+    QStringList uwagi;
 };
 
 class PisarzZip
@@ -23,7 +26,11 @@ public:
     // Adds to `archiwum` every file that matches one of `specyfikacje`; an existing archive is added to.
     // A specification is a folder and a wildcard ("<program folder>/raporty/*.*",
     // "<program folder>/*.ini"; without a folder it means `katalogBazowy`), matched in that folder and
-    // in all its subfolders, links to folders followed. An entry is named by the file's full path below
+    // in all its subfolders, links to folders followed. The wildcard and the folders below
+    // `katalogBazowy` are matched without regard to letter case, as on Windows, where the served
+    // programs come from ("raporty" finds "Raporty"); folders on disk whose names differ only by case
+    // are all taken, each under its own name, and `uwagi` says so. A folder that is not there is a line
+    // of `uwagi` (it holds nothing to take: no failure). An entry is named by the file's full path below
     // the file-system root (on Windows the drive letter, or the server and share, first), so that the
     // files of two program folders never share a name. An entry already in the archive is never
     // replaced. Hidden files and folders are left out. Everything else that is left out (a file that

@@ -306,6 +306,80 @@ private:
     QSet<QString> m_nazwy;
 };
 
+// The folders on disk that the folder part `katalog` of a specification names. Below the program's
+// folder `katalogBazowy` each name is matched without regard to letter case: the served programs come
+// from Windows, where "raporty", "Raporty" and "RAPORTY" are one folder. Where several folders differ
+// only by case, all of them are taken (each keeps its own name in the entries) and a note names them:
+// a backup leaves nothing out. The folders above, and a specification outside the program's folder, are
+// taken as written. A folder that is not there is a note; one whose parent cannot be listed, a problem.
+struct KatalogiSpecyfikacji
+{
+    QStringList katalogi;
+    QStringList uwagi;
+    QStringList problemy;
+};
+
+KatalogiSpecyfikacji ZnajdzKatalogi(const QString& katalog, const QString& katalogBazowy)
+{
+    KatalogiSpecyfikacji wynik;
+    const QString pelny = Bezwzgledna(katalog);
+    QStringList czesci;
+    QStringList biezace{pelny};
+    if (!katalogBazowy.isEmpty()) {
+        QString przedrostek = Bezwzgledna(katalogBazowy);
+        if (!przedrostek.endsWith(QLatin1Char('/')))
+            przedrostek += QLatin1Char('/');
+        if (KluczSciezki(pelny).startsWith(KluczSciezki(przedrostek))) {
+            czesci = pelny.mid(przedrostek.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            biezace = {pelny.left(przedrostek.size())};
+        }
+    }
+    for (const QString& czesc : std::as_const(czesci)) {
+        const QString szukana = czesc.toCaseFolded();
+        QStringList nastepne;
+        for (const QString& rodzic : std::as_const(biezace)) {
+            std::vector<platforma::WpisKatalogu> wpisy;
+            platforma::Tozsamosc tozsamosc;
+            if (!platforma::CzytajKatalog(rodzic.toStdString(), wpisy, tozsamosc)) {
+                // Only the name as written can be tried in a folder that cannot be listed.
+                if (QFileInfo(Sciezka(rodzic, czesc)).isDir())
+                    nastepne.append(Sciezka(rodzic, czesc));
+                else if (QFileInfo(rodzic).isDir())
+                    wynik.problemy.append(QStringLiteral("Pominięto katalog, którego nie można odczytać: ") +
+                                          Natywna(rodzic));
+                continue;
+            }
+            QStringList znalezione;
+            for (const platforma::WpisKatalogu& wpis : wpisy) {
+                const QString nazwa = QString::fromStdString(wpis.nazwa);
+                if (wpis.rodzaj == platforma::RodzajWpisu::Katalog && wpis.poprawnaNazwa &&
+                    nazwa.toCaseFolded() == szukana)
+                    znalezione.append(Sciezka(rodzic, nazwa));
+            }
+            znalezione.sort();
+            if (znalezione.size() > 1) {
+                QStringList natywne;
+                for (const QString& z : std::as_const(znalezione))
+                    natywne.append(Natywna(z));
+                wynik.uwagi.append(QStringLiteral("Katalogi różniące się tylko wielkością liter są "
+                                                  "archiwizowane wszystkie: ") +
+                                   natywne.join(QStringLiteral(", ")));
+            }
+            nastepne.append(znalezione);
+        }
+        biezace = nastepne;
+        if (biezace.isEmpty())
+            break;
+    }
+    if (czesci.isEmpty() && !QFileInfo(pelny).isDir())
+        biezace.clear();
+    if (biezace.isEmpty() && wynik.problemy.isEmpty())
+        wynik.uwagi.append(QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
+                               .arg(Natywna(pelny)));
+    wynik.katalogi = biezace;
+    return wynik;
+}
+
 struct ZwalniaczZip
 {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -370,6 +444,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
     QStringList katalogi;
     QList<QStringList> wzorce;
+    QStringList problemySpecyfikacji;
     for (const QString& specyfikacja : specyfikacje) {
         qsizetype separator = specyfikacja.size() - 1;
         while (separator >= 0 && !CzySeparator(specyfikacja[separator]))
@@ -382,15 +457,24 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         QString wzorzec = specyfikacja.mid(separator + 1);
         if (wzorzec.isEmpty())
             wzorzec = QStringLiteral("*");
-        const QString klucz = KluczSciezki(Bezwzgledna(katalog));
-        qsizetype i = 0;
-        while (i < katalogi.size() && KluczSciezki(Bezwzgledna(katalogi[i])) != klucz)
-            ++i;
-        if (i == katalogi.size()) {
-            katalogi.append(katalog);
-            wzorce.append(QStringList());
+        const KatalogiSpecyfikacji znalezione = ZnajdzKatalogi(katalog, katalogBazowy);
+        for (const QString& tekst : znalezione.uwagi)
+            if (!wynik.uwagi.contains(tekst))
+                wynik.uwagi.append(tekst);
+        for (const QString& tekst : znalezione.problemy)
+            if (!problemySpecyfikacji.contains(tekst))
+                problemySpecyfikacji.append(tekst);
+        for (const QString& naDysku : znalezione.katalogi) {
+            const QString klucz = KluczSciezki(Bezwzgledna(naDysku));
+            qsizetype i = 0;
+            while (i < katalogi.size() && KluczSciezki(Bezwzgledna(katalogi[i])) != klucz)
+                ++i;
+            if (i == katalogi.size()) {
+                katalogi.append(naDysku);
+                wzorce.append(QStringList());
+            }
+            wzorce[i].append(wzorzec);
         }
-        wzorce[i].append(wzorzec);
     }
 
     // libzip would read the archive the link leads to and put a file of its own in the link's place.
@@ -405,7 +489,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
     Zbieracz zbieracz(archiwum, pompa);
     for (qsizetype i = 0; i < katalogi.size(); ++i)
         zbieracz.przejdzKatalog(katalogi[i], wzorce[i]);
-    wynik.problemy = zbieracz.problemy;
+    wynik.problemy = problemySpecyfikacji + zbieracz.problemy;
 
     // Nothing to add: an existing archive stays as it is, a missing one is not made.
     if (zbieracz.pliki.isEmpty())

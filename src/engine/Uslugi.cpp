@@ -67,7 +67,8 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
                                  .zapiszDziennik = m_z.zapiszDziennik,
                                  .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
                                  .dostepSerwera = m_z.dostepSerwera,
-                                 .przerwano = m_z.przerwano},
+                                 .przerwano = m_z.przerwano,
+                                 .katalogUstawien = m_z.katalogUstawien},
         [this] { return m_z.zrodlo.wejsciePrzywracania(); });
 }
 

@@ -47,6 +47,9 @@ public:
         // The restore's log saving and the server's access to a folder; empty: the real ones.
         std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+        // The tool's settings folder, where the restore saves "log_ostatni.txt" (empty: the current
+        // folder).
+        QString katalogUstawien = {};
     };
 
     explicit Uslugi(Zaleznosci zaleznosci);

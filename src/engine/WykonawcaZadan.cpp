@@ -125,7 +125,8 @@ WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
                                                            .lista = m_listaZadania,
                                                            .formaty = m_z.formaty,
                                                            .przerwano = [this] { return m_przerwano.load(); },
-                                                           .limitBezczynnosci = m_z.limitBezczynnosci});
+                                                           .limitBezczynnosci = m_z.limitBezczynnosci,
+                                                           .katalogUstawien = m_z.katalogUstawien});
 }
 
 WykonawcaZadan::~WykonawcaZadan()

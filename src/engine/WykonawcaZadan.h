@@ -46,6 +46,8 @@ public:
         ZrodloZadan& zrodlo;
         const ListaProgramow& lista; // copied when a job starts: the job works on the list of that moment
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
+        // The tool's settings folder (the restore's "log_ostatni.txt" goes there).
+        QString katalogUstawien = {};
     };
 
     explicit WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic = nullptr);

@@ -35,7 +35,8 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
                    .formaty = zaleznosci.formaty,
                    .przerwano = {},
                    .zapiszDziennik = zaleznosci.zapiszDziennik,
-                   .dostepSerwera = zaleznosci.dostepSerwera});
+                   .dostepSerwera = zaleznosci.dostepSerwera,
+                   .katalogUstawien = zaleznosci.katalogUstawien});
     uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) {
         wyjscie << TekstZwykly(wpis) << '\n';
         wyjscie.flush();

@@ -17,7 +17,7 @@ namespace zapasnik {
 // "zapasnik --przywroc <kopia> <baza>": the same restore without a window. The log goes to `wyjscie`
 // as it is written, the messages and the failures to save a log file to `bledy`. With no archive job
 // in the process, the restore log is saved in the backup's own folder; "log_ostatni.txt" goes to the
-// current folder. Returns 0 when gbak finished with success and the restored database is in place, 1
+// settings folder given in the dependencies (the current folder when none is given). Returns 0 when gbak finished with success and the restored database is in place, 1
 // otherwise (a missing backup, a refused restore, gbak failed, stalled or did not start), the reason
 // on `bledy`.
 // Runs gbak through SystemowyUruchamiacz with the system clock and time format.
@@ -32,6 +32,8 @@ struct ZaleznosciWierszaPolecen
     const Formaty& formaty;
     std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
     std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+    // The tool's settings folder: "log_ostatni.txt" goes there (empty: the current folder).
+    QString katalogUstawien = {};
 };
 int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
                             const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace zapasnik {
 
@@ -47,6 +48,31 @@ std::filesystem::path SciezkaSystemowa(const QString& sciezka)
 std::string SciezkaPlatformy(const QString& sciezka)
 {
     return QDir::toNativeSeparators(sciezka).toStdString();
+}
+
+// Where a link at `plik` leads, followed to its end (that file need not exist yet): the in-use check
+// must see the database itself, and the restored file takes the place of the file the link names, so
+// that whatever opens the database through the link gets it. `plik` itself when it is no link; none
+// when the links go round.
+std::optional<QString> KoniecDowiazan(const QString& plik)
+{
+    namespace fs = std::filesystem;
+    fs::path sciezka = SciezkaSystemowa(plik);
+    std::error_code blad;
+    if (!fs::is_symlink(fs::symlink_status(sciezka, blad)))
+        return plik;
+    for (int krok = 0; krok < 40; ++krok) {
+        const fs::path cel = fs::read_symlink(sciezka, blad);
+        if (blad)
+            return std::nullopt;
+        sciezka = cel.is_absolute() ? cel : sciezka.parent_path() / cel;
+        if (!fs::is_symlink(fs::symlink_status(sciezka, blad))) {
+            // The folders on the way as the system resolves them ("..", linked folders).
+            const fs::path rozwiazana = fs::weakly_canonical(sciezka, blad);
+            return QFileInfo(blad ? sciezka : rozwiazana).absoluteFilePath();
+        }
+    }
+    return std::nullopt;
 }
 
 // How gbak reaches a database through the local server.
@@ -236,9 +262,19 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
     DodajKoniecZadania(d, RodzajZadania::Przywracanie, m_z.zegar.teraz(), m_z.formaty);
 
     // KatalogKopii is read now: an archive job run during gbak's wait has set it to its own folder.
-    // A failed save does not stop the other one.
-    zapiszDziennik(m_z.stan.KatalogKopii + SEP() + LOG_PRZYWRACANIA, wynik.bledyZapisu);
-    zapiszDziennik(LOG_OSTATNI, wynik.bledyZapisu);
+    // Before any job of this run there is none: the log goes to the archive folder when it exists,
+    // else beside the settings, never to the root of the drive. "log_ostatni.txt" lies beside the
+    // settings, wherever the tool was started from. A failed save does not stop the other one.
+    QString katalogLogu = m_z.stan.KatalogKopii;
+    if (katalogLogu.isEmpty())
+        katalogLogu = !wejscie.archiwum.trimmed().isEmpty() && QFileInfo(wejscie.archiwum).isDir()
+                          ? wejscie.archiwum
+                          : m_z.katalogUstawien;
+    const auto wKatalogu = [](const QString& katalog, const QString& plik) {
+        return katalog.isEmpty() ? plik : katalog + SEP() + plik;
+    };
+    zapiszDziennik(wKatalogu(katalogLogu, LOG_PRZYWRACANIA), wynik.bledyZapisu);
+    zapiszDziennik(wKatalogu(m_z.katalogUstawien, LOG_OSTATNI), wynik.bledyZapisu);
 
     m_z.widok.ukryjPostep();
     blokada.postepPokazany = false;
@@ -259,6 +295,12 @@ std::optional<Przywracanie::Cel> Przywracanie::SprawdzCel(const WejsciePrzywraca
     cel.plik = PlikDocelowy(wejscie.baza);
     if (cel.plik.isEmpty())
         return odmow(TEKST_INNY_KOMPUTER, WynikPrzywracania::Przebieg::Odmowa);
+    // Every check below, and the restored file, concern the file a link leads to.
+    const std::optional<QString> koniec = KoniecDowiazan(cel.plik);
+    if (!koniec)
+        return odmow(TEKST_DOWIAZANIE_BEZ_KONCA, WynikPrzywracania::Przebieg::Odmowa);
+    cel.przezDowiazanie = *koniec != cel.plik;
+    cel.plik = *koniec;
     // The restored database takes the target's name: naming the backup itself would destroy the
     // only copy.
     if (TenSamPlik(wejscie.kopia, cel.plik))
@@ -375,6 +417,8 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
     }
 
     d.dodaj(QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
+    if (cel.przezDowiazanie)
+        d.dodaj(TEKST_BAZA_PRZEZ_DOWIAZANIE.arg(wejscie.baza, QDir::toNativeSeparators(cel.plik)));
     if (!niepowodzenie.isEmpty())
         d.dodaj(niepowodzenie);
     if (!bladTymczasowego.isEmpty())

@@ -27,6 +27,8 @@ struct WejsciePrzywracania
     QString kopia; // FEKopia: the backup file
     QString baza;  // FEBaza: the database file to create
     QString haslo; // eAktualneHasloAdmina (empty: the default password)
+    // EArchiwum: the restore log goes there while no archive job of this run has set KatalogKopii.
+    QString archiwum = {};
 };
 
 // The parts of the window that the restore drives.
@@ -91,6 +93,9 @@ public:
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
         // Asked while gbak runs; true ends it (the tool is closing).
         std::function<bool()> przerwano = {};
+        // The tool's settings folder: "log_ostatni.txt" is saved there, and so is the restore log when
+        // there is neither a copy folder nor an existing archive folder. Empty: the current folder.
+        QString katalogUstawien = {};
     };
 
     using ZrodloWejscia = std::function<WejsciePrzywracania()>;
@@ -126,10 +131,12 @@ public:
     static QString KatalogStartowyDialogu(const QString& archiwum);
 
 private:
-    // A target accepted for a restore: its file and the way gbak creates the database.
+    // A target accepted for a restore: its file (where a link at the given path leads) and the way gbak
+    // creates the database.
     struct Cel
     {
         QString plik;
+        bool przezDowiazanie = false; // the given path is a link to `plik`
         platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
     };
 
@@ -157,6 +164,12 @@ inline const QString TEKST_BAZA_W_UZYCIU = QStringLiteral(
 inline const QString TEKST_INNY_KOMPUTER = QStringLiteral(
     "Podany plik bazy leży na innym komputerze. Przywrócona baza powstaje na tym komputerze: podaj "
     "ścieżkę pliku bez nazwy serwera albo z nazwą localhost.\r\nPrzywracanie nie zostało rozpoczęte.");
+inline const QString TEKST_DOWIAZANIE_BEZ_KONCA = QStringLiteral(
+    "Podana ścieżka pliku bazy jest dowiązaniem, które nie prowadzi do żadnego pliku (dowiązania tworzą "
+    "pętlę).\r\nPrzywracanie nie zostało rozpoczęte. Podaj ścieżkę pliku bazy.");
+// %1: the given path, %2: the file it leads to.
+inline const QString TEKST_BAZA_PRZEZ_DOWIAZANIE =
+    QStringLiteral("Plik bazy %1 jest dowiązaniem: przywracana baza zastępuje plik, na który wskazuje: %2");
 inline const QString TEKST_BAZA_TO_FOLDER = QStringLiteral(
     "Podana ścieżka pliku bazy wskazuje folder.\r\nPrzywracanie nie zostało rozpoczęte. Podaj ścieżkę "
     "pliku bazy.");

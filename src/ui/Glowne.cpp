@@ -111,7 +111,8 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                                                     .widokZadania = *this,
                                                                     .widokPrzywracania = *this,
                                                                     .zrodlo = *this,
-                                                                    .lista = m_lista});
+                                                                    .lista = m_lista,
+                                                                    .katalogUstawien = QFileInfo(m_plik.sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
             [this](const QString& tekst) { BladOgolny(tekst); });
     m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
@@ -545,7 +546,8 @@ WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
 
 WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
 {
-    return {m_ui->FEKopia->text(), m_ui->FEBaza->text(), m_ui->eAktualneHasloAdmina->text()};
+    return {m_ui->FEKopia->text(), m_ui->FEBaza->text(), m_ui->eAktualneHasloAdmina->text(),
+            m_ui->EArchiwum->text()};
 }
 
 WarunkiTestuPolaczen TFGlowne::warunkiTestuPolaczen() const

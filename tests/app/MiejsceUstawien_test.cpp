@@ -114,6 +114,32 @@ TEST_F(MiejsceUstawienTest, OknoUzywaTegoSamegoPlikuCoWierszPolecen)
     EXPECT_FALSE(QFileInfo::exists(narzedzie + QStringLiteral("/konfig.ini")));
 }
 
+TEST_F(MiejsceUstawienTest, PrzywracanieZapisujeOstatniLogObokUstawienANieTamSkadUruchomiono)
+{
+    // A restore that gbak refuses (the backup is no backup) still saves both logs.
+    for (const char* k : {"/start", "/kopie", "/bazy"}) {
+        const QString folder = katalog.sciezka() + QString::fromUtf8(k);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
+    }
+    const QString kopia = katalog.sciezka() + QStringLiteral("/kopie/lipa.GDK");
+    ZapiszPlik(kopia, "to nie jest kopia");
+    ::chmod(QFile::encodeName(kopia).constData(), 0644);
+
+    QProcess p;
+    przygotuj(p, {QStringLiteral("--przywroc"), kopia, katalog.sciezka() + QStringLiteral("/bazy/lipa.fdb")});
+    p.setWorkingDirectory(katalog.sciezka() + QStringLiteral("/start"));
+    p.start();
+    const Wynik wynik = ZaczekajNaNarzedzie(p, 60000);
+
+    EXPECT_EQ(wynik.kod, 1) << wynik.bledy.toStdString();
+    EXPECT_FALSE(wynik.bledy.contains(QStringLiteral("Nie można zapisać"))) << wynik.bledy.toStdString();
+    EXPECT_TRUE(QFileInfo(xdg + QStringLiteral("/zapasnik/log_ostatni.txt")).isFile()) << wynik.bledy.toStdString();
+    EXPECT_TRUE(QFileInfo(katalog.sciezka() + QStringLiteral("/kopie/log_przywracania.txt")).isFile());
+    EXPECT_EQ(QDir(katalog.sciezka() + QStringLiteral("/start")).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(MiejsceUstawienTest, FolderUstawienNieDoUzyciaZatrzymujeZadanie)
 {
     // A file stands where the settings folder should be: no job starts, and the file stays.

@@ -36,7 +36,7 @@ protected:
     }
 
     // The tool from its folder, with no display: the command line needs none. The tool is started from
-    // a folder of the test's own: log_ostatni.txt lands there.
+    // a folder of the test's own.
     void przygotuj(QProcess& p, const QStringList& argumenty)
     {
         QProcessEnvironment srodowisko = SrodowiskoBezEkranu();
@@ -276,9 +276,11 @@ TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
         QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******\n")));
     EXPECT_TRUE(QFileInfo(baza).isFile());
     EXPECT_TRUE(QFileInfo(kopia).isFile());
-    // The restore log lies beside the backup, the last one in the folder the tool was started from.
+    // The restore log lies beside the backup, the last one beside the settings (here the tool's folder),
+    // not in the folder the tool was started from.
     EXPECT_TRUE(QFileInfo(QFileInfo(kopia).path() + QStringLiteral("/log_przywracania.txt")).isFile());
-    EXPECT_TRUE(QFileInfo(katalog.sciezka() + QStringLiteral("/log_ostatni.txt")).isFile());
+    EXPECT_TRUE(QFileInfo(narzedzie + QStringLiteral("/log_ostatni.txt")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(katalog.sciezka() + QStringLiteral("/log_ostatni.txt")));
 
     // The database path naming the backup itself is refused, and the backup stays.
     const Wynik odmowa = uruchom({QStringLiteral("--przywroc"), kopia, kopia});

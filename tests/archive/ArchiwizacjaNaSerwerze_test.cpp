@@ -221,6 +221,9 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
         QString(),
         QString(),
         QStringLiteral("Rozpoczęto archiwizację plików programu: ") + dt,
+        // The kind names a folder this program does not have.
+        QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
+            .arg(folderLipy + QStringLiteral("/Slowniki_SIO")),
         QStringLiteral("Zakończono archiwizację plików programu: ") + dt,
         QString(),
         QString(),

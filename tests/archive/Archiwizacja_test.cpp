@@ -2,6 +2,7 @@
 // failure paths, with a fixed clock; and on the real runner with a stand-in gbak: the wait for a gbak
 // that works, the end of one that stalls, what reaches gbak and what reaches the log.
 #include "archive/Archiwizacja.h"
+#include "archive/ZipLibzip.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
@@ -10,6 +11,7 @@
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
+#include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/ZastepczyGbak.h"
@@ -994,4 +996,61 @@ TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
     EXPECT_TRUE(wynik.bledy.join(QLatin1Char('\n')).contains(QStringLiteral("stare kopie")));
     EXPECT_TRUE(
         dziennik.wpisy().join(QLatin1Char('\n')).contains(QStringLiteral("Nie udało się usunąć kopii")));
+}
+
+// ---- Folders named in another letter case than the kind names them (programs from Windows), through
+// the real ZIP writer: taken under their names on disk; a folder that is not there is a line in the log
+// and no failure, as a program without reports always was.
+
+TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDzienniku)
+{
+    ZipLibzip prawdziwyZip;
+    QList<WpisHistorii> historia;
+    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, prawdziwyZip, komunikaty, dziennik,
+                               widok, kroki,       stan,         formaty,    katalogNarzedzia()};
+    z.zapiszHistorie = [&historia](const QString&, const WpisHistorii& w) { historia << w; };
+    Archiwizacja zadanie(
+        z, [this] { return wejscie; }, lista);
+    const QString lipa = QFileInfo(dodajProgram(QStringLiteral("Lipa"), QStringLiteral("LI"))).path();
+    const QString klon = QFileInfo(dodajProgram(QStringLiteral("Klon"), QStringLiteral("KL"))).path();
+    ZapiszPlik(lipa + QStringLiteral("/RAPORTY/2024/marzec.txt"), "raport");
+    ZapiszPlik(lipa + QStringLiteral("/PROGRAM.EXE"), "program");
+    ZapiszPlik(lipa + QStringLiteral("/PLATNIK/zus.kdu"), "zus");
+    ZapiszPlik(lipa + QStringLiteral("/xml/e.xml"), "<e/>");
+    wejscie.baza = false;
+
+    const WynikArchiwizacji wynik = zadanie.WykonajArchiwizacje();
+
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    ASSERT_EQ(historia.size(), 2);
+    for (const WpisHistorii& w : historia) {
+        EXPECT_EQ(w.raporty, WynikKroku::Wykonano) << w.kod.toStdString();
+        EXPECT_EQ(w.pliki, WynikKroku::Wykonano) << w.kod.toStdString();
+    }
+
+    const QString l = lipa.mid(1) + QLatin1Char('/');
+    EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/raporty.zip")).keys(),
+              QStringList{l + QStringLiteral("RAPORTY/2024/marzec.txt")});
+    EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/pliki_programu.zip")).keys(),
+              (QStringList{l + QStringLiteral("PLATNIK/zus.kdu"), l + QStringLiteral("PROGRAM.EXE"),
+                           l + QStringLiteral("konfig.ini"), l + QStringLiteral("xml/e.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(katalogKopii(QStringLiteral("KL")) + QStringLiteral("/raporty.zip")));
+
+    // Each step starts and ends as always; the missing folder is said between, in plain words.
+    const QString dt = QStringLiteral("05.03.2024 07:30:00");
+    const QStringList w = dziennik.wpisy();
+    const qsizetype plikiLipy = w.indexOf(QStringLiteral("Rozpoczęto archiwizację plików programu: ") + dt);
+    ASSERT_GE(plikiLipy, 0);
+    EXPECT_EQ(w.mid(plikiLipy + 1, 2),
+              (QStringList{QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
+                               .arg(lipa + QStringLiteral("/Slowniki_SIO")),
+                           QStringLiteral("Zakończono archiwizację plików programu: ") + dt}));
+    EXPECT_EQ(w.at(w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt) + 1),
+              QStringLiteral("Zakończono archiwizację raportów: ") + dt);
+    const qsizetype raportyKlonu = w.lastIndexOf(QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt);
+    EXPECT_EQ(w.mid(raportyKlonu + 1, 2),
+              (QStringList{QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
+                               .arg(klon + QStringLiteral("/raporty")),
+                           QStringLiteral("Zakończono archiwizację raportów: ") + dt}));
 }

@@ -2,6 +2,7 @@
 #include "platform/UsuwanieDrzewa.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
+#include "support/ZwyklyUzytkownik.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +224,90 @@ TEST_F(ZipLibzipTest, MissingFolderWritesNothingAndLeavesAnExistingArchiveAlone)
     EXPECT_EQ(CzytajPlik(archiwum), przed);
 }
 
+// ---- The served programs come from Windows: folder names below the program's folder in any case
+
+namespace {
+
+struct WielkoscLiter
+{
+    const char* opis;
+    QStringList naDysku;       // files, relative to the test's folder
+    QStringList specyfikacje;  // relative to the test's folder; the program's folder is "prog"
+    QStringList wpisy;         // the files expected in the archive, as named on disk
+    QStringList brakujace;     // folders of specifications that are not there (as written)
+    QStringList wieleOdmian;   // folders that differ only by case, all taken
+};
+
+class ZipWielkoscLiterTest : public ZipLibzipTest, public ::testing::WithParamInterface<WielkoscLiter>
+{
+};
+
+} // namespace
+
+TEST_P(ZipWielkoscLiterTest, FolderNamesMatchWithoutCaseAndKeepTheirNameOnDisk)
+{
+    const WielkoscLiter& p = GetParam();
+    for (const QString& f : p.naDysku)
+        plik(f, f.toUtf8());
+
+    const WynikZip wynik = zapisz(p.specyfikacje);
+
+    EXPECT_TRUE(wynik.zapisano);
+    EXPECT_TRUE(wynik.problemy.isEmpty()) << wynik.problemy.join(QLatin1Char('\n')).toStdString();
+    QStringList oczekiwane;
+    for (const QString& f : p.wpisy)
+        oczekiwane << wpis(f);
+    oczekiwane.sort();
+    if (oczekiwane.isEmpty())
+        EXPECT_FALSE(QFileInfo::exists(archiwum));
+    else
+        EXPECT_EQ(NazwyWpisow(archiwum), oczekiwane);
+    QStringList uwagi;
+    if (!p.wieleOdmian.isEmpty()) {
+        QStringList odmiany;
+        for (const QString& k : p.wieleOdmian)
+            odmiany << sciezka(k);
+        uwagi << QStringLiteral("Katalogi różniące się tylko wielkością liter są archiwizowane wszystkie: ") +
+                     odmiany.join(QStringLiteral(", "));
+    }
+    for (const QString& k : p.brakujace)
+        uwagi << QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.").arg(sciezka(k));
+    EXPECT_EQ(wynik.uwagi, uwagi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ZipWielkoscLiterTest,
+    ::testing::Values(
+        WielkoscLiter{"reports_capitalised",
+                      {"prog/Raporty/a.txt", "prog/Raporty/2024/b.txt"},
+                      {"prog/raporty/*.*"},
+                      {"prog/Raporty/a.txt", "prog/Raporty/2024/b.txt"},
+                      {},
+                      {}},
+        WielkoscLiter{"reports_in_capitals", {"prog/RAPORTY/a.txt"}, {"prog/raporty/*.*"}, {"prog/RAPORTY/a.txt"}, {}, {}},
+        WielkoscLiter{"extra_folders_in_another_case_and_masks_in_capitals",
+                      {"prog/KONFIG.INI", "prog/PROGRAM.EXE", "prog/PLATNIK/zus.kdu", "prog/xml/e.xml",
+                       "prog/slowniki_sio/s.dat"},
+                      {"prog/*.ini", "prog/*.exe", "prog/Platnik/*.*", "prog/Slowniki_SIO/*.*", "prog/XML/*.*"},
+                      {"prog/KONFIG.INI", "prog/PROGRAM.EXE", "prog/PLATNIK/zus.kdu", "prog/xml/e.xml",
+                       "prog/slowniki_sio/s.dat"},
+                      {},
+                      {}},
+        WielkoscLiter{"two_folders_differing_only_by_case_are_both_taken",
+                      {"prog/raporty/a.txt", "prog/Raporty/a.txt", "prog/Raporty/b.txt"},
+                      {"prog/raporty/*.*"},
+                      {"prog/raporty/a.txt", "prog/Raporty/a.txt", "prog/Raporty/b.txt"},
+                      {},
+                      {"prog/Raporty", "prog/raporty"}},
+        WielkoscLiter{"missing_folders_are_noted",
+                      {"prog/konfig.ini", "prog/Platnik/zus.kdu"},
+                      {"prog/*.ini", "prog/Platnik/*.*", "prog/Slowniki_SIO/*.*", "prog/XML/*.*"},
+                      {"prog/konfig.ini", "prog/Platnik/zus.kdu"},
+                      {"prog/Slowniki_SIO", "prog/XML"},
+                      {}},
+        WielkoscLiter{"a_file_is_no_folder", {"prog/raporty"}, {"prog/raporty/*.*"}, {}, {"prog/raporty"}, {}}),
+    [](const ::testing::TestParamInfo<WielkoscLiter>& i) { return std::string(i.param.opis); });
+
 TEST_F(ZipLibzipTest, ArchiveNameWithBlanksAndPolishLetters)
 {
     plik(QStringLiteral("prog/raporty/a.txt"), "a");
@@ -296,35 +381,6 @@ TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
     }
     EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("inne/cudze.zip"))), "cudze");
     EXPECT_FALSE(QFileInfo::exists(sciezka(QStringLiteral("inne/brak.zip"))));
-}
-
-// Root reads a file whatever its mode says: as root the test runs in a child process that has given
-// up root's rights.
-void JakoZwyklyUzytkownik(const QString& katalog, const std::function<void()>& test)
-{
-    if (geteuid() != 0) {
-        test();
-        return;
-    }
-    chmod(QFile::encodeName(katalog).constData(), 0777);
-    fflush(nullptr);
-    const pid_t dziecko = fork();
-    ASSERT_GE(dziecko, 0);
-    if (dziecko == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0 ||
-            access(QFile::encodeName(katalog).constData(), W_OK) != 0)
-            _exit(77);
-        test();
-        fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int stan = 0;
-    ASSERT_EQ(waitpid(dziecko, &stan, 0), dziecko);
-    ASSERT_TRUE(WIFEXITED(stan));
-    if (WEXITSTATUS(stan) == 77)
-        GTEST_SKIP() << "running as root and the rights of the user nobody cannot be taken: a file cannot be "
-                        "made unreadable";
-    EXPECT_EQ(WEXITSTATUS(stan), 0) << "the test failed in its child process (messages above)";
 }
 
 TEST_F(ZipLibzipTest, UnreadableFileIsLeftOutAndNamedTheRestIsWritten)

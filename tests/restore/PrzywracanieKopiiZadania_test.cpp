@@ -163,3 +163,80 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("bieżące dane")));
 }
+
+// The database path is a link to the live database, which a program of the office keeps attached: the
+// check sees the database itself and refuses; once the program has let go, the restore replaces the
+// file the link leads to and the link stays, so whoever opens the link gets the restored data.
+TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwolnieniuTrafiaDoCelu)
+{
+    const QString dane = katalog.sciezka() + QStringLiteral("/dane");
+    const QString linki = katalog.sciezka() + QStringLiteral("/programy");
+    ASSERT_TRUE(QDir().mkpath(dane));
+    ASSERT_TRUE(QDir().mkpath(linki));
+    QFile::setPermissions(dane, QFileDevice::Permissions(0x7777));
+    const QString zywa = dane + QStringLiteral("/zywa.fdb");
+    UtworzBaze(zywa, QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('z kopii');"));
+    const QString kopia = katalog.sciezka() + QStringLiteral("/kopia.GDK");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(FIREBIRD_GBAK),
+                                {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                 QStringLiteral("-password"), HASLO_SERWERA,
+                                 QStringLiteral("localhost:") + zywa, kopia}),
+              0);
+    ZapytanieSql(zywa, QStringLiteral("INSERT INTO Z VALUES ('po kopii'); COMMIT;"));
+    const QString lacze = linki + QStringLiteral("/baza.fdb");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../dane/zywa.fdb"), lacze));
+
+    ZegarTestowy zegar;
+    SystemowyUruchamiacz uruchamiacz;
+    KomunikatyTestowe komunikaty;
+    Dziennik dziennik;
+    WidokPrzywracaniaTestowy widok;
+    StanZadan stan;
+    stan.KatalogKopii = katalog.sciezka();
+    const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    Przywracanie przywracanie({.zegar = zegar,
+                               .uruchamiacz = uruchamiacz,
+                               .komunikaty = komunikaty,
+                               .dziennik = dziennik,
+                               .widok = widok,
+                               .stan = stan,
+                               .formaty = formaty,
+                               .katalogNarzedzia = narzedzie,
+                               .katalogUstawien = katalog.sciezka()},
+                              [&] {
+                                  return WejsciePrzywracania{kopia, lacze, QString()};
+                              });
+
+    // A program of the office keeps the live database attached.
+    QProcess program;
+    program.start(QStringLiteral("isql-fb"),
+                  {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                   QStringLiteral("-password"), HASLO_SERWERA, QStringLiteral("localhost:") + zywa});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write("SELECT COUNT(*) FROM Z;\n");
+    ASSERT_TRUE(program.waitForReadyRead(20000));
+
+    const WynikPrzywracania odmowa = przywracanie.PrzywrocKopie();
+
+    EXPECT_EQ(odmowa.przebieg, WynikPrzywracania::Przebieg::Odmowa);
+    EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_BAZA_W_UZYCIU});
+    EXPECT_TRUE(QFileInfo(lacze).isSymLink());
+    program.write("SELECT N FROM Z;\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("po kopii")));
+
+    // The program has let go.
+    komunikaty.pokazane.clear();
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
+
+    EXPECT_TRUE(wynik.udane()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    EXPECT_TRUE(QFileInfo(lacze).isSymLink());
+    EXPECT_EQ(QFileInfo(lacze).symLinkTarget(), zywa);
+    EXPECT_EQ(QDir(linki).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"baza.fdb"});
+    EXPECT_TRUE(dziennik.wpisy().contains(TEKST_BAZA_PRZEZ_DOWIAZANIE.arg(lacze, zywa)));
+    const QString wiersze = ZapytanieSql(lacze, QStringLiteral("SELECT N FROM Z;"));
+    EXPECT_TRUE(wiersze.contains(QStringLiteral("z kopii"))) << wiersze.toStdString();
+    EXPECT_FALSE(wiersze.contains(QStringLiteral("po kopii"))) << wiersze.toStdString();
+}

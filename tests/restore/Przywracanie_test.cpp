@@ -10,6 +10,7 @@
 #include "platform/TekstKonsoli.h"
 #include "support/Pliki.h"
 #include "support/TrzymaniePliku.h"
+#include "support/ZwyklyUzytkownik.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,8 @@ protected:
                                          .formaty = formaty,
                                          .katalogNarzedzia = QStringLiteral("/opt/Zapasnik"),
                                          .zapiszDziennik = zapiszDziennik,
-                                         .dostepSerwera = [this](const QString&) { return dostep; }},
+                                         .dostepSerwera = [this](const QString&) { return dostep; },
+                                         .katalogUstawien = katalogUstawien},
                 [this] { return wejscie; });
         }
         return *m_przywracanie;
@@ -107,6 +109,7 @@ protected:
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     std::function<void(const Dziennik&, const QString&)> zapiszDziennik;
     platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
+    QString katalogUstawien; // empty: the current folder
 
     bool tworzBaze = true;
     bool bazaIstnialaPrzyUruchomieniu = false;
@@ -451,6 +454,8 @@ enum class Odrzucenie
     BrakFolderu,
     SerwerBezDostepu,
     BazaWUzyciu,
+    DowiazanieDoBazyWUzyciu,
+    DowiazaniaWPetli,
 };
 
 struct PrzypadekOdrzucenia
@@ -494,6 +499,21 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
         trzymanie.emplace(wejscie.baza);
         oczekiwany = TEKST_BAZA_W_UZYCIU;
         break;
+    case Odrzucenie::DowiazanieDoBazyWUzyciu:
+        // The check looks at the database the link leads to, not at the link.
+        trzymanie.emplace(wejscie.baza);
+        QDir().mkpath(sciezka(QStringLiteral("linki")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB"))));
+        wejscie.baza = sciezka(QStringLiteral("linki/BAZA.GDB"));
+        oczekiwany = TEKST_BAZA_W_UZYCIU;
+        break;
+    case Odrzucenie::DowiazaniaWPetli:
+        QDir().mkpath(sciezka(QStringLiteral("linki")));
+        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB"))));
+        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB"))));
+        wejscie.baza = sciezka(QStringLiteral("linki/A.GDB"));
+        oczekiwany = TEKST_DOWIAZANIE_BEZ_KONCA;
+        break;
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
@@ -519,7 +539,37 @@ INSTANTIATE_TEST_SUITE_P(Cele, OdrzucenieCeluTest,
                                            PrzypadekOdrzucenia{"BrakFolderu", Odrzucenie::BrakFolderu},
                                            PrzypadekOdrzucenia{"SerwerBezDostepu",
                                                                Odrzucenie::SerwerBezDostepu},
-                                           PrzypadekOdrzucenia{"BazaWUzyciu", Odrzucenie::BazaWUzyciu}));
+                                           PrzypadekOdrzucenia{"BazaWUzyciu", Odrzucenie::BazaWUzyciu},
+                                           PrzypadekOdrzucenia{"DowiazanieDoBazyWUzyciu",
+                                                               Odrzucenie::DowiazanieDoBazyWUzyciu},
+                                           PrzypadekOdrzucenia{"DowiazaniaWPetli", Odrzucenie::DowiazaniaWPetli}));
+
+// A database path that is a link: gbak works beside the file the link leads to, that file takes the
+// restored database, and the link stays a link to it, so the programs that use the link get it.
+TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
+{
+    ZapiszPlik(wejscie.baza, "stara baza");
+    const QString baza = wejscie.baza;
+    QDir().mkpath(sciezka(QStringLiteral("linki")));
+    const QString lacze = sciezka(QStringLiteral("linki/BAZA.GDB"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), lacze));
+    wejscie.baza = lacze;
+
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+
+    EXPECT_TRUE(wynik.udane());
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
+    EXPECT_EQ(QFileInfo(PlikGbak(uruchamiacz.zlecenia[0])).absolutePath(), sciezka(QStringLiteral("bazy")));
+    EXPECT_EQ(CzytajPlik(baza), ZAWARTOSC_NOWEJ_BAZY);
+    EXPECT_TRUE(QFileInfo(lacze).isSymLink());
+    EXPECT_EQ(QFileInfo(lacze).symLinkTarget(), baza);
+    EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
+    const QStringList w = dziennik.wpisy();
+    const qsizetype tworze = w.indexOf(QStringLiteral("Tworzę bazę danych: ") + lacze);
+    ASSERT_GE(tworze, 0);
+    EXPECT_EQ(w.at(tworze + 1), TEKST_BAZA_PRZEZ_DOWIAZANIE.arg(lacze, baza));
+}
 
 TEST(PlikDocelowy, APlainPathOrOneOnTheLocalServerNamesAFileHereAnotherComputerNone)
 {
@@ -658,27 +708,81 @@ TEST_F(PrzywracanieTest, ADatabaseNextToTheBackupIsNotTheBackup)
     EXPECT_FALSE(Przywracanie::TenSamPlik(wejscie.kopia, sciezka(QStringLiteral("nie ma/BAZA.GDK"))));
 }
 
-class MiejsceLoguTest : public PrzywracanieTest, public ::testing::WithParamInterface<bool>
+// Where the two logs go: the restore log into the latest copy folder, before any archive job of the
+// run into the archive folder when it exists, else beside the settings; the last log beside the settings;
+// with no folder known at all, both into the current folder, never to the root of the drive.
+struct MiejsceLogu
+{
+    const char* opis;
+    bool katalogKopii;   // an archive job of this run has set KatalogKopii
+    const char* archiwum; // EArchiwum, relative to the test's folder ("" none)
+    bool katalogUstawien; // the tool's settings folder is known
+    const char* logPrzywracania; // the expected folders, relative to the test's folder ("": the current folder)
+    const char* logOstatni;
+};
+
+class MiejsceLoguTest : public PrzywracanieTest, public ::testing::WithParamInterface<MiejsceLogu>
 {
 };
 
-TEST_P(MiejsceLoguTest, SavesTheRestoreLogInKatalogKopiiOrAtTheRoot)
+TEST_P(MiejsceLoguTest, SavesTheRestoreLogInTheCopyFolderOrTheArchiveFolderAndTheLastBesideTheSettings)
 {
-    // The save is recorded, not done: the root-relative path is not written in a test.
+    const MiejsceLogu& p = GetParam();
+    // The saves are recorded, not done.
     QStringList zapisane;
     zapiszDziennik = [&](const Dziennik&, const QString& plik) { zapisane << plik; };
-    if (GetParam())
+    if (!p.katalogKopii)
         stan.KatalogKopii.clear();
+    if (*p.archiwum)
+        wejscie.archiwum = sciezka(QString::fromUtf8(p.archiwum));
+    QDir().mkpath(sciezka(QStringLiteral("Zapasnik_Archiwum")));
+    if (p.katalogUstawien)
+        katalogUstawien = sciezka(QStringLiteral("ustawienia"));
 
     przywracanie().PrzywrocKopie();
 
-    const QString oczekiwany = GetParam()
-                                   ? SEP() + QStringLiteral("log_przywracania.txt")
-                                   : stan.KatalogKopii + SEP() + QStringLiteral("log_przywracania.txt");
-    EXPECT_EQ(zapisane, (QStringList{oczekiwany, QStringLiteral("log_ostatni.txt")}));
+    auto w = [this](const char* katalog, const QString& plik) {
+        if (QByteArrayView(katalog) == "<KatalogKopii>")
+            return stan.KatalogKopii + SEP() + plik;
+        return *katalog ? sciezka(QString::fromUtf8(katalog)) + SEP() + plik : plik;
+    };
+    EXPECT_EQ(zapisane, (QStringList{w(p.logPrzywracania, QStringLiteral("log_przywracania.txt")),
+                                     w(p.logOstatni, QStringLiteral("log_ostatni.txt"))}));
 }
 
-INSTANTIATE_TEST_SUITE_P(KatalogKopiiPusty, MiejsceLoguTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, MiejsceLoguTest,
+    ::testing::Values(
+        MiejsceLogu{"po_zadaniu", true, "Zapasnik_Archiwum", true, "<KatalogKopii>", "ustawienia"},
+        MiejsceLogu{"przed_zadaniem", false, "Zapasnik_Archiwum", true, "Zapasnik_Archiwum", "ustawienia"},
+        MiejsceLogu{"przed_zadaniem_bez_folderu_archiwum", false, "nie ma", true, "ustawienia", "ustawienia"},
+        MiejsceLogu{"bez_zadnego_folderu", false, "", false, "", ""}),
+    [](const ::testing::TestParamInfo<MiejsceLogu>& i) { return std::string(i.param.opis); });
+
+// Saved for real by an ordinary user, who may not write at the root: with no archive job in the run
+// the restore log lands in the archive folder, the last log beside the settings, none in the folder the
+// tool was started from, and no error is reported.
+TEST_F(PrzywracanieTest, BeforeAnyArchiveJobAnOrdinaryUserGetsBothLogsWithoutAnError)
+{
+    JakoZwyklyUzytkownik(sciezka(QString()), [this] {
+        for (const char* k : {"Zapasnik_Archiwum", "ustawienia", "start", "bazy uzytkownika"})
+            ASSERT_TRUE(QDir().mkpath(sciezka(QString::fromUtf8(k))));
+        ASSERT_TRUE(QDir::setCurrent(sciezka(QStringLiteral("start"))));
+        stan.KatalogKopii.clear();
+        wejscie.archiwum = sciezka(QStringLiteral("Zapasnik_Archiwum"));
+        wejscie.baza = sciezka(QStringLiteral("bazy uzytkownika/NOWA.GDB"));
+        katalogUstawien = sciezka(QStringLiteral("ustawienia"));
+
+        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+
+        EXPECT_TRUE(wynik.udane());
+        EXPECT_TRUE(wynik.bledyZapisu.isEmpty()) << wynik.bledyZapisu.join(QLatin1Char('\n')).toStdString();
+        const QByteArray log = dziennik.tekst().toUtf8();
+        EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("Zapasnik_Archiwum/log_przywracania.txt"))), log);
+        EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("ustawienia/log_ostatni.txt"))), log);
+        EXPECT_EQ(QDir(sciezka(QStringLiteral("start"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    });
+}
 
 TEST_F(PrzywracanieTest, AnArchiveJobDuringTheWaitMovesTheRestoreLogToItsFolder)
 {

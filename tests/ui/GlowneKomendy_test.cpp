@@ -409,15 +409,27 @@ TEST_F(KomendyGlownego, PrzywracanieBezPlikuKopiiTylkoOdmawia)
     EXPECT_EQ(Kontrolka<QPlainTextEdit>(*okno, "MLog")->toPlainText(), QStringLiteral("poprzedni log"));
 }
 
-TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
+// After an archive job of the run the restore log goes into its copy folder; before any, into the archive
+// folder. log_ostatni.txt lies beside the settings, not in the folder the tool was started from.
+class PrzywracanieZOkna : public ArchiwizacjaZDublerem, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(PrzywracanieZOkna, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
+{
+    const bool poZadaniu = GetParam();
     QTemporaryDir robocze;
+    QTemporaryDir archiwum;
+    QTemporaryDir start;
     const QString poprzedni = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(robocze.path())); // log_ostatni.txt lands in the current folder
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
     const QString kopia = robocze.filePath("kopia.GDK");
     const QString baza = robocze.filePath("nowa baza.GDB");
     ZapiszPlik(kopia, "kopia");
-    Wnetrze(*okno).stanZadan().KatalogKopii = robocze.path();
+    Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(archiwum.path());
+    if (poZadaniu)
+        Wnetrze(*okno).stanZadan().KatalogKopii = robocze.path();
+    ASSERT_EQ(Wnetrze(*okno).stanZadan().KatalogKopii.isEmpty(), !poZadaniu);
     Kontrolka<QLineEdit>(*okno, "FEKopia")->setText(kopia);
     Kontrolka<QLineEdit>(*okno, "FEBaza")->setText(baza);
     uruchamiacz.wyjscieDziecka = QStringLiteral("gbak: odtworzono");
@@ -447,9 +459,15 @@ TEST_F(ArchiwizacjaZDublerem, PrzywracaniePiszeLogIPokazujeZakladkeLogi)
     EXPECT_EQ(Kontrolka<QTabWidget>(*okno, "PCZakladki")->currentIndex(), 2);
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
     EXPECT_TRUE(Akcja(*okno, "aPrzywrocBaze")->isEnabled());
-    EXPECT_TRUE(QFile::exists(robocze.filePath("log_przywracania.txt")));
-    EXPECT_TRUE(QFile::exists(robocze.filePath("log_ostatni.txt")));
+    EXPECT_TRUE(QFile::exists((poZadaniu ? robocze : archiwum).filePath("log_przywracania.txt")));
+    EXPECT_TRUE(QFile::exists(srodowisko.narzedzia.filePath("log_ostatni.txt")));
+    EXPECT_EQ(QDir(start.path()).entryList(QDir::Files), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(KatalogKopii, PrzywracanieZOkna, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "po_zadaniu" : "przed_zadaniem");
+                         });
 
 // ---- "Szczegóły", "O programie", help
 
