@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xdotool wmctrl x11-utils icewm openbox
   # Info-ZIP and 7-Zip, used by the tests to check archives and by the benchmark as yardsticks
   zip unzip p7zip-full
+  # the system call tracer that shows a test which files a job puts on the disk, and when
+  strace
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file) and its test (the desktop entry's
   # validator, the manual page's renderer)
   dpkg-dev file desktop-file-utils man-db

@@ -3,6 +3,7 @@
 #include "archive/UsuwanieKopii.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "platform/TrwalyZapis.h"
 #include "platform/WlascicielPliku.h"
 #include "programs/DziennikZadania.h"
 #include "programs/Gbak.h"
@@ -563,6 +564,10 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         QString& katalogKopii = m_z.stan.KatalogKopii;
         katalogKopii = wejscie.archiwum + SEP() + stempel + SEP() + (powodKodu.isEmpty() ? kod : QString());
         QDir().mkpath(katalogKopii);
+        // The names of the new folders go to the disk too; the copy folder's own entries go with each
+        // file that takes its name there (ZamienPlik). A disk that fails here fails those flushes too.
+        for (const QString& wyzej : {wejscie.archiwum, wejscie.archiwum + SEP() + stempel})
+            platforma::ZapiszKatalogNaDysk(QDir::toNativeSeparators(wyzej).toStdString());
 
         DodajPoczatekZadania(log, RodzajZadania::Archiwizacja, start, f);
         if (wejscie.uruchomienie == Uruchomienie::Nadrobienie)

@@ -2,6 +2,7 @@
 
 #include "archive/KompresjaRownolegla.h"
 #include "platform/Konwencje.h"
+#include "platform/TrwalyZapis.h"
 #include "platform/UsuwanieDrzewa.h"
 
 #include <QDir>
@@ -67,15 +68,6 @@ bool CzySeparator(QChar znak)
 QString Bezwzgledna(const QString& katalog)
 {
     return QDir::cleanPath(QDir(katalog).absolutePath());
-}
-
-QString TekstBleduLibzip(int kod)
-{
-    zip_error_t blad;
-    zip_error_init_with_code(&blad, kod);
-    const QString tekst = QString::fromLocal8Bit(zip_error_strerror(&blad));
-    zip_error_fini(&blad);
-    return tekst;
 }
 
 const QString NIECZYTELNY = QStringLiteral("Pominięto plik, którego nie można odczytać: ");
@@ -385,6 +377,210 @@ struct ZwalniaczZip
     void operator()(zip_t* za) const { zip_discard(za); }
 };
 
+// The archive's file as libzip reads and writes it, so that a new archive is on the disk before it
+// takes the archive's name. libzip's own file sources do the work: one reads the archive as it is; the
+// other writes the new archive (into its temporary file "<archive>.tmp.XXXXXX", renamed to
+// "<archive>.tmp" when complete), which is then put on the disk and given the archive's name together
+// with the folder (ZamienPlikTrwale). libzip alone would rename its temporary file straight to the
+// archive's name with nothing flushed. The object outlives the source it gives (libzip frees the
+// source, not the object) and keeps the reason of a failure of its own.
+class PlikArchiwum
+{
+public:
+    explicit PlikArchiwum(const QString& archiwum)
+        : m_archiwum(archiwum), m_nowy(archiwum + ROZSZERZENIE_NOWEGO)
+    {
+        zip_error_init(&m_blad);
+    }
+    ~PlikArchiwum()
+    {
+        zwolnij();
+        zip_error_fini(&m_blad);
+    }
+    PlikArchiwum(const PlikArchiwum&) = delete;
+    PlikArchiwum& operator=(const PlikArchiwum&) = delete;
+
+    // The source for zip_open_from_source; null (the reason in `blad`) when it cannot be made.
+    zip_source_t* zrodlo(zip_error_t* blad)
+    {
+        m_czytanie = zip_source_file_create(SciezkaDlaLibzip(m_archiwum).constData(), 0, -1, blad);
+        if (!m_czytanie)
+            return nullptr;
+        return zip_source_function_create(&PlikArchiwum::Polecenie, this, blad);
+    }
+
+    // What went wrong in this object's own step (the flush and the rename), empty otherwise.
+    const QString& opisBledu() const { return m_opis; }
+
+    static inline const QString ROZSZERZENIE_NOWEGO = QStringLiteral(".tmp");
+
+private:
+    static zip_int64_t Polecenie(void* stan, void* dane, zip_uint64_t dlugosc, zip_source_cmd_t polecenie)
+    {
+        auto* plik = static_cast<PlikArchiwum*>(stan);
+        try {
+            return plik->wykonaj(dane, dlugosc, polecenie);
+        } catch (...) { // nothing may cross libzip's C frames
+            zip_error_set(&plik->m_blad, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+    }
+
+    // Takes over the error of one of libzip's sources.
+    zip_int64_t bladZrodla(zip_source_t* z)
+    {
+        const zip_error_t* blad = zip_source_error(z);
+        zip_error_set(&m_blad, zip_error_code_zip(blad), zip_error_code_system(blad));
+        return -1;
+    }
+
+    zip_int64_t wykonaj(void* dane, zip_uint64_t dlugosc, zip_source_cmd_t polecenie)
+    {
+        switch (polecenie) {
+        case ZIP_SOURCE_SUPPORTS:
+            return obslugiwane();
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_blad, dane, dlugosc);
+        case ZIP_SOURCE_FREE:
+            zwolnij();
+            return 0;
+        case ZIP_SOURCE_ACCEPT_EMPTY: // an empty file is no archive, as for libzip's file source
+            return 0;
+
+        case ZIP_SOURCE_STAT:
+            if (dlugosc < sizeof(zip_stat_t))
+                return -1;
+            if (zip_source_stat(m_czytanie, static_cast<zip_stat_t*>(dane)) < 0)
+                return bladZrodla(m_czytanie);
+            return sizeof(zip_stat_t);
+        case ZIP_SOURCE_OPEN:
+            return zip_source_open(m_czytanie) < 0 ? bladZrodla(m_czytanie) : 0;
+        case ZIP_SOURCE_READ: {
+            const zip_int64_t n = zip_source_read(m_czytanie, dane, dlugosc);
+            return n < 0 ? bladZrodla(m_czytanie) : n;
+        }
+        case ZIP_SOURCE_SEEK: {
+            const auto* a = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, dane, dlugosc, &m_blad);
+            if (!a)
+                return -1;
+            return zip_source_seek(m_czytanie, a->offset, a->whence) < 0 ? bladZrodla(m_czytanie) : 0;
+        }
+        case ZIP_SOURCE_TELL: {
+            const zip_int64_t n = zip_source_tell(m_czytanie);
+            return n < 0 ? bladZrodla(m_czytanie) : n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return zip_source_close(m_czytanie) < 0 ? bladZrodla(m_czytanie) : 0;
+
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return zacznijZapis();
+        case ZIP_SOURCE_WRITE: {
+            const zip_int64_t n = zip_source_write(m_zapis, dane, dlugosc);
+            return n < 0 ? bladZrodla(m_zapis) : n;
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const auto* a = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, dane, dlugosc, &m_blad);
+            if (!a)
+                return -1;
+            return zip_source_seek_write(m_zapis, a->offset, a->whence) < 0 ? bladZrodla(m_zapis) : 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const zip_int64_t n = zip_source_tell_write(m_zapis);
+            return n < 0 ? bladZrodla(m_zapis) : n;
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return zatwierdz();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            porzucZapis();
+            return 0;
+        case ZIP_SOURCE_REMOVE: // an archive left with no entries
+            if (!QFile::remove(m_archiwum)) {
+                zip_error_set(&m_blad, ZIP_ER_REMOVE, 0);
+                return -1;
+            }
+            return 0;
+        default:
+            zip_error_set(&m_blad, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    // As libzip's file source: an archive to be made or a file that can be replaced is read and
+    // written; anything else (a folder) is offered for reading only, which libzip refuses.
+    zip_int64_t obslugiwane() const
+    {
+        const QFileInfo info(m_archiwum);
+        const zip_int64_t zapis =
+            !info.exists() || info.isFile() ? ZIP_SOURCE_SUPPORTS_WRITABLE : ZIP_SOURCE_SUPPORTS_READABLE;
+        return zapis | zip_source_make_command_bitmap(ZIP_SOURCE_ACCEPT_EMPTY, -1);
+    }
+
+    zip_int64_t zacznijZapis()
+    {
+        porzucZapis();
+        // What a write cut short left under the name goes first (a link itself, never what it names).
+        if (QFileInfo(m_nowy).exists() || QFileInfo(m_nowy).isSymLink())
+            QFile::remove(m_nowy);
+        zip_error_t blad;
+        zip_error_init(&blad);
+        m_zapis = zip_source_file_create(SciezkaDlaLibzip(m_nowy).constData(), 0, -1, &blad);
+        if (!m_zapis) {
+            zip_error_set(&m_blad, zip_error_code_zip(&blad), zip_error_code_system(&blad));
+            zip_error_fini(&blad);
+            return -1;
+        }
+        zip_error_fini(&blad);
+        return zip_source_begin_write(m_zapis) < 0 ? bladZrodla(m_zapis) : 0;
+    }
+
+    zip_int64_t zatwierdz()
+    {
+        // libzip's source closes its temporary file and renames it to the new archive's name.
+        if (zip_source_commit_write(m_zapis) < 0)
+            return bladZrodla(m_zapis);
+        zip_source_free(m_zapis);
+        m_zapis = nullptr;
+        // An archive that is added to keeps its permissions, as libzip keeps them.
+        const QFileInfo stary(m_archiwum);
+        if (stary.isFile())
+            QFile::setPermissions(m_nowy, stary.permissions());
+        std::string opis;
+        if (!platforma::ZamienPlikTrwale(QDir::toNativeSeparators(m_nowy).toStdString(),
+                                         QDir::toNativeSeparators(m_archiwum).toStdString(), &opis)) {
+            m_opis = QString::fromStdString(opis);
+            QFile::remove(m_nowy);
+            zip_error_set(&m_blad, ZIP_ER_RENAME, 0);
+            return -1;
+        }
+        return 0;
+    }
+
+    // Whatever was written goes: libzip's temporary file, and the new archive not yet named.
+    void porzucZapis()
+    {
+        if (!m_zapis)
+            return;
+        zip_source_rollback_write(m_zapis);
+        zip_source_free(m_zapis);
+        m_zapis = nullptr;
+        QFile::remove(m_nowy);
+    }
+
+    void zwolnij()
+    {
+        porzucZapis();
+        zip_source_free(m_czytanie);
+        m_czytanie = nullptr;
+    }
+
+    QString m_archiwum;
+    QString m_nowy; // the complete new archive before it takes the archive's name
+    zip_source_t* m_czytanie = nullptr;
+    zip_source_t* m_zapis = nullptr;
+    zip_error_t m_blad;
+    QString m_opis;
+};
+
 } // namespace
 
 ZipLibzip::ZipLibzip(std::function<void()> pompa, int poziomKompresji, int watki)
@@ -519,17 +715,24 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         });
     }
 
-    int kodBledu = 0;
     // Without ZIP_TRUNCATE: an existing archive is added to. A file that is not a ZIP archive is
     // refused here and left alone.
+    PlikArchiwum plikArchiwum(archiwum);
+    zip_error_t bladOtwarcia;
+    zip_error_init(&bladOtwarcia);
+    zip_source_t* zrodloArchiwum = plikArchiwum.zrodlo(&bladOtwarcia);
     std::unique_ptr<zip_t, ZwalniaczZip> za(
-        zip_open(SciezkaDlaLibzip(archiwum).constData(), ZIP_CREATE, &kodBledu));
+        zrodloArchiwum ? zip_open_from_source(zrodloArchiwum, ZIP_CREATE, &bladOtwarcia) : nullptr);
     if (!za) {
+        zip_source_free(zrodloArchiwum);
         wynik.zapisano = false;
         wynik.problemy.append(QStringLiteral("Nie można otworzyć archiwum ") + Natywna(archiwum) +
-                              QStringLiteral(": ") + TekstBleduLibzip(kodBledu));
+                              QStringLiteral(": ") +
+                              QString::fromLocal8Bit(zip_error_strerror(&bladOtwarcia)));
+        zip_error_fini(&bladOtwarcia);
         return wynik;
     }
+    zip_error_fini(&bladOtwarcia);
 
     for (const PlikDoArchiwum& plik : std::as_const(zbieracz.pliki)) {
         pompa.pompuj();
@@ -610,10 +813,13 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         },
         nullptr, &pompa);
 
-    // libzip writes into a temporary file beside the archive and renames it at the end: when this
-    // fails, the archive that was there before is still whole.
+    // libzip writes into a temporary file beside the archive that takes the archive's name at the end,
+    // once it is on the disk (PlikArchiwum): when this fails, the archive that was there before is
+    // still whole.
     if (zip_close(za.get()) != 0) {
-        const QString tekst = QString::fromLocal8Bit(zip_strerror(za.get()));
+        const QString tekst = plikArchiwum.opisBledu().isEmpty()
+                                  ? QString::fromLocal8Bit(zip_strerror(za.get()))
+                                  : plikArchiwum.opisBledu();
         za.reset();
         if (kompresja)
             kompresja->zatrzymaj();

@@ -2,12 +2,12 @@
 
 #include "core/Blad.h"
 #include "platform/TekstKonsoli.h"
+#include "platform/TrwalyZapis.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
 
 namespace zapasnik {
 
@@ -71,11 +71,12 @@ void Dziennik::obserwuj(Obserwator przyDodaniu, ObserwatorCzyszczenia przyCzyszc
 
 bool ZamienPlik(const QString& zrodlo, const QString& cel, QString* blad)
 {
-    std::error_code kod;
-    std::filesystem::rename(QFileInfo(zrodlo).filesystemFilePath(), QFileInfo(cel).filesystemFilePath(), kod);
-    if (kod && blad)
-        *blad = QString::fromLocal8Bit(kod.message());
-    return !kod;
+    std::string opis;
+    const bool udane = platforma::ZamienPlikTrwale(QDir::toNativeSeparators(zrodlo).toStdString(),
+                                                   QDir::toNativeSeparators(cel).toStdString(), &opis);
+    if (!udane && blad)
+        *blad = QString::fromStdString(opis);
+    return udane;
 }
 
 } // namespace zapasnik

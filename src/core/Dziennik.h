@@ -25,8 +25,9 @@ public:
     QString tekst() const;
 
     // Saves the log to `plik`, replacing it, in the system's ANSI code page without a byte-order mark.
-    // The text goes into a new file beside it that then takes its name, so a link planted under that
-    // name is replaced, never written through, and a failure leaves the old file whole.
+    // The text goes into a new file beside it that then takes its name (ZamienPlik), so a link planted
+    // under that name is replaced, never written through, and a failure or a power cut leaves the old
+    // file whole.
     // Throws BladZapasnika when the file cannot be written.
     void zapisz(const QString& plik) const;
 
@@ -40,7 +41,9 @@ private:
 };
 
 // Gives the file `zrodlo` the name `cel` in one step. Whatever stood under `cel` (a file, a link) is
-// replaced; a link is never followed. False, with the reason in `blad`, when it cannot be done.
+// replaced; a link is never followed. The file is put on the disk before it takes the name, and the
+// folder after, so that a power cut leaves `cel` whole, old or new. False, with the reason in `blad`,
+// when it cannot be done.
 bool ZamienPlik(const QString& zrodlo, const QString& cel, QString* blad = nullptr);
 
 } // namespace zapasnik

@@ -1,6 +1,7 @@
 #include "programs/HistoriaKopii.h"
 
 #include "core/Blad.h"
+#include "platform/TrwalyZapis.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,24 +175,22 @@ void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis)
         throw BladZapasnika(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
                                 .arg(QDir::toNativeSeparators(sciezka), opis));
     };
-    const QFileInfo info(sciezka);
-    if (info.isSymLink() || (info.exists() && !info.isFile()))
+    // One write of the whole line to a file opened for appending, under a lock the writers share: two
+    // jobs that write at once lose nothing and mix no lines.
+    std::string opis;
+    switch (platforma::DopiszWiersz(QDir::toNativeSeparators(sciezka).toStdString(),
+                                    (WierszHistorii(wpis) + QStringLiteral("\r\n")).toStdString(),
+                                    (NaglowekHistorii() + QStringLiteral("\r\n")).toStdString(), "\r\n",
+                                    &opis)) {
+    case platforma::WynikDopisania::Dopisano:
+        return;
+    case platforma::WynikDopisania::NieZwyklyPlik:
         blad(QStringLiteral("to nie jest zwykły plik."));
-    QFile plik(sciezka);
-    if (!plik.open(QIODevice::ReadWrite))
-        blad(plik.errorString());
-    QByteArray dopisek;
-    const qint64 rozmiar = plik.size();
-    if (rozmiar == 0) {
-        dopisek = NaglowekHistorii().toUtf8() + "\r\n";
-    } else if (plik.seek(rozmiar - 1)) {
-        char ostatni = 0;
-        if (plik.getChar(&ostatni) && ostatni != '\n')
-            dopisek = "\r\n";
+        return;
+    case platforma::WynikDopisania::Blad:
+        blad(QString::fromStdString(opis));
+        return;
     }
-    dopisek += WierszHistorii(wpis).toUtf8() + "\r\n";
-    if (!plik.seek(rozmiar) || plik.write(dopisek) != dopisek.size() || !plik.flush())
-        blad(plik.errorString());
 }
 
 QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete)

@@ -61,7 +61,9 @@ std::optional<WpisHistorii> WpisZWiersza(const QString& wiersz);
 
 // Appends `wpis` to historia.csv in `archiwum`, with the header when the file is new or empty; a
 // damaged last line (no line end) is closed first so the record stands on a line of its own. Never
-// writes through a link. Throws BladZapasnika naming the file when it cannot be written.
+// writes through a link. Jobs that append at the same time (several processes) lose no record and mix
+// no lines, and the record is on the disk when the call returns (platforma::DopiszWiersz). Throws
+// BladZapasnika naming the file when it cannot be written.
 void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis);
 
 // The records of historia.csv in `archiwum`, in file order; lines that are no record are skipped and

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -79,6 +81,42 @@ TEST_F(HistoriaKopiiTest, UszkodzonaHistoriaNieZatrzymujeZapisu)
     ASSERT_EQ(wpisy.size(), 2);
     EXPECT_EQ(wpisy.at(0).stempel, QStringLiteral("2024.03.04_07.30.00"));
     EXPECT_EQ(wpisy.at(1).stempel, QStringLiteral("2024.03.05_07.30.00"));
+}
+
+// Jobs that end at the same moment append at once, each opening the file itself: every record is kept,
+// whole, under one header, and no empty line comes between them.
+TEST_F(HistoriaKopiiTest, RownoczesneZapisyNieGubiaWpisow)
+{
+    constexpr int PISZACYCH = 4;
+    constexpr int WPISOW = 150;
+    {
+        std::vector<std::jthread> watki;
+        for (int p = 0; p < PISZACYCH; ++p)
+            watki.emplace_back([this, p] {
+                for (int i = 0; i < WPISOW; ++i) {
+                    WpisHistorii w = Wpis(QStringLiteral("2024.03.05_07.30.00"));
+                    w.nazwa = QStringLiteral("Lipa %1").arg(p);
+                    w.czasSekund = i;
+                    DopiszDoHistorii(katalog.path(), w);
+                }
+            });
+    }
+
+    const QByteArray tresc = CzytajPlik(plik());
+    EXPECT_TRUE(tresc.startsWith(NaglowekHistorii().toUtf8() + "\r\n"));
+    EXPECT_EQ(tresc.count(NaglowekHistorii().toUtf8()), 1);
+    EXPECT_FALSE(tresc.contains("\n\r\n"));
+    int pominiete = -1;
+    const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path(), &pominiete);
+    EXPECT_EQ(pominiete, 0);
+    ASSERT_EQ(wpisy.size(), PISZACYCH * WPISOW);
+    for (int p = 0; p < PISZACYCH; ++p) {
+        QList<qint64> czasy;
+        for (const WpisHistorii& w : wpisy)
+            if (w.nazwa == QStringLiteral("Lipa %1").arg(p))
+                czasy << w.czasSekund;
+        EXPECT_EQ(czasy.size(), WPISOW) << p;
+    }
 }
 
 TEST_F(HistoriaKopiiTest, BrakHistoriiToZeroWpisow)

@@ -1,5 +1,7 @@
 #include "platform/linux/ZapisAtomowy.h"
 
+#include "platform/TrwalyZapis.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -108,7 +110,8 @@ bool ZapiszPlikAtomowo(const std::string& sciezka, const std::string& tresc, mod
         ::unlink(tymczasowy.c_str());
         return false;
     }
-    return true;
+    // The new name, too, must be on the disk before the file counts as written.
+    return ZapiszKatalogNaDysk(katalog.empty() ? std::string(".") : katalog);
 }
 
 } // namespace zapasnik::platforma

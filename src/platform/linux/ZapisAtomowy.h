@@ -16,10 +16,11 @@ enum class StanOdczytu
 
 StanOdczytu CzytajCalyPlik(const std::string& sciezka, std::string& tresc);
 
-// Writes `tresc` into a temporary file in the same folder, flushes it to the disk and renames it over
-// `sciezka`. An existing file keeps its permissions (and its owner where that can be kept); a new one
-// gets `trybNowego` less the umask. A link is followed: the file it names is replaced. False when
-// anything fails; the old file is then untouched and no temporary file is left behind.
+// Writes `tresc` into a temporary file in the same folder, flushes it to the disk, renames it over
+// `sciezka` and flushes the folder. An existing file keeps its permissions (and its owner where that
+// can be kept); a new one gets `trybNowego` less the umask. A link is followed: the file it names is
+// replaced. False when anything fails; the old file is then untouched (unless only the folder's flush
+// failed) and no temporary file is left behind.
 bool ZapiszPlikAtomowo(const std::string& sciezka, const std::string& tresc, mode_t trybNowego = 0666);
 
 } // namespace zapasnik::platforma

@@ -1,6 +1,7 @@
 // INI files key at a time through the system's private-profile functions. They keep the file in the
 // ANSI code page and write it in place.
 #include "platform/PlikIni.h"
+#include "platform/TrwalyZapis.h"
 #include "platform/WpisIni.h"
 
 #include "platform/win32/Utf16.h"
@@ -32,6 +33,16 @@ std::wstring PelnaSciezka(const std::string& plik)
         }
         pelna.resize(ile);
     }
+}
+
+// What the private-profile functions wrote waits in the system's cache: it goes to the disk, with the
+// folder's entry of a file they made, before the write counts as done.
+bool NaDysk(const std::wstring& sciezka)
+{
+    const std::string plik = ZUtf16(sciezka);
+    const std::size_t separator = plik.find_last_of("\\/");
+    return ZapiszPlikNaDysk(plik) &&
+           (separator == std::string::npos || ZapiszKatalogNaDysk(plik.substr(0, separator + 1)));
 }
 
 std::string_view Przytnij(std::string_view tekst)
@@ -224,7 +235,8 @@ bool ZapiszWartoscIni(const std::string& plik, const std::string& sekcja, const 
     const std::wstring sciezka = PelnaSciezka(plik);
     const std::wstring sekcjaWPliku = Sekcja(sciezka, nazwaSekcji);
     return WritePrivateProfileStringW(sekcjaWPliku.c_str(), Klucz(sciezka, sekcjaWPliku, nazwaKlucza).c_str(),
-                                      NaUtf16(wartosc).c_str(), sciezka.c_str()) != FALSE;
+                                      NaUtf16(wartosc).c_str(), sciezka.c_str()) != FALSE &&
+           NaDysk(sciezka);
 }
 
 bool UsunSekcjeIni(const std::string& plik, const std::string& sekcja)
@@ -237,11 +249,11 @@ bool UsunSekcjeIni(const std::string& plik, const std::string& sekcja)
         const std::vector<std::wstring> sekcje = CzytajNazwy(sciezka, nullptr);
         const std::wstring wPliku = JakWPliku(sekcje, nazwa);
         if (std::find(sekcje.begin(), sekcje.end(), wPliku) == sekcje.end())
-            return i > 0 || !CzyNieczytelny(sciezka);
+            return i > 0 ? NaDysk(sciezka) : !CzyNieczytelny(sciezka);
         if (!WritePrivateProfileStringW(wPliku.c_str(), nullptr, nullptr, sciezka.c_str()))
             return false;
     }
-    return true;
+    return NaDysk(sciezka);
 }
 
 } // namespace zapasnik::platforma
