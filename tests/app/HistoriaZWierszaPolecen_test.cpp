@@ -145,7 +145,9 @@ TEST_F(HistoriaZWierszaPolecenTest, StanPorownujeWiekZLiczbaDni)
     stary.kod = QStringLiteral("KL");
     stary.konfiguracja = plik;
     stary.baza = WynikKroku::Wykonano;
-    QDir().mkpath(archiwum);
+    stary.rozmiarKopii = 5;
+    // The copy counts only while its backup is there.
+    ZapiszPlik(archiwum + QLatin1Char('/') + stary.stempel + QStringLiteral("/KL/baza.GDK"), "kopia");
     DopiszDoHistorii(archiwum, stary);
     for (const auto& [dni, kod] :
          {std::pair{"", 1}, std::pair{"2", 1}, std::pair{"3", 0}, std::pair{"5", 0}}) {
@@ -253,3 +255,153 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
     EXPECT_TRUE(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("*weryfikacja*")}).isEmpty());
     EXPECT_EQ(uruchom({QStringLiteral("--stan")}).kod, 1);
 }
+
+namespace {
+
+// A record of the history for --stan, relative to now, and what lies on disk for it.
+enum class PlikKopii
+{
+    Jest,               // KL/baza.GDK of the recorded size
+    Brak,               // deleted (only the log stays)
+    InnyRozmiar,        // a backup of another size: another program's of the same kind
+    Dowiazanie,         // KL/baza.GDK is a link to a backup elsewhere
+    StempelDowiazaniem, // the stamp folder is a link to a folder elsewhere that holds the backup
+};
+
+struct RekordStanu
+{
+    qint64 sekundyOdTeraz;
+    PlikKopii plik = PlikKopii::Jest;
+    bool weryfikacjaNieukonczona = false; // "nie wykonano" and the record's result "BŁĄD"
+};
+
+struct PrzypadekStanu
+{
+    const char* opis;
+    std::vector<RekordStanu> rekordy;
+    int kod;
+    // Texts the output holds, each followed by the stamp of the record of that index (-1: none).
+    std::vector<std::pair<const char*, int>> wyjscie;
+};
+
+void PrintTo(const PrzypadekStanu& p, std::ostream* os)
+{
+    *os << p.opis;
+}
+
+class StanKopiiNaDyskuTest : public HistoriaZWierszaPolecenTest,
+                             public ::testing::WithParamInterface<PrzypadekStanu>
+{
+};
+
+} // namespace
+
+// --stan counts a copy only while its backup is in the archive folder, and never one dated in the
+// future; a check that could not be completed leaves a good, unverified copy.
+TEST_P(StanKopiiNaDyskuTest, KopiaLiczySieTylkoGdyJestNaDyskuINieZPrzyszlosci)
+{
+    const PrzypadekStanu& p = GetParam();
+    const QString plik = katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+    ZapiszPlik(plik, "[PROGRAM]\r\nNAZWA=KL\r\n");
+    ustawienia({plik});
+    QDir().mkpath(archiwum);
+    const QString gdzieIndziej = katalog.sciezka() + QStringLiteral("/gdzie indziej");
+    const QDateTime teraz = QDateTime::currentDateTime();
+    QStringList stemple;
+    for (const RekordStanu& r : p.rekordy) {
+        WpisHistorii w;
+        w.stempel = Archiwizacja::StempelZadania(teraz.addSecs(r.sekundyOdTeraz));
+        w.kod = QStringLiteral("KL");
+        w.nazwa = QStringLiteral("Klon");
+        w.konfiguracja = plik;
+        w.baza = WynikKroku::Wykonano;
+        w.rozmiarKopii = 1000;
+        stemple << w.stempel;
+        const QString katalogStempla = archiwum + QLatin1Char('/') + w.stempel;
+        const QByteArray kopia(1000, 'k');
+        switch (r.plik) {
+        case PlikKopii::Jest:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/baza.GDK"), kopia);
+            break;
+        case PlikKopii::Brak:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/log_archiwum.txt"), "log");
+            break;
+        case PlikKopii::InnyRozmiar:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/baza_2.GDK"), QByteArray(999, 'k'));
+            break;
+        case PlikKopii::Dowiazanie:
+            ZapiszPlik(gdzieIndziej + QStringLiteral("/baza.GDK"), kopia);
+            QDir().mkpath(katalogStempla + QStringLiteral("/KL"));
+            ASSERT_TRUE(QFile::link(gdzieIndziej + QStringLiteral("/baza.GDK"),
+                                    katalogStempla + QStringLiteral("/KL/baza.GDK")));
+            break;
+        case PlikKopii::StempelDowiazaniem:
+            ZapiszPlik(gdzieIndziej + QStringLiteral("/KL/baza.GDK"), kopia);
+            ASSERT_TRUE(QFile::link(gdzieIndziej, katalogStempla));
+            break;
+        }
+        DopiszDoHistorii(archiwum, w);
+        if (r.weryfikacjaNieukonczona) {
+            // As the job records it: the check not done, the record's result a failure.
+            QByteArray tresc = CzytajPlik(archiwum + QStringLiteral("/historia.csv"));
+            ASSERT_TRUE(tresc.endsWith(";OK\r\n"));
+            tresc.chop(4);
+            ZapiszPlik(archiwum + QStringLiteral("/historia.csv"), tresc + "BŁĄD\r\n");
+        }
+    }
+
+    const Wynik w = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(w.kod, p.kod) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    for (const auto& [tekst, indeks] : p.wyjscie) {
+        const QString oczekiwany = QString::fromUtf8(tekst) + (indeks >= 0 ? stemple.at(indeks) : QString());
+        EXPECT_TRUE(w.wyjscie.contains(oczekiwany)) << oczekiwany.toStdString() << "\n"
+                                                    << w.wyjscie.toStdString();
+    }
+    EXPECT_TRUE(w.bledy.isEmpty()) << w.bledy.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, StanKopiiNaDyskuTest,
+    ::testing::Values(
+        PrzypadekStanu{"swieza_kopia", {{-7200}}, 0, {{"Klon: ostatnia kopia ", 0}, {"bez weryfikacji", -1}}},
+        PrzypadekStanu{"kopia_usunieta",
+                       {{-7200, PlikKopii::Brak}},
+                       1,
+                       {{"Klon: BRAK udanej kopii", -1},
+                        {"Klon: kopii ", 0},
+                        {" z historii nie ma już w katalogu archiwum", -1}}},
+        PrzypadekStanu{"starsza_zostala",
+                       {{-18000}, {-7200, PlikKopii::Brak}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 0}, {"Klon: kopii ", 1}}},
+        PrzypadekStanu{
+            "z_przyszlosci",
+            {{86400}},
+            1,
+            {{"Klon: BRAK udanej kopii", -1},
+             {"Klon: UWAGA - kopia ", 0},
+             {" ma datę z przyszłości (zegar komputera mógł się spieszyć), więc nie jest liczona jako "
+              "aktualna",
+              -1}}},
+        PrzypadekStanu{"z_przyszlosci_i_swieza",
+                       {{86400}, {-7200}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 1}, {"Klon: UWAGA - kopia ", 0}}},
+        PrzypadekStanu{
+            "z_przyszlosci_i_stara",
+            {{86400 * 3}, {-86400 * 3}},
+            1,
+            {{"Klon: ostatnia kopia ", 1}, {" - STARSZA NIŻ 1 dni", -1}, {"Klon: UWAGA - kopia ", 0}}},
+        PrzypadekStanu{
+            "kopia_innego_programu", {{-7200, PlikKopii::InnyRozmiar}}, 1, {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{
+            "dowiazanie_do_kopii", {{-7200, PlikKopii::Dowiazanie}}, 1, {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{"stempel_dowiazaniem",
+                       {{-7200, PlikKopii::StempelDowiazaniem}},
+                       1,
+                       {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{"weryfikacja_nieukonczona",
+                       {{-7200, PlikKopii::Jest, true}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 0}, {"bez weryfikacji", -1}}}),
+    [](const ::testing::TestParamInfo<PrzypadekStanu>& info) { return std::string(info.param.opis); });
