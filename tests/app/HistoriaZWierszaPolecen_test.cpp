@@ -15,6 +15,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace zapasnik;
 using namespace zapasnik::testy;
 
@@ -30,6 +35,12 @@ protected:
         narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
+    }
+
+    void TearDown() override
+    {
+        if (!zamontowany.isEmpty())
+            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
     }
 
     Wynik uruchom(const QStringList& argumenty)
@@ -82,6 +93,7 @@ protected:
     KatalogDlaSerwera katalog;
     QString narzedzie;
     QString archiwum;
+    QString zamontowany;
 };
 
 } // namespace
@@ -405,3 +417,43 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        {{"Klon: ostatnia kopia ", 0}, {"bez weryfikacji", -1}}}),
     [](const ::testing::TestParamInfo<PrzypadekStanu>& info) { return std::string(info.param.opis); });
+
+// A check that ran out of disk for its temporary database could not be completed: the log and the
+// errors say so and why, the job fails, but the history keeps a good, unverified copy that --stan counts.
+TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
+    ASSERT_TRUE(QDir().mkpath(archiwum));
+    // Room for a backup of a few kilobytes, the reports, the log and the history; not for the restored
+    // database of more than a megabyte.
+    if (mount("tmpfs", QFile::encodeName(archiwum).constData(), "tmpfs", 0, "size=512k,mode=0755") != 0)
+        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+                     << "): the test needs root's rights";
+    zamontowany = archiwum;
+
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    const QString linia = QStringLiteral("Weryfikacja kopii: nie udało się ukończyć sprawdzenia kopii: brak "
+                                         "miejsca na dysku na bazę tymczasową ");
+    const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
+    const QStringList nieukonczone = linie.filter(linia);
+    ASSERT_EQ(nieukonczone.size(), 1) << w.wyjscie.toStdString();
+    EXPECT_TRUE(nieukonczone.first().startsWith(linia));
+    EXPECT_TRUE(linie.at(linie.indexOf(nieukonczone.first()) - 1)
+                    .startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    EXPECT_FALSE(w.wyjscie.contains(QStringLiteral("BŁĄD - kopii nie da się odtworzyć")))
+        << w.wyjscie.toStdString();
+    EXPECT_TRUE(w.bledy.contains(linia)) << w.bledy.toStdString();
+
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().baza, WynikKroku::Wykonano);
+    EXPECT_EQ(historia.first().weryfikacja, WynikKroku::NieWykonano);
+    EXPECT_TRUE(CzytajPlik(archiwum + QStringLiteral("/historia.csv")).endsWith(";BŁĄD\r\n"));
+    EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
+
+    const Wynik stan = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(stan.kod, 0) << stan.wyjscie.toStdString();
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("bez weryfikacji"))) << stan.wyjscie.toStdString();
+}
