@@ -268,6 +268,20 @@ QString UnikalnaNazwaKopii(QSet<QString>& uzyte, const QString& katalogKopii, co
     return wynik;
 }
 
+// The listed programs whose newest copies retention keeps: each by its konfig.ini, with its kind code
+// when the file gives a usable one.
+QList<ChronionyProgram> ProgramyDoOchrony(const ListaProgramow& lista)
+{
+    QList<ChronionyProgram> programy;
+    for (const QString& plik : lista.KONFIG()) {
+        QString kod = CzyCzytelny(plik) ? NazwaProgramu(plik) : QString();
+        if (!PowodOdrzuceniaNazwy(kod).isEmpty())
+            kod.clear();
+        programy.push_back({NazwaWyswietlana(plik), plik, kod});
+    }
+    return programy;
+}
+
 } // namespace
 
 Archiwizacja::Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista)
@@ -358,6 +372,8 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
     const QString stempel = StempelZadania(start);
     const QStringList pozostalosci = UsunPozostalosciKopii(wejscie.archiwum);
     QSet<QString> uzyteNazwyKopii;
+    // What retention keeps of every listed program; a kept folder is named once in the job's log.
+    OchronaKopii ochrona;
 
     bool przerwane = false;
     auto czyPrzerwano = [&] {
@@ -621,8 +637,12 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
             // A copy folder that was due to go but stays (something in it could not be deleted) is
             // named in the log by the deletion itself; the job counts it as a failed step.
-            if (wejscie.usuwacKopie && !UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f))
-                blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+            if (wejscie.usuwacKopie) {
+                ochrona.programy = ProgramyDoOchrony(m_lista);
+                ochrona.weryfikacja = wejscie.weryfikuj;
+                if (!UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f, ochrona))
+                    blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+            }
 
             const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
             // A ZIP step reports through `wykonaj`: what it shows (log lines, messages, failures) is

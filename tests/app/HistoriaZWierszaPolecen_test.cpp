@@ -457,3 +457,74 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
     EXPECT_EQ(stan.kod, 0) << stan.wyjscie.toStdString();
     EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("bez weryfikacji"))) << stan.wyjscie.toStdString();
 }
+
+// Retention with two listed programs whose databases are gone: each keeps the folder of its own last
+// backup, however old, and names it once in the job's log; other old copy folders go, and so does an
+// old file named by a stamp, while a file that only looks like one stays.
+TEST_F(HistoriaZWierszaPolecenTest, UsuwanieZostawiaOstatniaKopieKazdegoProgramu)
+{
+    QStringList programy;
+    for (const auto& [folder, kod] : {std::pair{"Klon", "KL"}, std::pair{"Cis", "CI"}})
+        programy << UtworzKonfigProgramu(katalog.sciezka() + QLatin1Char('/') + QLatin1String(folder),
+                                         QLatin1String(kod), QStringLiteral("localhost"),
+                                         katalog.sciezka() + QStringLiteral("/nie ma"),
+                                         QStringLiteral("baza.fdb"));
+    QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
+                       "\r\nCzy_Usuwac=T\r\nIle_Dni_Usuwac=7\r\n[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
+                       "[LISTA]\r\n";
+    for (int i = 0; i < programy.size(); ++i)
+        tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
+    ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+
+    const QDateTime teraz = QDateTime::currentDateTime();
+    struct Kopia
+    {
+        int dni;
+        int program; // in `programy`
+        bool udana;
+    };
+    const Kopia kopie[] = {{40, 0, false}, {30, 0, true}, {20, 1, true}, {10, 0, false}, {10, 1, false}};
+    QDir().mkpath(archiwum);
+    for (const Kopia& k : kopie) {
+        WpisHistorii w;
+        w.stempel = Archiwizacja::StempelZadania(teraz.addDays(-k.dni));
+        w.kod = k.program == 0 ? QStringLiteral("KL") : QStringLiteral("CI");
+        w.konfiguracja = programy[k.program];
+        w.baza = k.udana ? WynikKroku::Wykonano : WynikKroku::Blad;
+        w.rozmiarKopii = k.udana ? 3000 : 0;
+        const QString rodzaj = archiwum + QLatin1Char('/') + w.stempel + QLatin1Char('/') + w.kod;
+        ZapiszPlik(rodzaj + QStringLiteral("/log_archiwum.txt"), "log");
+        if (k.udana)
+            ZapiszPlik(rodzaj + QStringLiteral("/baza.GDK"), QByteArray(3000, 'k'));
+        DopiszDoHistorii(archiwum, w);
+    }
+    const QString staryPlik = archiwum + QLatin1Char('/') + Archiwizacja::StempelZadania(teraz.addDays(-50));
+    const QString podobny = archiwum + QStringLiteral("/2020.01.01_00.00.00.txt");
+    for (const QString& plik : {staryPlik, podobny}) {
+        ZapiszPlik(plik, "x");
+        UstawCzasModyfikacji(plik, teraz.addDays(-50));
+    }
+    auto stempelSprzed = [&](int dni) { return Archiwizacja::StempelZadania(teraz.addDays(-dni)); };
+    for (int dni : {40, 30, 20, 10})
+        UstawCzasModyfikacji(archiwum + QLatin1Char('/') + stempelSprzed(dni), teraz.addDays(-dni));
+
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString();
+
+    for (int dni : {30, 20})
+        EXPECT_TRUE(QFileInfo::exists(archiwum + QLatin1Char('/') + stempelSprzed(dni))) << dni;
+    for (int dni : {40, 10})
+        EXPECT_FALSE(QFileInfo::exists(archiwum + QLatin1Char('/') + stempelSprzed(dni))) << dni;
+    EXPECT_FALSE(QFileInfo::exists(staryPlik));
+    EXPECT_TRUE(QFileInfo::exists(podobny));
+    for (const auto& [dni, nazwa] : {std::pair{30, "Klon"}, std::pair{20, "Cis"}}) {
+        const QString zachowano = QStringLiteral("Zachowano katalog kopii: ") +
+                                  QDir::toNativeSeparators(archiwum + QLatin1Char('/') + stempelSprzed(dni));
+        const QStringList linie = w.wyjscie.split(QLatin1Char('\n')).filter(zachowano);
+        ASSERT_EQ(linie.size(), 1) << w.wyjscie.toStdString();
+        EXPECT_TRUE(linie.first().endsWith(QStringLiteral(", bo zawiera ostatnią kopię bazy programu ") +
+                                           QLatin1String(nazwa) + QLatin1Char('.')))
+            << linie.first().toStdString();
+    }
+    EXPECT_FALSE(w.wyjscie.contains(QFileInfo(staryPlik).fileName())) << w.wyjscie.toStdString();
+}
