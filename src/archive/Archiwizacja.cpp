@@ -3,6 +3,7 @@
 #include "archive/UsuwanieKopii.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "platform/Konwencje.h"
 #include "platform/TrwalyZapis.h"
 #include "platform/WlascicielPliku.h"
 #include "programs/DziennikZadania.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -109,6 +111,49 @@ QString TekstOkresu(std::chrono::milliseconds okres)
     if (ms % 1000 == 0)
         return QStringLiteral("%1 s").arg(ms / 1000);
     return QStringLiteral("%1 ms").arg(ms);
+}
+
+// Free space below this where the temporary database of a check was being written, after gbak failed,
+// means the disk is full: the database grows by pages of at most 32 KiB.
+constexpr std::uintmax_t MALO_MIEJSCA = 1024 * 1024;
+
+// True when gbak's test restore into `baza` failed for want of room: the system's reason as Firebird
+// prints it (POSIX, and the Windows texts in English and Polish), or whatever its language, hardly any
+// free space left on the disk of `baza`.
+bool CzyBrakMiejsca(const QString& wyjscie, const QString& baza)
+{
+    for (const char* tekst : {"No space left on device", "There is not enough space on the disk",
+                              "The disk is full", "Za mało miejsca na dysku", "Dysk jest zapełniony"})
+        if (wyjscie.contains(QString::fromUtf8(tekst), Qt::CaseInsensitive))
+            return true;
+    std::error_code blad;
+    const std::filesystem::space_info miejsce = std::filesystem::space(
+        platforma::SciezkaSystemowa(QFileInfo(baza).absolutePath().toStdString()), blad);
+    return !blad && miejsce.available < MALO_MIEJSCA;
+}
+
+// Why a test restore into `baza` that gbak ended with `kod` could not check the backup, or an empty
+// text when gbak refused the backup itself. Firebird names the file it could not create or write in
+// its I/O errors: one about the temporary database is no fault of the backup.
+QString PowodNieukonczeniaOdtwarzania(int kod, const QString& wyjscie, const QString& program,
+                                      const QString& baza, std::chrono::milliseconds limitBezczynnosci)
+{
+    if (kod == platforma::KOD_PRZERWANY)
+        return QStringLiteral("gbak zatrzymano, bo zadanie przerwano.");
+    if (kod == platforma::KOD_ZATRZYMANY)
+        return QStringLiteral("gbak przez %1 nie wypisał niczego ani nie powiększył bazy tymczasowej, więc "
+                              "został zatrzymany.")
+            .arg(TekstOkresu(limitBezczynnosci));
+    if (kod == platforma::KOD_NIE_URUCHOMIONO)
+        return QStringLiteral("nie można uruchomić programu ") + QDir::toNativeSeparators(program) +
+               QLatin1Char('.');
+    const QString plik = QDir::toNativeSeparators(baza);
+    if (CzyBrakMiejsca(wyjscie, baza))
+        return QStringLiteral("brak miejsca na dysku na bazę tymczasową ") + plik + QLatin1Char('.');
+    for (const QString& linia : wyjscie.split(QLatin1Char('\n')))
+        if (linia.contains(QStringLiteral("I/O error")) && linia.contains(QFileInfo(baza).fileName()))
+            return QStringLiteral("nie można zapisać bazy tymczasowej ") + plik + QLatin1Char('.');
+    return {};
 }
 
 bool CzyCzytelny(const QString& plik)
@@ -266,6 +311,20 @@ QString UnikalnaNazwaKopii(QSet<QString>& uzyte, const QString& katalogKopii, co
     return wynik;
 }
 
+// The listed programs whose newest copies retention keeps: each by its konfig.ini, with its kind code
+// when the file gives a usable one.
+QList<ChronionyProgram> ProgramyDoOchrony(const ListaProgramow& lista)
+{
+    QList<ChronionyProgram> programy;
+    for (const QString& plik : lista.KONFIG()) {
+        QString kod = CzyCzytelny(plik) ? NazwaProgramu(plik) : QString();
+        if (!PowodOdrzuceniaNazwy(kod).isEmpty())
+            kod.clear();
+        programy.push_back({NazwaWyswietlana(plik), plik, kod});
+    }
+    return programy;
+}
+
 } // namespace
 
 Archiwizacja::Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista)
@@ -357,6 +416,8 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
     const QStringList dostepSerwera = PosprzatajDostepSerwera(wejscie.archiwum, blad);
     const QStringList pozostalosci = UsunPozostalosciKopii(wejscie.archiwum);
     QSet<QString> uzyteNazwyKopii;
+    // What retention keeps of every listed program; a kept folder is named once in the job's log.
+    OchronaKopii ochrona;
 
     bool przerwane = false;
     auto czyPrzerwano = [&] {
@@ -373,14 +434,20 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
     // The check of a fresh backup: gbak restores it into a temporary database beside it (a plain path,
     // so the client restores it itself where it can and the server needs no access to the copy
-    // folder), the database is opened and deleted. A backup that does not restore is a failed step.
-    auto weryfikuj = [&](const QString& kopia, const std::function<void(const QString&)>& niepowodzenie) {
+    // folder), the database is opened and deleted. A backup that gbak refuses, or whose database does
+    // not open, fails the check and the step. A check that could not be completed (stopped, stalled,
+    // gbak not started, no room or no way to write the temporary database) says why and is a failed
+    // step of the job, while the copy stays a good, unverified one in the history.
+    auto weryfikuj = [&](const QString& kopia, const std::function<void(const QString&)>& niepowodzenie,
+                         WpisHistorii& wpis) {
         const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
         QString wyjscie;
-        QString powod;
-        if (!UsunPlikLubLacze(baza)) {
-            powod =
-                QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) + QLatin1Char('.');
+        QString odrzucenie;   // why the backup is broken
+        QString nieukonczone; // why it could not be checked
+        const bool wolne = UsunPlikLubLacze(baza);
+        if (!wolne) {
+            nieukonczone = QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) +
+                           QStringLiteral(", który zajmuje miejsce bazy tymczasowej.");
         } else {
             try {
                 ZlecenieUruchomienia z = ZlecenieGbak(
@@ -392,29 +459,46 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                 const int kodWyjscia = m_z.uruchamiacz.Uruchom(z, &wyjscie);
                 if (kodWyjscia == platforma::KOD_PRZERWANY)
                     przerwane = true;
-                if (kodWyjscia != 0)
-                    powod = QStringLiteral("gbak zakończył odtwarzanie kopii z kodem %1.").arg(kodWyjscia);
-                else if (RozmiarPliku(baza) == 0)
-                    powod = QStringLiteral("gbak nie utworzył bazy z kopii.");
-                else if (m_z.otworzBaze)
-                    powod = m_z.otworzBaze(baza, haslo);
+                if (kodWyjscia != 0) {
+                    nieukonczone = PowodNieukonczeniaOdtwarzania(kodWyjscia, wyjscie, z.program, baza,
+                                                                 m_z.limitBezczynnosci);
+                    if (nieukonczone.isEmpty())
+                        odrzucenie =
+                            QStringLiteral("gbak zakończył odtwarzanie kopii z kodem %1.").arg(kodWyjscia);
+                } else if (RozmiarPliku(baza) == 0) {
+                    nieukonczone =
+                        QStringLiteral("gbak zakończył odtwarzanie bez błędu, ale nie zapisał bazy "
+                                       "tymczasowej.");
+                } else if (m_z.otworzBaze) {
+                    odrzucenie = m_z.otworzBaze(baza, haslo);
+                }
             } catch (const std::exception&) {
-                powod = QStringLiteral("błąd podczas uruchamiania gbak.");
+                nieukonczone = QStringLiteral("błąd podczas uruchamiania gbak.");
             }
         }
         const bool usunieto = UsunPlikLubLacze(baza);
-        if (powod.isEmpty() && !usunieto)
-            powod =
-                QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) + QLatin1Char('.');
-        if (powod.isEmpty()) {
+        if (!odrzucenie.isEmpty()) {
+            log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
+            if (!wyjscie.trimmed().isEmpty())
+                log.dodaj(wyjscie);
+            niepowodzenie(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + odrzucenie);
+            wpis.weryfikacja = WynikKroku::Blad;
+        } else if (!nieukonczone.isEmpty()) {
+            niepowodzenie(TEKST_WERYFIKACJA_NIEUKONCZONA + nieukonczone);
+            if (!wyjscie.trimmed().isEmpty())
+                log.dodaj(wyjscie);
+            wpis.weryfikacja = WynikKroku::NieWykonano;
+            wpis.bladPozaKrokami = true;
+        } else {
             log.dodaj(TEKST_WERYFIKACJA_UDANA);
-            return WynikKroku::Wykonano;
+            wpis.weryfikacja = WynikKroku::Wykonano;
         }
-        log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
-        if (!wyjscie.trimmed().isEmpty())
-            log.dodaj(wyjscie);
-        niepowodzenie(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + powod);
-        return WynikKroku::Blad;
+        // What the check leaves behind goes at the next job; until then it is a failure of this one.
+        if (wolne && !usunieto) {
+            niepowodzenie(QStringLiteral("Nie można usunąć bazy tymczasowej weryfikacji ") +
+                          QDir::toNativeSeparators(baza) + QLatin1Char('.'));
+            wpis.bladPozaKrokami = wpis.bladPozaKrokami || wpis.weryfikacja != WynikKroku::Blad;
+        }
     };
 
     // The database step, up to its closing empty line. gbak writes under the temporary name; the
@@ -520,7 +604,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
             if (powod.isEmpty()) {
                 wpis.rozmiarKopii = qint64(RozmiarPliku(kopia));
                 if (wejscie.weryfikuj && !czyPrzerwano())
-                    wpis.weryfikacja = weryfikuj(kopia, niepowodzenieKroku);
+                    weryfikuj(kopia, niepowodzenieKroku, wpis);
             }
         } catch (const std::exception&) {
             log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
@@ -604,8 +688,12 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 
             // A copy folder that was due to go but stays (something in it could not be deleted) is
             // named in the log by the deletion itself; the job counts it as a failed step.
-            if (wejscie.usuwacKopie && !UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f))
-                blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+            if (wejscie.usuwacKopie) {
+                ochrona.programy = ProgramyDoOchrony(m_lista);
+                ochrona.weryfikacja = wejscie.weryfikuj;
+                if (!UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f, ochrona))
+                    blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+            }
 
             const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
             // A ZIP step reports through `wykonaj`: what it shows (log lines, messages, failures) is

@@ -50,6 +50,9 @@ inline const QString TEKST_WERYFIKACJA_UDANA =
     QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie.");
 inline const QString TEKST_WERYFIKACJA_NIEUDANA =
     QStringLiteral("Weryfikacja kopii: BŁĄD - kopii nie da się odtworzyć.");
+// A check that could not be completed (the reason follows): the copy is neither verified nor condemned.
+inline const QString TEKST_WERYFIKACJA_NIEUKONCZONA =
+    QStringLiteral("Weryfikacja kopii: nie udało się ukończyć sprawdzenia kopii: ");
 // The log's line of a job that catches up a copy slot missed while the tool was not running.
 inline const QString TEKST_NADROBIENIE =
     QStringLiteral("Zadanie nadrabia kopię pominiętą, gdy program nie był uruchomiony.");

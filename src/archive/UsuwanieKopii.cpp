@@ -2,6 +2,10 @@
 
 #include "core/Sciezki.h"
 #include "platform/UsuwanieDrzewa.h"
+#include "programs/HistoriaKopii.h"
+#include "programs/KopieNaDysku.h"
+
+#include <QMap>
 
 #include <algorithm>
 #include <vector>
@@ -18,30 +22,69 @@ QDateTime DataWpisu(std::int64_t czasModyfikacji)
     return bezMilisekund.addSecs(-(bezMilisekund.time().second() % 2));
 }
 
-bool CzyKopiaBazy(const platforma::WpisKatalogu& wpis)
+// A listed program's records whose database step succeeded, dated no later than `teraz`, newest first
+// (of two with one stamp the later in the file first).
+QList<WpisHistorii> KopieProgramu(const QList<WpisHistorii>& historia, const ChronionyProgram& program,
+                                  const QDateTime& teraz)
 {
-    return !wpis.dowiazanie && wpis.rodzaj == platforma::RodzajWpisu::Plik && wpis.rozmiar > 0 &&
-           QString::fromStdString(wpis.nazwa).endsWith(QLatin1String(".GDK"), Qt::CaseInsensitive);
+    QList<WpisHistorii> kopie;
+    for (auto it = historia.crbegin(); it != historia.crend(); ++it)
+        if (it->baza == WynikKroku::Wykonano && !CzyZPrzyszlosci(*it, teraz) &&
+            CzyWpisProgramu(*it, program.konfiguracja))
+            kopie << *it;
+    std::stable_sort(kopie.begin(), kopie.end(), [](const WpisHistorii& a, const WpisHistorii& b) {
+        return ChwilaStempla(a.stempel) > ChwilaStempla(b.stempel);
+    });
+    return kopie;
 }
 
-// True when one of the copy folder's kind subfolders holds a database backup. Links are not followed:
-// what a link leads to is no part of the copy.
-bool CzyZawieraKopieBazy(const QString& katalogKopii)
+// The copy folders that stay whatever their age, each with why: for every program its newest whole
+// backup and, with the check on, its newest verified one. The history says which copy is whose; a
+// program it says nothing usable of keeps the newest folder whose kind folder holds a backup.
+QMap<QString, QStringList> ChronioneKopie(const QString& archiwum,
+                                          const std::vector<platforma::WpisKatalogu>& wpisy,
+                                          const QDateTime& teraz, const OchronaKopii& ochrona)
 {
-    std::vector<platforma::WpisKatalogu> rodzaje;
-    platforma::Tozsamosc tozsamosc;
-    if (!platforma::CzytajKatalog(katalogKopii.toStdString(), rodzaje, tozsamosc))
-        return false;
-    for (const platforma::WpisKatalogu& rodzaj : rodzaje) {
-        if (rodzaj.dowiazanie || rodzaj.rodzaj != platforma::RodzajWpisu::Katalog)
-            continue;
-        std::vector<platforma::WpisKatalogu> pliki;
-        const QString katalog = katalogKopii + SEP() + QString::fromStdString(rodzaj.nazwa);
-        if (platforma::CzytajKatalog(katalog.toStdString(), pliki, tozsamosc) &&
-            std::any_of(pliki.begin(), pliki.end(), CzyKopiaBazy))
-            return true;
+    QMap<QString, QStringList> chronione;
+    if (ochrona.programy.isEmpty())
+        return chronione;
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    const KopieNaDysku kopie(archiwum);
+    for (const ChronionyProgram& program : ochrona.programy) {
+        QString pelna;
+        QString zweryfikowana;
+        for (const WpisHistorii& w : KopieProgramu(historia, program, teraz)) {
+            const bool szukanaZweryfikowana =
+                ochrona.weryfikacja && zweryfikowana.isEmpty() && w.weryfikacja == WynikKroku::Wykonano;
+            if ((!pelna.isEmpty() && !szukanaZweryfikowana) || kopie.plikKopii(w).isEmpty())
+                continue;
+            if (pelna.isEmpty())
+                pelna = w.stempel;
+            if (szukanaZweryfikowana)
+                zweryfikowana = w.stempel;
+            if (!ochrona.weryfikacja || !zweryfikowana.isEmpty())
+                break;
+        }
+        if (pelna.isEmpty()) {
+            // Stamps sort by their time.
+            for (auto it = wpisy.rbegin(); it != wpisy.rend(); ++it) {
+                const QString nazwa = QString::fromStdString(it->nazwa);
+                const QDateTime chwila = ChwilaStempla(nazwa);
+                if (chwila.isValid() && chwila <= teraz && kopie.zawieraKopie(nazwa, program.kod)) {
+                    pelna = nazwa;
+                    break;
+                }
+            }
+        }
+        const QString doProgramu = QStringLiteral(" kopię bazy programu ") + program.nazwa;
+        if (!pelna.isEmpty())
+            chronione[pelna] << (pelna == zweryfikowana ? QStringLiteral("ostatnią") + doProgramu +
+                                                              QStringLiteral(" (zweryfikowaną)")
+                                                        : QStringLiteral("ostatnią") + doProgramu);
+        if (!zweryfikowana.isEmpty() && zweryfikowana != pelna)
+            chronione[zweryfikowana] << QStringLiteral("ostatnią zweryfikowaną") + doProgramu;
     }
-    return false;
+    return chronione;
 }
 
 bool CzyCyfry(QStringView tekst)
@@ -73,7 +116,7 @@ bool UsunKatalog(const QString& katalog)
 }
 
 bool UsunStareKopie(const QString& archiwum, int ileDni, const Zegar& zegar, Dziennik& dziennik,
-                    const Formaty& formaty)
+                    const Formaty& formaty, OchronaKopii& ochrona)
 {
     // An empty archive folder means the root, where the job then puts its copy folders too.
     const QString katalog = archiwum.isEmpty() ? SEP() : archiwum;
@@ -85,38 +128,42 @@ bool UsunStareKopie(const QString& archiwum, int ileDni, const Zegar& zegar, Dzi
         wpisy.begin(), wpisy.end(),
         [](const platforma::WpisKatalogu& a, const platforma::WpisKatalogu& b) { return a.nazwa < b.nazwa; });
 
-    auto sciezka = [&archiwum](const platforma::WpisKatalogu& wpis) {
-        return archiwum + SEP() + QString::fromStdString(wpis.nazwa);
-    };
-    auto czyKopia = [](const platforma::WpisKatalogu& wpis) {
-        return !wpis.dowiazanie && wpis.rodzaj == platforma::RodzajWpisu::Katalog &&
-               CzyNazwaStempla(QString::fromStdString(wpis.nazwa));
-    };
+    const QDateTime teraz = zegar.teraz();
+    const QMap<QString, QStringList> chronione = ChronioneKopie(katalog, wpisy, teraz, ochrona);
 
-    // The newest copy of the databases stays whatever its age: a run of failed jobs longer than the
-    // age limit must not leave no copy at all. Stamps sort by their time.
-    std::string chroniony;
-    for (auto it = wpisy.rbegin(); it != wpisy.rend(); ++it) {
-        if (czyKopia(*it) && CzyZawieraKopieBazy(sciezka(*it))) {
-            chroniony = it->nazwa;
-            break;
-        }
-    }
-
-    const QDateTime granica = zegar.teraz().addDays(-ileDni);
+    const QDateTime granica = teraz.addDays(-ileDni);
     bool wszystko = true;
     for (const platforma::WpisKatalogu& wpis : wpisy) {
         const QDateTime data = DataWpisu(wpis.czasModyfikacji);
-        if (!(data < granica) || !CzyNazwaStempla(QString::fromStdString(wpis.nazwa)))
+        const QString nazwa = QString::fromStdString(wpis.nazwa);
+        if (!(data < granica) || !CzyNazwaStempla(nazwa))
             continue;
-        // A link named like a copy folder goes as a link; a file is never a copy folder.
-        if (!wpis.dowiazanie && (wpis.rodzaj != platforma::RodzajWpisu::Katalog || wpis.nazwa == chroniony))
+        const QString sciezka = archiwum + SEP() + nazwa;
+        if (!wpis.dowiazanie && wpis.rodzaj != platforma::RodzajWpisu::Katalog) {
+            // A file named by a stamp is no copy folder, yet it goes too, without a word; one that
+            // stays is named.
+            if (wpis.rodzaj == platforma::RodzajWpisu::Plik &&
+                !platforma::UsunDrzewo(sciezka.toStdString())) {
+                dziennik.dodaj(QStringLiteral("Nie udało się usunąć pliku z katalogu archiwum: ") + sciezka);
+                wszystko = false;
+            }
             continue;
-        const QString kopia = sciezka(wpis);
-        const bool usunieto = UsunKatalog(kopia);
+        }
+        // A link named like a copy folder goes as a link, whatever it leads to.
+        if (!wpis.dowiazanie && chronione.contains(nazwa)) {
+            if (!ochrona.zgloszone.contains(sciezka)) {
+                ochrona.zgloszone.insert(sciezka);
+                dziennik.dodaj(QStringLiteral("Zachowano katalog kopii: ") + sciezka +
+                               QStringLiteral(" z dnia ") + formaty.tekstDaty(data.date()) +
+                               QStringLiteral(", bo zawiera ") +
+                               chronione.value(nazwa).join(QStringLiteral(", ")) + QLatin1Char('.'));
+            }
+            continue;
+        }
+        const bool usunieto = UsunKatalog(sciezka);
         dziennik.dodaj((usunieto ? QStringLiteral("Usunięto wszystkie kopie z katalogu: ")
                                  : QStringLiteral("Nie udało się usunąć kopii z katalogu: ")) +
-                       kopia + QStringLiteral(" z dnia ") + formaty.tekstDaty(data.date()));
+                       sciezka + QStringLiteral(" z dnia ") + formaty.tekstDaty(data.date()));
         wszystko = wszystko && usunieto;
     }
     return wszystko;

@@ -2,6 +2,7 @@
 
 #include "core/Komunikaty.h"
 #include "programs/HistoriaKopii.h"
+#include "programs/KopieNaDysku.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,23 +44,33 @@ int StanKopiiTekstowo(const QString& archiwum, const ListaProgramow& lista, int 
                      .arg(QDir::toNativeSeparators(archiwum + QLatin1Char('/') + PLIK_HISTORII))
               << Qt::endl;
 
+    const KopieNaDysku kopie(archiwum);
     bool wszystkie = true;
     for (int i = 0; i < lista.liczba(); ++i) {
         const QString nazwa = lista.nazwy().value(i);
-        const std::optional<WpisHistorii> kopia = OstatniaDobraKopia(historia, lista.KONFIG().at(i));
-        if (!kopia) {
+        const OcenaKopii ocena = OcenKopie(historia, lista.KONFIG().at(i), teraz, kopie);
+        if (!ocena.kopia) {
             wszystkie = false;
             wyjscie << nazwa << QStringLiteral(": BRAK udanej kopii") << Qt::endl;
-            continue;
+        } else {
+            const WpisHistorii& kopia = *ocena.kopia;
+            const qint64 wiek = ChwilaStempla(kopia.stempel).secsTo(teraz);
+            const bool aktualna = wiek <= qint64(dni) * 86400;
+            wszystkie = wszystkie && aktualna;
+            wyjscie << nazwa << QStringLiteral(": ostatnia kopia ") << kopia.stempel
+                    << QStringLiteral(", wiek ") << TekstWieku(wiek) << QStringLiteral(", ")
+                    << (kopia.weryfikacja == WynikKroku::Wykonano ? QStringLiteral("zweryfikowana")
+                                                                  : QStringLiteral("bez weryfikacji"))
+                    << (aktualna ? QString() : QStringLiteral(" - STARSZA NIŻ %1 dni").arg(dni)) << Qt::endl;
         }
-        const qint64 wiek = std::max<qint64>(0, ChwilaStempla(kopia->stempel).secsTo(teraz));
-        const bool aktualna = wiek <= qint64(dni) * 86400;
-        wszystkie = wszystkie && aktualna;
-        wyjscie << nazwa << QStringLiteral(": ostatnia kopia ") << kopia->stempel << QStringLiteral(", wiek ")
-                << TekstWieku(wiek) << QStringLiteral(", ")
-                << (kopia->weryfikacja == WynikKroku::Wykonano ? QStringLiteral("zweryfikowana")
-                                                               : QStringLiteral("bez weryfikacji"))
-                << (aktualna ? QString() : QStringLiteral(" - STARSZA NIŻ %1 dni").arg(dni)) << Qt::endl;
+        if (ocena.usunieta)
+            wyjscie << nazwa << QStringLiteral(": kopii ") << ocena.usunieta->stempel
+                    << QStringLiteral(" z historii nie ma już w katalogu archiwum") << Qt::endl;
+        if (ocena.zPrzyszlosci)
+            wyjscie << nazwa << QStringLiteral(": UWAGA - kopia ") << ocena.zPrzyszlosci->stempel
+                    << QStringLiteral(" ma datę z przyszłości (zegar komputera mógł się spieszyć), więc nie "
+                                      "jest liczona jako aktualna")
+                    << Qt::endl;
     }
     return wszystkie ? 0 : 1;
 }

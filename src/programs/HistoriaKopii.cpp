@@ -100,12 +100,17 @@ QString KluczKonfiguracji(const QString& plik)
     return QDir::cleanPath(QDir::fromNativeSeparators(plik));
 }
 
+bool CzyBladKroku(const WpisHistorii& w)
+{
+    return w.baza == WynikKroku::Blad || w.raporty == WynikKroku::Blad || w.pliki == WynikKroku::Blad ||
+           w.weryfikacja == WynikKroku::Blad;
+}
+
 } // namespace
 
 bool WpisHistorii::udany() const
 {
-    return baza != WynikKroku::Blad && raporty != WynikKroku::Blad && pliki != WynikKroku::Blad &&
-           weryfikacja != WynikKroku::Blad;
+    return !CzyBladKroku(*this) && !bladPozaKrokami;
 }
 
 QString TekstWyniku(WynikKroku wynik)
@@ -165,6 +170,8 @@ std::optional<WpisHistorii> WpisZWiersza(const QString& wiersz)
         return std::nullopt;
     w.uruchomienie = Uruchomienie(*uruchomienie);
     w.konfiguracja = pola->at(10);
+    // The result column says more than the steps only when something outside them failed.
+    w.bladPozaKrokami = pola->at(11) == QStringLiteral("BŁĄD") && !CzyBladKroku(w);
     return w;
 }
 
@@ -235,14 +242,29 @@ QDateTime ChwilaStempla(const QString& stempel)
     return QDateTime(data, czas);
 }
 
+bool CzyWpisProgramu(const WpisHistorii& wpis, const QString& konfiguracja)
+{
+    return KluczKonfiguracji(wpis.konfiguracja) == KluczKonfiguracji(konfiguracja);
+}
+
+bool CzyDobraKopia(const WpisHistorii& wpis)
+{
+    return wpis.baza == WynikKroku::Wykonano && wpis.weryfikacja != WynikKroku::Blad;
+}
+
+bool CzyZPrzyszlosci(const WpisHistorii& wpis, const QDateTime& teraz)
+{
+    const QDateTime chwila = ChwilaStempla(wpis.stempel);
+    return chwila.isValid() && chwila > teraz;
+}
+
 std::optional<WpisHistorii> OstatniaDobraKopia(const QList<WpisHistorii>& historia,
                                                const QString& konfiguracja)
 {
     const QString klucz = KluczKonfiguracji(konfiguracja);
     std::optional<WpisHistorii> najnowszy;
     for (const WpisHistorii& w : historia) {
-        if (w.baza != WynikKroku::Wykonano || w.weryfikacja == WynikKroku::Blad ||
-            KluczKonfiguracji(w.konfiguracja) != klucz)
+        if (!CzyDobraKopia(w) || KluczKonfiguracji(w.konfiguracja) != klucz)
             continue;
         if (!najnowszy || ChwilaStempla(w.stempel) >= ChwilaStempla(najnowszy->stempel))
             najnowszy = w;

@@ -42,8 +42,12 @@ struct WpisHistorii
     qint64 rozmiarKopii = 0; // bytes of the backup file, 0 when none was made
     qint64 czasSekund = 0;   // from the job's start to the end of this program
     Uruchomienie uruchomienie = Uruchomienie::Okno;
+    // Something went wrong that the steps' columns do not show: the check of the backup could not be
+    // completed (stopped, no room for its database...), so the copy is neither verified nor condemned.
+    // Stored as the record's result "BŁĄD" beside steps that did not fail, so the file keeps its columns.
+    bool bladPozaKrokami = false;
 
-    // Every step that ran succeeded.
+    // Every step that ran succeeded and nothing else went wrong.
     bool udany() const;
     bool operator==(const WpisHistorii&) const = default;
 };
@@ -73,7 +77,18 @@ QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete = nul
 // The moment of a job stamp (local time); invalid for a text that is no stamp.
 QDateTime ChwilaStempla(const QString& stempel);
 
-// The newest record of the program `konfiguracja` whose database step succeeded.
+// True when the record stands for the program `konfiguracja` (paths compared as the history writes them).
+bool CzyWpisProgramu(const WpisHistorii& wpis, const QString& konfiguracja);
+
+// True when the record stands for a good copy: its database step succeeded and its check, if any,
+// did not find the backup broken (a check that could not be completed leaves a good, unverified copy).
+bool CzyDobraKopia(const WpisHistorii& wpis);
+
+// True when the record's stamp is later than `teraz`: it was written while the clock was ahead (or the
+// clock has gone back since), so it tells nothing sure about how old the copy is.
+bool CzyZPrzyszlosci(const WpisHistorii& wpis, const QDateTime& teraz);
+
+// The newest record of the program `konfiguracja` that stands for a good copy (CzyDobraKopia).
 std::optional<WpisHistorii> OstatniaDobraKopia(const QList<WpisHistorii>& historia,
                                                const QString& konfiguracja);
 

@@ -1,5 +1,7 @@
 #include "schedule/StanZasobnika.h"
 
+#include "programs/KopieNaDysku.h"
+
 namespace zapasnik {
 
 namespace {
@@ -16,11 +18,13 @@ bool Udane(const QList<WpisHistorii>& wpisy)
 
 } // namespace
 
-QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia)
+QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia, const QDateTime& teraz)
 {
     QDateTime najnowsza;
     QString stempel;
     for (const WpisHistorii& w : historia) {
+        if (CzyZPrzyszlosci(w, teraz))
+            continue;
         const QDateTime chwila = ChwilaStempla(w.stempel);
         if (!najnowsza.isValid() || chwila >= najnowsza) {
             najnowsza = chwila;
@@ -36,7 +40,7 @@ QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia)
 
 void StanZasobnika::ostatnieZHistorii(const QList<WpisHistorii>& historia)
 {
-    const QList<WpisHistorii> wpisy = WpisyOstatniegoZadania(historia);
+    const QList<WpisHistorii> wpisy = WpisyOstatniegoZadania(historia, m_zegar.teraz());
     if (wpisy.isEmpty())
         return;
     m_ostatnie = ChwilaStempla(wpisy.first().stempel);
@@ -63,15 +67,18 @@ std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(const QList<WpisHi
                    .arg(m_formaty.tekstDatyICzasu(m_ostatnie), nieudane.join(QStringLiteral(", ")))};
 }
 
-std::optional<Powiadomienie> StanZasobnika::sprawdzWiekKopii(const QList<WpisHistorii>& historia,
+std::optional<Powiadomienie> StanZasobnika::sprawdzWiekKopii(const QString& archiwum,
+                                                             const QList<WpisHistorii>& historia,
                                                              const ListaProgramow& lista, int dni)
 {
     const QDateTime teraz = m_zegar.teraz();
     if (dni <= 0 || m_dzienAlarmu == teraz.date())
         return std::nullopt;
+    const KopieNaDysku kopie(archiwum);
     QStringList stare;
     for (int i = 0; i < lista.liczba(); ++i) {
-        const std::optional<WpisHistorii> kopia = OstatniaDobraKopia(historia, lista.KONFIG().at(i));
+        const std::optional<WpisHistorii> kopia =
+            OcenKopie(historia, lista.KONFIG().at(i), teraz, kopie).kopia;
         if (!kopia || ChwilaStempla(kopia->stempel).secsTo(teraz) > qint64(dni) * 86400)
             stare << lista.nazwy().value(i);
     }

@@ -40,8 +40,10 @@ public:
     void ostatnieZHistorii(const QList<WpisHistorii>& historia);
 
     // Once a day (the first call of each day that finds something): the programs of `lista` whose
-    // newest good copy is older than `dni` days, or that have none. 0 days turns it off.
-    std::optional<Powiadomienie> sprawdzWiekKopii(const QList<WpisHistorii>& historia,
+    // newest good copy is older than `dni` days, or that have none. A copy counts only while its backup
+    // is in `archiwum`, and not when its record is dated in the future. 0 days turns it off.
+    std::optional<Powiadomienie> sprawdzWiekKopii(const QString& archiwum,
+                                                  const QList<WpisHistorii>& historia,
                                                   const ListaProgramow& lista, int dni);
 
     StanIkony ikona() const;
@@ -57,7 +59,8 @@ private:
     QDate m_dzienAlarmu;
 };
 
-// The records of the newest job in `historia` (all those with its stamp).
-QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia);
+// The records of the newest job in `historia` (all those with its stamp) that is dated no later than
+// `teraz`: a record from the future (a clock that was ahead) is no last job.
+QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia, const QDateTime& teraz);
 
 } // namespace zapasnik

@@ -107,10 +107,10 @@ void DodatkiOkna::poStarcie()
 {
     const QList<WpisHistorii> historia = CzytajHistorie(archiwum());
     m_stan.ostatnieZHistorii(historia);
-    QDateTime ostatnie;
-    for (const WpisHistorii& w : historia)
-        ostatnie = std::max(ostatnie, ChwilaStempla(w.stempel));
-    m_nadrabianie.poStarcie(m_nadrabiaj, m_okno, ostatnie);
+    // A record dated in the future (a clock that was ahead) is no job since the missed slot.
+    const QList<WpisHistorii> ostatnie = WpisyOstatniegoZadania(historia, m_zegar.teraz());
+    m_nadrabianie.poStarcie(m_nadrabiaj, m_okno,
+                            ostatnie.isEmpty() ? QDateTime() : ChwilaStempla(ostatnie.first().stempel));
     pokazStan();
     m_tikiDoSprawdzenia = 60; // the age of the copies a minute after start-up
     m_timer.start();
@@ -132,7 +132,9 @@ void DodatkiOkna::sprawdzWiek()
 {
     if (m_alarmPoDniach <= 0 || m_trwa)
         return;
-    if (const auto p = m_stan.sprawdzWiekKopii(CzytajHistorie(archiwum()), m_okno.lista(), m_alarmPoDniach);
+    const QString katalog = archiwum();
+    if (const auto p =
+            m_stan.sprawdzWiekKopii(katalog, CzytajHistorie(katalog), m_okno.lista(), m_alarmPoDniach);
         p && powiadom)
         powiadom(*p);
 }
@@ -154,7 +156,7 @@ void DodatkiOkna::poZmianieArchiwizuj()
     }
     // The job's records: those of the newest stamp since the job started.
     QList<WpisHistorii> wpisy;
-    for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum())))
+    for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum()), m_zegar.teraz()))
         if (ChwilaStempla(w.stempel) >= m_startZadania)
             wpisy << w;
     m_nastepne = Uruchomienie::Okno;

@@ -15,6 +15,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace zapasnik;
 using namespace zapasnik::testy;
 
@@ -30,6 +35,12 @@ protected:
         narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
+    }
+
+    void TearDown() override
+    {
+        if (!zamontowany.isEmpty())
+            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
     }
 
     Wynik uruchom(const QStringList& argumenty)
@@ -82,6 +93,7 @@ protected:
     KatalogDlaSerwera katalog;
     QString narzedzie;
     QString archiwum;
+    QString zamontowany;
 };
 
 } // namespace
@@ -145,7 +157,9 @@ TEST_F(HistoriaZWierszaPolecenTest, StanPorownujeWiekZLiczbaDni)
     stary.kod = QStringLiteral("KL");
     stary.konfiguracja = plik;
     stary.baza = WynikKroku::Wykonano;
-    QDir().mkpath(archiwum);
+    stary.rozmiarKopii = 5;
+    // The copy counts only while its backup is there.
+    ZapiszPlik(archiwum + QLatin1Char('/') + stary.stempel + QStringLiteral("/KL/baza.GDK"), "kopia");
     DopiszDoHistorii(archiwum, stary);
     for (const auto& [dni, kod] :
          {std::pair{"", 1}, std::pair{"2", 1}, std::pair{"3", 0}, std::pair{"5", 0}}) {
@@ -252,4 +266,265 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
     EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
     EXPECT_TRUE(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("*weryfikacja*")}).isEmpty());
     EXPECT_EQ(uruchom({QStringLiteral("--stan")}).kod, 1);
+}
+
+namespace {
+
+// A record of the history for --stan, relative to now, and what lies on disk for it.
+enum class PlikKopii
+{
+    Jest,               // KL/baza.GDK of the recorded size
+    Brak,               // deleted (only the log stays)
+    InnyRozmiar,        // a backup of another size: another program's of the same kind
+    Dowiazanie,         // KL/baza.GDK is a link to a backup elsewhere
+    StempelDowiazaniem, // the stamp folder is a link to a folder elsewhere that holds the backup
+};
+
+struct RekordStanu
+{
+    qint64 sekundyOdTeraz;
+    PlikKopii plik = PlikKopii::Jest;
+    bool weryfikacjaNieukonczona = false; // "nie wykonano" and the record's result "BŁĄD"
+};
+
+struct PrzypadekStanu
+{
+    const char* opis;
+    std::vector<RekordStanu> rekordy;
+    int kod;
+    // Texts the output holds, each followed by the stamp of the record of that index (-1: none).
+    std::vector<std::pair<const char*, int>> wyjscie;
+};
+
+void PrintTo(const PrzypadekStanu& p, std::ostream* os)
+{
+    *os << p.opis;
+}
+
+class StanKopiiNaDyskuTest : public HistoriaZWierszaPolecenTest,
+                             public ::testing::WithParamInterface<PrzypadekStanu>
+{
+};
+
+} // namespace
+
+// --stan counts a copy only while its backup is in the archive folder, and never one dated in the
+// future; a check that could not be completed leaves a good, unverified copy.
+TEST_P(StanKopiiNaDyskuTest, KopiaLiczySieTylkoGdyJestNaDyskuINieZPrzyszlosci)
+{
+    const PrzypadekStanu& p = GetParam();
+    const QString plik = katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+    ZapiszPlik(plik, "[PROGRAM]\r\nNAZWA=KL\r\n");
+    ustawienia({plik});
+    QDir().mkpath(archiwum);
+    const QString gdzieIndziej = katalog.sciezka() + QStringLiteral("/gdzie indziej");
+    const QDateTime teraz = QDateTime::currentDateTime();
+    QStringList stemple;
+    for (const RekordStanu& r : p.rekordy) {
+        WpisHistorii w;
+        w.stempel = Archiwizacja::StempelZadania(teraz.addSecs(r.sekundyOdTeraz));
+        w.kod = QStringLiteral("KL");
+        w.nazwa = QStringLiteral("Klon");
+        w.konfiguracja = plik;
+        w.baza = WynikKroku::Wykonano;
+        w.rozmiarKopii = 1000;
+        stemple << w.stempel;
+        const QString katalogStempla = archiwum + QLatin1Char('/') + w.stempel;
+        const QByteArray kopia(1000, 'k');
+        switch (r.plik) {
+        case PlikKopii::Jest:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/baza.GDK"), kopia);
+            break;
+        case PlikKopii::Brak:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/log_archiwum.txt"), "log");
+            break;
+        case PlikKopii::InnyRozmiar:
+            ZapiszPlik(katalogStempla + QStringLiteral("/KL/baza_2.GDK"), QByteArray(999, 'k'));
+            break;
+        case PlikKopii::Dowiazanie:
+            ZapiszPlik(gdzieIndziej + QStringLiteral("/baza.GDK"), kopia);
+            QDir().mkpath(katalogStempla + QStringLiteral("/KL"));
+            ASSERT_TRUE(QFile::link(gdzieIndziej + QStringLiteral("/baza.GDK"),
+                                    katalogStempla + QStringLiteral("/KL/baza.GDK")));
+            break;
+        case PlikKopii::StempelDowiazaniem:
+            ZapiszPlik(gdzieIndziej + QStringLiteral("/KL/baza.GDK"), kopia);
+            ASSERT_TRUE(QFile::link(gdzieIndziej, katalogStempla));
+            break;
+        }
+        DopiszDoHistorii(archiwum, w);
+        if (r.weryfikacjaNieukonczona) {
+            // As the job records it: the check not done, the record's result a failure.
+            QByteArray tresc = CzytajPlik(archiwum + QStringLiteral("/historia.csv"));
+            ASSERT_TRUE(tresc.endsWith(";OK\r\n"));
+            tresc.chop(4);
+            ZapiszPlik(archiwum + QStringLiteral("/historia.csv"), tresc + "BŁĄD\r\n");
+        }
+    }
+
+    const Wynik w = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(w.kod, p.kod) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    for (const auto& [tekst, indeks] : p.wyjscie) {
+        const QString oczekiwany = QString::fromUtf8(tekst) + (indeks >= 0 ? stemple.at(indeks) : QString());
+        EXPECT_TRUE(w.wyjscie.contains(oczekiwany)) << oczekiwany.toStdString() << "\n"
+                                                    << w.wyjscie.toStdString();
+    }
+    EXPECT_TRUE(w.bledy.isEmpty()) << w.bledy.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, StanKopiiNaDyskuTest,
+    ::testing::Values(
+        PrzypadekStanu{"swieza_kopia", {{-7200}}, 0, {{"Klon: ostatnia kopia ", 0}, {"bez weryfikacji", -1}}},
+        PrzypadekStanu{"kopia_usunieta",
+                       {{-7200, PlikKopii::Brak}},
+                       1,
+                       {{"Klon: BRAK udanej kopii", -1},
+                        {"Klon: kopii ", 0},
+                        {" z historii nie ma już w katalogu archiwum", -1}}},
+        PrzypadekStanu{"starsza_zostala",
+                       {{-18000}, {-7200, PlikKopii::Brak}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 0}, {"Klon: kopii ", 1}}},
+        PrzypadekStanu{
+            "z_przyszlosci",
+            {{86400}},
+            1,
+            {{"Klon: BRAK udanej kopii", -1},
+             {"Klon: UWAGA - kopia ", 0},
+             {" ma datę z przyszłości (zegar komputera mógł się spieszyć), więc nie jest liczona jako "
+              "aktualna",
+              -1}}},
+        PrzypadekStanu{"z_przyszlosci_i_swieza",
+                       {{86400}, {-7200}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 1}, {"Klon: UWAGA - kopia ", 0}}},
+        PrzypadekStanu{
+            "z_przyszlosci_i_stara",
+            {{86400 * 3}, {-86400 * 3}},
+            1,
+            {{"Klon: ostatnia kopia ", 1}, {" - STARSZA NIŻ 1 dni", -1}, {"Klon: UWAGA - kopia ", 0}}},
+        PrzypadekStanu{
+            "kopia_innego_programu", {{-7200, PlikKopii::InnyRozmiar}}, 1, {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{
+            "dowiazanie_do_kopii", {{-7200, PlikKopii::Dowiazanie}}, 1, {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{"stempel_dowiazaniem",
+                       {{-7200, PlikKopii::StempelDowiazaniem}},
+                       1,
+                       {{"Klon: BRAK udanej kopii", -1}}},
+        PrzypadekStanu{"weryfikacja_nieukonczona",
+                       {{-7200, PlikKopii::Jest, true}},
+                       0,
+                       {{"Klon: ostatnia kopia ", 0}, {"bez weryfikacji", -1}}}),
+    [](const ::testing::TestParamInfo<PrzypadekStanu>& info) { return std::string(info.param.opis); });
+
+// A check that ran out of disk for its temporary database could not be completed: the log and the
+// errors say so and why, the job fails, but the history keeps a good, unverified copy that --stan counts.
+TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
+    ASSERT_TRUE(QDir().mkpath(archiwum));
+    // Room for a backup of a few kilobytes, the reports, the log and the history; not for the restored
+    // database of more than a megabyte.
+    if (mount("tmpfs", QFile::encodeName(archiwum).constData(), "tmpfs", 0, "size=512k,mode=0755") != 0)
+        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+                     << "): the test needs root's rights";
+    zamontowany = archiwum;
+
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    const QString linia = QStringLiteral("Weryfikacja kopii: nie udało się ukończyć sprawdzenia kopii: brak "
+                                         "miejsca na dysku na bazę tymczasową ");
+    const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
+    const QStringList nieukonczone = linie.filter(linia);
+    ASSERT_EQ(nieukonczone.size(), 1) << w.wyjscie.toStdString();
+    EXPECT_TRUE(nieukonczone.first().startsWith(linia));
+    EXPECT_TRUE(linie.at(linie.indexOf(nieukonczone.first()) - 1)
+                    .startsWith(QStringLiteral("Tworzę plik archiwalny: ")));
+    EXPECT_FALSE(w.wyjscie.contains(QStringLiteral("BŁĄD - kopii nie da się odtworzyć")))
+        << w.wyjscie.toStdString();
+    EXPECT_TRUE(w.bledy.contains(linia)) << w.bledy.toStdString();
+
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().baza, WynikKroku::Wykonano);
+    EXPECT_EQ(historia.first().weryfikacja, WynikKroku::NieWykonano);
+    EXPECT_TRUE(CzytajPlik(archiwum + QStringLiteral("/historia.csv")).endsWith(";BŁĄD\r\n"));
+    EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
+
+    const Wynik stan = uruchom({QStringLiteral("--stan")});
+    EXPECT_EQ(stan.kod, 0) << stan.wyjscie.toStdString();
+    EXPECT_TRUE(stan.wyjscie.contains(QStringLiteral("bez weryfikacji"))) << stan.wyjscie.toStdString();
+}
+
+// Retention with two listed programs whose databases are gone: each keeps the folder of its own last
+// backup, however old, and names it once in the job's log; other old copy folders go, and so does an
+// old file named by a stamp, while a file that only looks like one stays.
+TEST_F(HistoriaZWierszaPolecenTest, UsuwanieZostawiaOstatniaKopieKazdegoProgramu)
+{
+    QStringList programy;
+    for (const auto& [folder, kod] : {std::pair{"Klon", "KL"}, std::pair{"Cis", "CI"}})
+        programy << UtworzKonfigProgramu(katalog.sciezka() + QLatin1Char('/') + QLatin1String(folder),
+                                         QLatin1String(kod), QStringLiteral("localhost"),
+                                         katalog.sciezka() + QStringLiteral("/nie ma"),
+                                         QStringLiteral("baza.fdb"));
+    QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
+                       "\r\nCzy_Usuwac=T\r\nIle_Dni_Usuwac=7\r\n[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
+                       "[LISTA]\r\n";
+    for (int i = 0; i < programy.size(); ++i)
+        tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
+    ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+
+    const QDateTime teraz = QDateTime::currentDateTime();
+    struct Kopia
+    {
+        int dni;
+        int program; // in `programy`
+        bool udana;
+    };
+    const Kopia kopie[] = {{40, 0, false}, {30, 0, true}, {20, 1, true}, {10, 0, false}, {10, 1, false}};
+    QDir().mkpath(archiwum);
+    for (const Kopia& k : kopie) {
+        WpisHistorii w;
+        w.stempel = Archiwizacja::StempelZadania(teraz.addDays(-k.dni));
+        w.kod = k.program == 0 ? QStringLiteral("KL") : QStringLiteral("CI");
+        w.konfiguracja = programy[k.program];
+        w.baza = k.udana ? WynikKroku::Wykonano : WynikKroku::Blad;
+        w.rozmiarKopii = k.udana ? 3000 : 0;
+        const QString rodzaj = archiwum + QLatin1Char('/') + w.stempel + QLatin1Char('/') + w.kod;
+        ZapiszPlik(rodzaj + QStringLiteral("/log_archiwum.txt"), "log");
+        if (k.udana)
+            ZapiszPlik(rodzaj + QStringLiteral("/baza.GDK"), QByteArray(3000, 'k'));
+        DopiszDoHistorii(archiwum, w);
+    }
+    const QString staryPlik = archiwum + QLatin1Char('/') + Archiwizacja::StempelZadania(teraz.addDays(-50));
+    const QString podobny = archiwum + QStringLiteral("/2020.01.01_00.00.00.txt");
+    for (const QString& plik : {staryPlik, podobny}) {
+        ZapiszPlik(plik, "x");
+        UstawCzasModyfikacji(plik, teraz.addDays(-50));
+    }
+    auto stempelSprzed = [&](int dni) { return Archiwizacja::StempelZadania(teraz.addDays(-dni)); };
+    for (int dni : {40, 30, 20, 10})
+        UstawCzasModyfikacji(archiwum + QLatin1Char('/') + stempelSprzed(dni), teraz.addDays(-dni));
+
+    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString();
+
+    for (int dni : {30, 20})
+        EXPECT_TRUE(QFileInfo::exists(archiwum + QLatin1Char('/') + stempelSprzed(dni))) << dni;
+    for (int dni : {40, 10})
+        EXPECT_FALSE(QFileInfo::exists(archiwum + QLatin1Char('/') + stempelSprzed(dni))) << dni;
+    EXPECT_FALSE(QFileInfo::exists(staryPlik));
+    EXPECT_TRUE(QFileInfo::exists(podobny));
+    for (const auto& [dni, nazwa] : {std::pair{30, "Klon"}, std::pair{20, "Cis"}}) {
+        const QString zachowano = QStringLiteral("Zachowano katalog kopii: ") +
+                                  QDir::toNativeSeparators(archiwum + QLatin1Char('/') + stempelSprzed(dni));
+        const QStringList linie = w.wyjscie.split(QLatin1Char('\n')).filter(zachowano);
+        ASSERT_EQ(linie.size(), 1) << w.wyjscie.toStdString();
+        EXPECT_TRUE(linie.first().endsWith(QStringLiteral(", bo zawiera ostatnią kopię bazy programu ") +
+                                           QLatin1String(nazwa) + QLatin1Char('.')))
+            << linie.first().toStdString();
+    }
+    EXPECT_FALSE(w.wyjscie.contains(QFileInfo(staryPlik).fileName())) << w.wyjscie.toStdString();
 }

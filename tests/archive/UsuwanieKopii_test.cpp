@@ -1,14 +1,17 @@
 #include "archive/UsuwanieKopii.h"
 #include "doubles/ZegarTestowy.h"
+#include "programs/HistoriaKopii.h"
 #include "support/Pliki.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -55,12 +58,18 @@ protected:
         return katalog;
     }
 
-    bool usun(int ileDni = 7) { return UsunStareKopie(archiwum, ileDni, zegar, dziennik, formaty); }
+    bool usun(int ileDni = 7) { return UsunStareKopie(archiwum, ileDni, zegar, dziennik, formaty, ochrona); }
 
     QString linia(const QString& nazwa, const QString& data) const
     {
         return QStringLiteral("Usunięto wszystkie kopie z katalogu: ") + archiwum + QLatin1Char('/') + nazwa +
                QStringLiteral(" z dnia ") + data;
+    }
+    QString liniaZachowanej(const QString& nazwa, const QString& data, const QString& powody) const
+    {
+        return QStringLiteral("Zachowano katalog kopii: ") + archiwum + QLatin1Char('/') + nazwa +
+               QStringLiteral(" z dnia ") + data + QStringLiteral(", bo zawiera ") + powody +
+               QLatin1Char('.');
     }
     QString liniaNieusunietej(const QString& nazwa, const QString& data) const
     {
@@ -73,6 +82,9 @@ protected:
     ZegarTestowy zegar{TERAZ};
     Dziennik dziennik;
     Formaty formaty; // HH:mm:ss
+    // The list of one program of kind LI, whose newest copy stays.
+    OchronaKopii ochrona{
+        {{QStringLiteral("Lipa"), QStringLiteral("/biuro/lipa/konfig.ini"), QStringLiteral("LI")}}};
 };
 
 // ---- the age limit ----
@@ -224,28 +236,83 @@ INSTANTIATE_TEST_SUITE_P(
                       NazwaWpisu{"2024.03.05_07:30:00", false}, NazwaWpisu{"20240305_073000_LI", false},
                       NazwaWpisu{"2024.3.5_7.30.00.000", false}));
 
-class PlikJakKopiaTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<const char*>
+struct PlikWArchiwum
+{
+    const char* nazwa;
+    bool usuniety;
+};
+
+void PrintTo(const PlikWArchiwum& p, std::ostream* os)
+{
+    *os << p.nazwa;
+}
+
+class PlikJakKopiaTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<PlikWArchiwum>
 {
 };
 
-TEST_P(PlikJakKopiaTest, OldFileNamedLikeACopyFolderStays)
+// An old file whose whole name is an exact job stamp goes without a log line, read-only too; a file
+// that only looks like one stays.
+TEST_P(PlikJakKopiaTest, OldFileNamedByAStampGoesLookAlikesStay)
 {
-    const QString plik = wArchiwum(QString::fromUtf8(GetParam()));
+    const QString plik = wArchiwum(QString::fromUtf8(GetParam().nazwa));
     ZapiszPlik(plik, "x");
     chmod(QFile::encodeName(plik).constData(), 0444);
     UstawCzasModyfikacji(plik, DAWNO);
 
     EXPECT_TRUE(usun());
 
-    EXPECT_EQ(CzytajPlik(plik), "x");
+    EXPECT_EQ(QFileInfo::exists(plik), !GetParam().usuniety);
+    if (!GetParam().usuniety)
+        EXPECT_EQ(CzytajPlik(plik), "x");
     EXPECT_TRUE(dziennik.wpisy().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, PlikJakKopiaTest,
-                         ::testing::Values("2020.01.01_00.00.00.zip", "2024.01.01_00.00.00.txt",
-                                           "2020.01.01_00.00.00"));
+                         ::testing::Values(PlikWArchiwum{"2020.01.01_00.00.00", true},
+                                           PlikWArchiwum{"2024.02.29_23.59.59", true},
+                                           PlikWArchiwum{"2020.01.01_00.00.00.zip", false},
+                                           PlikWArchiwum{"2024.01.01_00.00.00.txt", false},
+                                           PlikWArchiwum{"2024.01.01_00.00.0", false},
+                                           PlikWArchiwum{"2023.02.29_12.00.00", false},
+                                           PlikWArchiwum{"historia.csv", false}));
 
-// ---- the newest copy of the databases stays ----
+TEST_F(UsuwanieKopiiTest, YoungFileNamedByAStampStays)
+{
+    const QString plik = wArchiwum(QStringLiteral("2024.03.10_07.00.00"));
+    ZapiszPlik(plik, "x");
+    UstawCzasModyfikacji(plik, TERAZ.addDays(-2));
+
+    EXPECT_TRUE(usun());
+
+    EXPECT_EQ(CzytajPlik(plik), "x");
+}
+
+// A file named by a stamp that cannot be deleted (another file is mounted on it) is named, and the call
+// says something stayed.
+TEST_F(UsuwanieKopiiTest, FileThatStaysIsLogged)
+{
+    const QString plik = wArchiwum(QStringLiteral("2020.01.01_00.00.00"));
+    const QString inny = tmp.path() + QStringLiteral("/inny plik");
+    ZapiszPlik(plik, "x");
+    ZapiszPlik(inny, "y");
+    UstawCzasModyfikacji(plik, DAWNO);
+    if (mount(QFile::encodeName(inny).constData(), QFile::encodeName(plik).constData(), nullptr, MS_BIND,
+              nullptr) != 0)
+        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+                     << "): the test needs root's rights";
+    UstawCzasModyfikacji(plik, DAWNO);
+
+    const bool wszystko = usun();
+    umount2(QFile::encodeName(plik).constData(), MNT_DETACH);
+
+    EXPECT_FALSE(wszystko);
+    EXPECT_EQ(dziennik.wpisy(),
+              QStringList{QStringLiteral("Nie udało się usunąć pliku z katalogu archiwum: ") + plik});
+    EXPECT_EQ(CzytajPlik(plik), "x");
+}
+
+// ---- without a history, the newest copy folder holding the program's backup stays ----
 
 enum class Zawartosc
 {
@@ -309,8 +376,11 @@ TEST_P(NajnowszaKopiaTest, NewestFolderWithABackupStaysWhateverItsAge)
             break;
         }
         UstawCzasModyfikacji(katalog, k.stara ? DAWNO : TERAZ.addSecs(-60));
-        if (k.stara && !GetParam().zostaja.contains(nazwa))
-            oczekiwaneLinie << linia(nazwa, QStringLiteral("10.01.2023"));
+        if (k.stara)
+            oczekiwaneLinie << (GetParam().zostaja.contains(nazwa)
+                                    ? liniaZachowanej(nazwa, QStringLiteral("10.01.2023"),
+                                                      QStringLiteral("ostatnią kopię bazy programu Lipa"))
+                                    : linia(nazwa, QStringLiteral("10.01.2023")));
     }
 
     EXPECT_TRUE(usun());
@@ -353,9 +423,228 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"2023.01.01_07.00.00", Zawartosc::Log}, {"2023.01.02_07.00.00", Zawartosc::Log}},
                           {}}));
 
+// ---- each listed program keeps its newest whole backup, and its newest verified one ----
+
+// The listed programs of these cases: two of kind LI (sharing the kind folder in a job) and one of DA.
+const ChronionyProgram LIPA{QStringLiteral("Lipa"), QStringLiteral("/biuro/lipa/konfig.ini"),
+                            QStringLiteral("LI")};
+const ChronionyProgram LIPA2{QStringLiteral("Lipa 2"), QStringLiteral("/biuro/lipa2/konfig.ini"),
+                             QStringLiteral("LI")};
+const ChronionyProgram DAB{QStringLiteral("Dąb"), QStringLiteral("/biuro/dab/konfig.ini"),
+                           QStringLiteral("DA")};
+
+// One program's copy in a stamp folder: its kind folder, what lies there and the history's record.
+struct KopiaProgramu
+{
+    const char* stempel; // also the folder's time; "+" in front: dated a day after the clock
+    const ChronionyProgram* program;
+    int rozmiar = 100;                      // bytes of its backup on disk; 0: none (only the log)
+    WynikKroku baza = WynikKroku::Wykonano; // in the history
+    WynikKroku weryfikacja = WynikKroku::NieWykonano;
+    int rozmiarWHistorii = -1; // -1: as on disk
+    const char* nazwaKopii = "baza";
+};
+
+struct PrzypadekOchrony
+{
+    const char* opis;
+    std::vector<KopiaProgramu> kopie;
+    std::vector<const ChronionyProgram*> lista;
+    bool weryfikacja;
+    bool historia;                                            // the records are written to historia.csv
+    std::vector<std::pair<const char*, const char*>> zostaja; // old folders kept, with why
+};
+
+void PrintTo(const PrzypadekOchrony& p, std::ostream* os)
+{
+    *os << p.opis;
+}
+
+class OchronaProgramuTest : public UsuwanieKopiiTest, public ::testing::WithParamInterface<PrzypadekOchrony>
+{
+};
+
+TEST_P(OchronaProgramuTest, NewestCopiesOfEachListedProgramStay)
+{
+    const PrzypadekOchrony& p = GetParam();
+    ochrona.programy.clear();
+    for (const ChronionyProgram* program : p.lista)
+        ochrona.programy << *program;
+    ochrona.weryfikacja = p.weryfikacja;
+    ASSERT_TRUE(QDir().mkpath(archiwum));
+
+    QMap<QString, QDateTime> czasy;
+    for (const KopiaProgramu& k : p.kopie) {
+        const bool przyszla = k.stempel[0] == '+';
+        const QString stempel = QString::fromLatin1(k.stempel + (przyszla ? 1 : 0));
+        const QString rodzaj = wArchiwum(stempel) + QLatin1Char('/') + k.program->kod;
+        ZapiszPlik(rodzaj + QStringLiteral("/log_archiwum.txt"), "log");
+        if (k.rozmiar > 0)
+            ZapiszPlik(rodzaj + QLatin1Char('/') + QString::fromLatin1(k.nazwaKopii) + QStringLiteral(".GDK"),
+                       QByteArray(k.rozmiar, 'k'));
+        czasy[stempel] = przyszla ? TERAZ.addDays(1) : ChwilaStempla(stempel);
+        if (p.historia) {
+            WpisHistorii w;
+            w.stempel = stempel;
+            w.kod = k.program->kod;
+            w.nazwa = k.program->nazwa;
+            w.konfiguracja = k.program->konfiguracja;
+            w.baza = k.baza;
+            w.weryfikacja = k.weryfikacja;
+            w.rozmiarKopii = k.baza == WynikKroku::Wykonano
+                                 ? (k.rozmiarWHistorii < 0 ? k.rozmiar : k.rozmiarWHistorii)
+                                 : 0;
+            DopiszDoHistorii(archiwum, w);
+        }
+    }
+    for (auto it = czasy.cbegin(); it != czasy.cend(); ++it)
+        UstawCzasModyfikacji(wArchiwum(it.key()), it.value());
+
+    EXPECT_TRUE(usun());
+
+    QStringList zostaja;
+    QStringList oczekiwaneLinie;
+    for (auto it = czasy.cbegin(); it != czasy.cend(); ++it) {
+        const bool stara = it.value() < TERAZ.addDays(-7);
+        const auto zachowana = std::find_if(p.zostaja.begin(), p.zostaja.end(), [&](const auto& z) {
+            return it.key() == QString::fromLatin1(z.first);
+        });
+        if (!stara || zachowana != p.zostaja.end())
+            zostaja << it.key();
+        if (stara)
+            oczekiwaneLinie << (zachowana != p.zostaja.end()
+                                    ? liniaZachowanej(it.key(), formaty.tekstDaty(it.value().date()),
+                                                      QString::fromUtf8(zachowana->second))
+                                    : linia(it.key(), formaty.tekstDaty(it.value().date())));
+    }
+    EXPECT_EQ(QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), zostaja);
+    EXPECT_EQ(dziennik.wpisy(), oczekiwaneLinie);
+    // A kept stamp folder stays whole, the other kinds' copies in it too.
+    for (const KopiaProgramu& k : p.kopie) {
+        const QString stempel = QString::fromLatin1(k.stempel + (k.stempel[0] == '+' ? 1 : 0));
+        if (zostaja.contains(stempel))
+            EXPECT_TRUE(QFileInfo::exists(wArchiwum(stempel) + QLatin1Char('/') + k.program->kod +
+                                          QStringLiteral("/log_archiwum.txt")))
+                << k.stempel;
+    }
+}
+
+constexpr WynikKroku OK = WynikKroku::Wykonano;
+constexpr WynikKroku BLAD = WynikKroku::Blad;
+constexpr WynikKroku NIE = WynikKroku::NieWykonano;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, OchronaProgramuTest,
+    ::testing::Values(
+        PrzypadekOchrony{"a program that keeps failing keeps its only backup beside another's newer one",
+                         {{"2024.01.10_07.00.00", &LIPA},
+                          {"2024.01.20_07.00.00", &DAB},
+                          {"2024.02.10_07.00.00", &LIPA, 0, BLAD},
+                          {"2024.02.20_07.00.00", &DAB, 0, BLAD}},
+                         {&LIPA, &DAB},
+                         false,
+                         true,
+                         {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"},
+                          {"2024.01.20_07.00.00", "ostatnią kopię bazy programu Dąb"}}},
+        PrzypadekOchrony{"with the check on, the newest verified copy stays beside the newest whole one",
+                         {{"2024.01.10_07.00.00", &LIPA, 100, OK, OK},
+                          {"2024.01.20_07.00.00", &LIPA, 100, OK, NIE},
+                          {"2024.02.01_07.00.00", &LIPA, 100, OK, BLAD},
+                          {"2024.02.10_07.00.00", &LIPA, 0, BLAD}},
+                         {&LIPA},
+                         true,
+                         true,
+                         {{"2024.01.10_07.00.00", "ostatnią zweryfikowaną kopię bazy programu Lipa"},
+                          {"2024.02.01_07.00.00", "ostatnią kopię bazy programu Lipa"}}},
+        PrzypadekOchrony{"with the check off, only the newest whole copy stays",
+                         {{"2024.01.10_07.00.00", &LIPA, 100, OK, OK},
+                          {"2024.01.20_07.00.00", &LIPA, 100, OK, NIE},
+                          {"2024.02.01_07.00.00", &LIPA, 100, OK, BLAD}},
+                         {&LIPA},
+                         false,
+                         true,
+                         {{"2024.02.01_07.00.00", "ostatnią kopię bazy programu Lipa"}}},
+        PrzypadekOchrony{
+            "the newest copy verified too is named once",
+            {{"2024.01.10_07.00.00", &LIPA, 100, OK, OK}, {"2024.02.01_07.00.00", &LIPA, 100, OK, OK}},
+            {&LIPA},
+            true,
+            true,
+            {{"2024.02.01_07.00.00", "ostatnią kopię bazy programu Lipa (zweryfikowaną)"}}},
+        PrzypadekOchrony{"a record whose backup is gone gives way to an older one still on disk",
+                         {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.20_07.00.00", &LIPA, 0, OK, NIE, 100}},
+                         {&LIPA},
+                         false,
+                         true,
+                         {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"}}},
+        PrzypadekOchrony{"two programs of one kind: the recorded size tells whose backup is there",
+                         {{"2024.01.10_07.00.00", &LIPA, 100},
+                          {"2024.01.20_07.00.00", &LIPA, 0, OK, NIE, 100},
+                          {"2024.01.20_07.00.00", &LIPA2, 200, OK, NIE, -1, "baza_lipa2"}},
+                         {&LIPA, &LIPA2},
+                         false,
+                         true,
+                         {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"},
+                          {"2024.01.20_07.00.00", "ostatnią kopię bazy programu Lipa 2"}}},
+        PrzypadekOchrony{
+            "a kept stamp folder keeps another kind's old copy in it",
+            {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.10_07.00.00", &DAB}, {"2024.01.20_07.00.00", &DAB}},
+            {&LIPA, &DAB},
+            false,
+            true,
+            {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"},
+             {"2024.01.20_07.00.00", "ostatnią kopię bazy programu Dąb"}}},
+        PrzypadekOchrony{
+            "one folder kept for two programs names both",
+            {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.10_07.00.00", &DAB}},
+            {&LIPA, &DAB},
+            false,
+            true,
+            {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa, ostatnią kopię bazy programu Dąb"}}},
+        PrzypadekOchrony{"a copy dated after the clock does not stand for the newest",
+                         {{"2024.01.10_07.00.00", &LIPA}, {"+2025.01.10_07.00.00", &LIPA}},
+                         {&LIPA},
+                         false,
+                         true,
+                         {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"}}},
+        PrzypadekOchrony{"a program off the list keeps nothing",
+                         {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.20_07.00.00", &DAB}},
+                         {&DAB},
+                         false,
+                         true,
+                         {{"2024.01.20_07.00.00", "ostatnią kopię bazy programu Dąb"}}},
+        PrzypadekOchrony{"no history: per program the newest folder whose kind folder holds a backup",
+                         {{"2024.01.10_07.00.00", &LIPA},
+                          {"2024.01.20_07.00.00", &DAB},
+                          {"2024.02.01_07.00.00", &DAB},
+                          {"2024.02.10_07.00.00", &LIPA, 0}},
+                         {&LIPA, &DAB},
+                         false,
+                         false,
+                         {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"},
+                          {"2024.02.01_07.00.00", "ostatnią kopię bazy programu Dąb"}}}));
+
+// The job calls retention once per program: a kept folder is named in the first call only.
+TEST_F(UsuwanieKopiiTest, KeptFolderIsNamedOncePerJob)
+{
+    const QString nazwa = QStringLiteral("2024.01.10_07.00.00");
+    ZapiszPlik(wArchiwum(nazwa) + QStringLiteral("/LI/baza.GDK"), "kopia");
+    UstawCzasModyfikacji(wArchiwum(nazwa), DAWNO);
+    const QString zachowana = liniaZachowanej(nazwa, QStringLiteral("10.01.2023"),
+                                              QStringLiteral("ostatnią kopię bazy programu Lipa"));
+
+    EXPECT_TRUE(usun());
+    EXPECT_TRUE(usun());
+    EXPECT_EQ(dziennik.wpisy(), QStringList{zachowana});
+
+    OchronaKopii nastepneZadanie{ochrona.programy};
+    EXPECT_TRUE(UsunStareKopie(archiwum, 7, zegar, dziennik, formaty, nastepneZadanie));
+    EXPECT_EQ(dziennik.wpisy(), (QStringList{zachowana, zachowana}));
+}
+
 TEST_F(UsuwanieKopiiTest, MissingArchiveFolderEndsQuietly)
 {
-    UsunStareKopie(tmp.path() + QStringLiteral("/nie ma takiego"), 7, zegar, dziennik, formaty);
+    UsunStareKopie(tmp.path() + QStringLiteral("/nie ma takiego"), 7, zegar, dziennik, formaty, ochrona);
 
     EXPECT_TRUE(dziennik.wpisy().isEmpty());
 }

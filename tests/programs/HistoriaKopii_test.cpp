@@ -169,6 +169,35 @@ TEST(OstatniaDobraKopia, NajnowszaUdanaKopiaTegoProgramu)
     EXPECT_FALSE(OstatniaDobraKopia(historia, QStringLiteral("/biuro/cis/konfig.ini")));
 }
 
+// A check of the backup that could not be completed: the steps' columns keep their values ("nie
+// wykonano" for the check, so a reader of the older format reads the line as before) and the record's
+// result says "BŁĄD"; read back, the record failed while its copy is still a good one.
+TEST_F(HistoriaKopiiTest, BladPozaKrokamiWKolumnieWyniku)
+{
+    WpisHistorii nieukonczona = Wpis(QStringLiteral("2024.03.05_07.30.00"));
+    nieukonczona.bladPozaKrokami = true;
+    EXPECT_FALSE(nieukonczona.udany());
+    const QString wiersz = WierszHistorii(nieukonczona);
+    EXPECT_TRUE(wiersz.contains(QStringLiteral(";wykonano;wykonano;nie wykonano;nie wykonano;")))
+        << wiersz.toStdString();
+    EXPECT_TRUE(wiersz.endsWith(QStringLiteral(";BŁĄD")));
+    EXPECT_EQ(wiersz.count(QLatin1Char(';')), NaglowekHistorii().count(QLatin1Char(';')));
+
+    WpisHistorii nieudana = Wpis(QStringLiteral("2024.03.05_10.00.00"), WynikKroku::Blad);
+    DopiszDoHistorii(katalog.path(), nieukonczona);
+    DopiszDoHistorii(katalog.path(), nieudana);
+    DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.04_07.30.00")));
+    const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path());
+    ASSERT_EQ(wpisy.size(), 3);
+    EXPECT_EQ(wpisy.at(0), nieukonczona);
+    EXPECT_EQ(wpisy.at(1), nieudana);
+    EXPECT_FALSE(wpisy.at(1).bladPozaKrokami);
+    EXPECT_TRUE(wpisy.at(2).udany());
+    EXPECT_TRUE(CzyDobraKopia(wpisy.at(0)));
+    EXPECT_EQ(OstatniaDobraKopia(wpisy, QStringLiteral("/biuro/lipa/konfig.ini"))->stempel,
+              QStringLiteral("2024.03.05_07.30.00"));
+}
+
 struct PrzypadekStempla
 {
     const char* tekst;

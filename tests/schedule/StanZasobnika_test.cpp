@@ -3,7 +3,9 @@
 #include "schedule/StanZasobnika.h"
 
 #include "doubles/ZegarTestowy.h"
+#include "support/Pliki.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zapasnik;
@@ -16,11 +18,23 @@ WpisHistorii Wpis(const QString& stempel, const QString& nazwa, bool udany,
 {
     WpisHistorii w;
     w.stempel = stempel;
+    w.kod = QStringLiteral("KL");
     w.nazwa = nazwa;
     w.konfiguracja = QStringLiteral("/biuro/") + nazwa + QStringLiteral("/konfig.ini");
     w.baza = udany ? WynikKroku::Wykonano : WynikKroku::Blad;
+    w.rozmiarKopii = udany ? 5 : 0;
     w.uruchomienie = uruchomienie;
     return w;
+}
+
+// Puts the backup of every good record into the archive folder, as the job leaves it.
+void UlozKopie(const QString& archiwum, const QList<WpisHistorii>& historia)
+{
+    for (const WpisHistorii& w : historia)
+        if (w.baza == WynikKroku::Wykonano)
+            ZapiszPlik(archiwum + QLatin1Char('/') + w.stempel + QLatin1Char('/') + w.kod +
+                           QStringLiteral("/baza.GDK"),
+                       QByteArray(w.rozmiarKopii, 'k'));
 }
 
 class StanZasobnikaTest : public ::testing::Test
@@ -29,6 +43,7 @@ protected:
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 31))};
     Formaty formaty{QStringLiteral("HH:mm:ss")};
     StanZasobnika stan{zegar, formaty};
+    QTemporaryDir archiwum;
 };
 
 } // namespace
@@ -89,13 +104,63 @@ TEST_F(StanZasobnikaTest, AlarmOStarychKopiachRazDziennie)
         Wpis(QStringLiteral("2024.03.04_07.30.00"), QStringLiteral("Lipa"), true),
         Wpis(QStringLiteral("2024.03.01_07.30.00"), QStringLiteral("Dąb"), true),
         Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Dąb"), false)};
+    UlozKopie(archiwum.path(), historia);
 
-    EXPECT_FALSE(stan.sprawdzWiekKopii(historia, lista, 0));
-    const auto alarm = stan.sprawdzWiekKopii(historia, lista, 3);
+    EXPECT_FALSE(stan.sprawdzWiekKopii(archiwum.path(), historia, lista, 0));
+    const auto alarm = stan.sprawdzWiekKopii(archiwum.path(), historia, lista, 3);
     ASSERT_TRUE(alarm);
     EXPECT_EQ(alarm->tekst, QStringLiteral("Brak udanej kopii nowszej niż 3 dni: Dąb, Cis."));
     zegar.przesun(3600 * 1000);
-    EXPECT_FALSE(stan.sprawdzWiekKopii(historia, lista, 3));
+    EXPECT_FALSE(stan.sprawdzWiekKopii(archiwum.path(), historia, lista, 3));
     zegar.ustaw(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1)));
-    EXPECT_TRUE(stan.sprawdzWiekKopii(historia, lista, 3));
+    EXPECT_TRUE(stan.sprawdzWiekKopii(archiwum.path(), historia, lista, 3));
+}
+
+// A copy counts for the notice only while its backup is in the archive folder, and a record dated after
+// the clock (a clock that was ahead) never stands for a fresh copy.
+TEST_F(StanZasobnikaTest, AlarmNieLiczyKopiiUsunietejAniZPrzyszlosci)
+{
+    ListaProgramow lista;
+    lista.dodaj(QStringLiteral("Lipa"), QStringLiteral("/biuro/Lipa/konfig.ini"));
+    lista.dodaj(QStringLiteral("Dąb"), QStringLiteral("/biuro/Dąb/konfig.ini"));
+    lista.dodaj(QStringLiteral("Cis"), QStringLiteral("/biuro/Cis/konfig.ini"));
+    const WpisHistorii usunieta = Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"), true);
+    const WpisHistorii zPrzyszlosci =
+        Wpis(QStringLiteral("2024.03.09_07.30.00"), QStringLiteral("Dąb"), true);
+    const WpisHistorii dobra = Wpis(QStringLiteral("2024.03.04_07.30.00"), QStringLiteral("Cis"), true);
+    UlozKopie(archiwum.path(), {zPrzyszlosci, dobra});
+
+    const auto alarm = stan.sprawdzWiekKopii(archiwum.path(), {usunieta, zPrzyszlosci, dobra}, lista, 3);
+    ASSERT_TRUE(alarm);
+    EXPECT_EQ(alarm->tekst, QStringLiteral("Brak udanej kopii nowszej niż 3 dni: Lipa, Dąb."));
+}
+
+// The last job is the newest one dated no later than the clock: a record from the future is none.
+TEST_F(StanZasobnikaTest, OstatnieZadanieNieZPrzyszlosci)
+{
+    const QList<WpisHistorii> historia{
+        Wpis(QStringLiteral("2025.01.01_07.30.00"), QStringLiteral("Lipa"), false),
+        Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"), true),
+        Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Dąb"), true)};
+    const QList<WpisHistorii> ostatnie = WpisyOstatniegoZadania(historia, zegar.teraz());
+    ASSERT_EQ(ostatnie.size(), 2);
+    EXPECT_EQ(ostatnie.first().stempel, QStringLiteral("2024.03.05_07.30.00"));
+    stan.ostatnieZHistorii(historia);
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+    EXPECT_EQ(stan.podpowiedz(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, udane"));
+}
+
+// A job whose check of a backup could not be completed failed (the tray's red mark), while its copy
+// still counts as a good one for the notice of old copies.
+TEST_F(StanZasobnikaTest, NieukonczonaWeryfikacjaToNieudaneZadanieAleDobraKopia)
+{
+    WpisHistorii w = Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"), true);
+    w.bladPozaKrokami = true;
+    UlozKopie(archiwum.path(), {w});
+    ListaProgramow lista;
+    lista.dodaj(QStringLiteral("Lipa"), QStringLiteral("/biuro/Lipa/konfig.ini"));
+
+    EXPECT_TRUE(stan.zadanieZakonczone({w}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+    EXPECT_FALSE(stan.sprawdzWiekKopii(archiwum.path(), {w}, lista, 3));
 }

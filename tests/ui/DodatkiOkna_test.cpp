@@ -190,3 +190,21 @@ TEST_F(DodatkiOknaTest, BezOpcjiNicNieNadrabia)
     utworz({}, true);
     EXPECT_FALSE(dodatki->nadrabianie().oczekuje());
 }
+
+// A record dated in the future (written while the clock was ahead) is no job since the missed slot:
+// the catch-up still runs, and the tray then names the job that just ran.
+TEST_F(DodatkiOknaTest, WpisZPrzyszlosciNieBlokujeNadrobieniaAniStanuZasobnika)
+{
+    QDir().mkpath(archiwum);
+    DopiszDoHistorii(archiwum, wpis("2025.06.01_07.30.00", WynikKroku::Blad, WynikKroku::NieWykonano));
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
+    utworz("[Dodatkowe]\r\nNadrabiaj=T\r\n", true);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
+    ASSERT_TRUE(dodatki->nadrabianie().oczekuje());
+    srodowisko.zegar.przesun(60000);
+    dodatki->tik();
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(CzytajHistorie(archiwum).last().uruchomienie, Uruchomienie::Nadrobienie);
+    EXPECT_EQ(Wnetrze(*okno).TrayIcon1()->toolTip(),
+              QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 08:16:00, udane"));
+}
