@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zapasnik {
 
@@ -47,6 +48,10 @@ public:
         // The restore's log saving and the server's access to a folder; empty: the real ones.
         std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+        // The archive job's wait for another job in its archive folder (none: as long as it takes, as
+        // the window waits) and the folder's lock (empty: the real one).
+        std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;
+        TworzenieBlokadyArchiwum blokadaArchiwum = {};
     };
 
     explicit Uslugi(Zaleznosci zaleznosci);
