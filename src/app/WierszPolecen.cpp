@@ -17,14 +17,20 @@
 #include "settings/PlikUstawien.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <optional>
 
 namespace zapasnik {
 
 namespace {
 
 const QString OPCJA_ARCHIWIZUJ = QStringLiteral("--archiwizuj");
+const QString OPCJA_CZEKAJ = QStringLiteral("--czekaj");
+// The longest wait --czekaj takes: a week.
+constexpr int NAJWIECEJ_MINUT_CZEKANIA = 7 * 24 * 60;
 const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_STAN = QStringLiteral("--stan");
@@ -125,6 +131,11 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "programów\n"
                "                                    z listy, bez okna (ustawienia z pliku konfig.ini, "
                "zob. niżej)\n"
+               "  zapasnik --archiwizuj --czekaj MINUTY\n"
+               "                                    to samo; gdy w katalogu archiwum trwa inne zadanie "
+               "archiwizacji,\n"
+               "                                    czeka na jego koniec najwyżej MINUTY minut (domyślnie "
+               "%2, 0 - nie czeka)\n"
                "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
                "listy\n"
                "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
@@ -146,6 +157,7 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "wyjście błędów.\n"
                "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
                "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
+               "3 - w katalogu archiwum trwało inne zadanie archiwizacji dłużej, niż pozwala --czekaj,\n"
                "128 + numer sygnału - zadanie przerwano (130 po Ctrl+C, 143 po SIGTERM).\n"
                "\n"
                "Plik ustawień (ten sam dla okna i wiersza poleceń):\n"
@@ -155,7 +167,8 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "zainstalowany dla wszystkich użytkowników trzyma ustawienia każdego użytkownika w jego "
                "folderze\n"
                "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n")
-               .arg(QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))))
+               .arg(QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))),
+                    QString::number(DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM.count()))
         << Qt::flush;
 }
 
@@ -174,8 +187,25 @@ UstawieniaNarzedzia WczytajUstawienia(const QString& katalogUstawien, Komunikaty
     return u;
 }
 
-int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien, QTextStream& wyjscie,
-               QTextStream& bledy)
+// The wait for another job in the archive folder: "--czekaj MINUTY" after --archiwizuj, or the default.
+// None for anything else (the caller explains).
+std::optional<std::chrono::minutes> LimitCzekania(const QStringList& opcje)
+{
+    if (opcje.size() == 1)
+        return DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM;
+    if (opcje.size() != 3 || opcje.at(1) != OPCJA_CZEKAJ)
+        return std::nullopt;
+    static const QRegularExpression cyfry(QStringLiteral("^[0-9]{1,6}$"));
+    if (!cyfry.match(opcje.at(2)).hasMatch())
+        return std::nullopt;
+    const int minuty = opcje.at(2).toInt();
+    if (minuty > NAJWIECEJ_MINUT_CZEKANIA)
+        return std::nullopt;
+    return std::chrono::minutes(minuty);
+}
+
+int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
+               std::chrono::minutes limitCzekania, QTextStream& wyjscie, QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
     UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
@@ -203,7 +233,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien, 
                    .zrodlo = zrodlo,
                    .lista = u.lista,
                    .formaty = formaty,
-                   .przerwano = platforma::CzyPrzerwano});
+                   .przerwano = platforma::CzyPrzerwano,
+                   .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
     uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
 
@@ -213,7 +244,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien, 
         wynik = uslugi.archiwizacja().aArchiwizujExecute();
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
-        kod = !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
+        kod = wynik.zajete ? 3 : !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
     } catch (const BladZapasnika& blad) {
         bledy << TekstZwykly(blad.tekst()) << Qt::endl;
         kod = wynik.uruchomiono || !dziennik.wpisy().isEmpty() ? 1 : 2;
@@ -295,6 +326,7 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     }
     const QString& opcja = opcje.first();
     const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
+                            (opcja == OPCJA_ARCHIWIZUJ && LimitCzekania(opcje)) ||
                             (opcje.size() == 3 && opcja == OPCJA_PRZYWROC) ||
                             (opcja == OPCJA_STAN && opcje.size() <= 2);
     if (znanaOpcja && !ustawienia.blad.isEmpty()) {
@@ -302,8 +334,9 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         bledy << ustawienia.blad << Qt::endl;
         return 2;
     }
-    if (opcja == OPCJA_ARCHIWIZUJ && opcje.size() == 1)
-        return Archiwizuj(katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
+    if (const std::optional<std::chrono::minutes> limit = LimitCzekania(opcje);
+        opcja == OPCJA_ARCHIWIZUJ && limit)
+        return Archiwizuj(katalogNarzedzia, ustawienia.katalog, *limit, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))
@@ -314,7 +347,12 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
     else if (opcja == OPCJA_STAN)
         bledy << QStringLiteral("Opcja --stan przyjmuje co najwyżej jeden argument: liczbę dni.");
-    else if (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)
+    else if (opcja == OPCJA_ARCHIWIZUJ && opcje.size() == 3 && opcje.at(1) == OPCJA_CZEKAJ)
+        bledy
+            << QStringLiteral("Opcja --czekaj wymaga liczby minut od 0 do %1.").arg(NAJWIECEJ_MINUT_CZEKANIA);
+    else if (opcja == OPCJA_ARCHIWIZUJ)
+        bledy << QStringLiteral("Opcja --archiwizuj nie przyjmuje argumentów poza --czekaj MINUTY.");
+    else if (opcja == OPCJA_SPRAWDZ)
         bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja);
     else
         bledy << QStringLiteral("Nieznana opcja: %1").arg(opcja.isEmpty() ? QStringLiteral("\"\"") : opcja);

@@ -32,6 +32,9 @@ const QString ROZSZERZENIE_KOPII = QStringLiteral(".GDK");
 // A backup is written under this suffix and takes its final name only once it is whole.
 const QString ROZSZERZENIE_TYMCZASOWE = QStringLiteral(".tmp");
 const QString NIE_UTWORZONO_KOPII = QStringLiteral("Nie utworzono kopii bazy danych: ");
+// The ZIP archives of a copy folder.
+const QString ARCHIWUM_RAPORTOW = QStringLiteral("raporty.zip");
+const QString ARCHIWUM_PLIKOW = QStringLiteral("pliki_programu.zip");
 
 // Whatever ends the job, the labels are hidden and "Archiwizuj teraz" is enabled again: a job that an
 // error ended must not leave the command (and with it automatic archiving) disabled for good.
@@ -261,23 +264,78 @@ QStringList PosprzatajDostepSerwera(const QString& archiwum, const std::function
     return linie;
 }
 
-// Backups that a job ended from outside (killed, the power gone) left under their temporary names, and
-// the temporary databases of the check of a backup, in the copy folders (stamp folders and their kind
-// folders) under the archive folder. Links are neither followed nor entered; a link of that name is removed
-// itself. Returns the removed files.
-QStringList UsunPozostalosciKopii(const QString& archiwum)
+// What a job ended from outside (killed, the power gone) left in a copy folder.
+enum class RodzajPozostalosci
+{
+    Kopia,     // a part of a backup or of the check of a backup
+    Archiwum,  // a temporary file of the ZIP writer
+    Dziennik,  // the job's log before it took its name
+};
+
+struct Pozostalosc
+{
+    QString plik; // as the log names it
+    RodzajPozostalosci rodzaj;
+};
+
+QString TekstPozostalosci(RodzajPozostalosci rodzaj)
+{
+    switch (rodzaj) {
+    case RodzajPozostalosci::Archiwum:
+        return QStringLiteral("Usunięto plik tymczasowy archiwum ZIP pozostały po przerwanym zadaniu: ");
+    case RodzajPozostalosci::Dziennik:
+        return QStringLiteral("Usunięto plik tymczasowy dziennika pozostały po przerwanym zadaniu: ");
+    case RodzajPozostalosci::Kopia:
+        break;
+    }
+    return QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym zadaniu: ");
+}
+
+// Whether `nazwa` in a copy folder is a leftover, and of what. A backup under its temporary name, the
+// temporary database of the check of a backup, the copy of a backup that the server wrote which was
+// being made the tool user's own (".<backup>.tmp.XXXXXX", made by mkostemp); an archive's temporary
+// ("<archive>.tmp", written whole before it takes the archive's name) and libzip's own temporary of
+// either name (".XXXXXX" of letters and digits, or ".xxxxxxxx" of hex digits on Windows, newer versions
+// adding ".part"); the log's temporary (".log_archiwum.txt.XXXXXX").
+std::optional<RodzajPozostalosci> RodzajPozostalosciPliku(const QString& nazwa)
+{
+    static const QStringList tymczasowe{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE,
+                                        QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_WERYFIKACJI};
+    static const QRegularExpression przejmowana(
+        QStringLiteral("^\\..+") + QRegularExpression::escape(ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE) +
+        QStringLiteral("\\.[0-9A-Za-z]{6}$"));
+    static const QString libzip = QStringLiteral("\\.([0-9A-Za-z]{6}|[0-9a-f]{8})(\\.part)?");
+    static const QRegularExpression zip(QStringLiteral("^(") + QRegularExpression::escape(ARCHIWUM_RAPORTOW) +
+                                        QLatin1Char('|') + QRegularExpression::escape(ARCHIWUM_PLIKOW) +
+                                        QStringLiteral(")(\\.tmp(") + libzip + QStringLiteral(")?|") + libzip +
+                                        QStringLiteral(")$"));
+    static const QRegularExpression dziennik(QStringLiteral("^\\.log_archiwum\\.txt\\.[0-9A-Za-z]{6}$"));
+    if (QDir::match(tymczasowe, nazwa) || przejmowana.match(nazwa).hasMatch())
+        return RodzajPozostalosci::Kopia;
+    if (zip.match(nazwa).hasMatch())
+        return RodzajPozostalosci::Archiwum;
+    if (dziennik.match(nazwa).hasMatch())
+        return RodzajPozostalosci::Dziennik;
+    return std::nullopt;
+}
+
+// The leftovers of jobs ended from outside in the copy folders (stamp folders and their kind folders)
+// under the archive folder: see RodzajPozostalosciPliku. Links are neither followed nor entered; a link of
+// such a name is removed itself. Only for a job that holds the archive folder's lock: no other job is
+// writing there then. Returns the removed files.
+QList<Pozostalosc> UsunPozostalosciKopii(const QString& archiwum)
 {
     static const QRegularExpression stempel(
         QStringLiteral("^\\d{4,}\\.\\d{2}\\.\\d{2}_\\d{2}\\.\\d{2}\\.\\d{2}$"));
-    const QStringList wzorzec{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE,
-                              QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_WERYFIKACJI};
     const QDir::Filters katalogi = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden;
-    QStringList usuniete;
+    QList<Pozostalosc> usuniete;
     auto wKatalogu = [&](const QString& katalog) {
         for (const QFileInfo& plik :
-             QDir(katalog).entryInfoList(wzorzec, QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
-            if (QFile::remove(plik.filePath()))
-                usuniete << QDir::toNativeSeparators(plik.filePath());
+             QDir(katalog).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+            const std::optional<RodzajPozostalosci> rodzaj = RodzajPozostalosciPliku(plik.fileName());
+            if (rodzaj && QFile::remove(plik.filePath()))
+                usuniete << Pozostalosc{QDir::toNativeSeparators(plik.filePath()), *rodzaj};
+        }
     };
     for (const QFileInfo& s : QDir(archiwum).entryInfoList(katalogi, QDir::Name)) {
         if (!stempel.match(s.fileName()).hasMatch())
@@ -287,6 +345,18 @@ QStringList UsunPozostalosciKopii(const QString& archiwum)
             wKatalogu(k.filePath());
     }
     return usuniete;
+}
+
+// The job's stamp: that of `chwila`, or of the first second after it whose stamp folder is not there
+// (another job of that second has it), so that two jobs never share a copy folder. Asked while the
+// job holds the archive folder's lock.
+QString WolnyStempel(const QString& archiwum, const QDateTime& chwila)
+{
+    constexpr int NAJWIECEJ_SEKUND = 24 * 3600;
+    QString stempel = Archiwizacja::StempelZadania(chwila);
+    for (int s = 1; s <= NAJWIECEJ_SEKUND && IstniejeLubJestLaczem(archiwum + SEP() + stempel); ++s)
+        stempel = Archiwizacja::StempelZadania(chwila.addSecs(s));
+    return stempel;
 }
 
 // The backup name of a program in its copy folder, unique within the job: a second program whose
@@ -390,6 +460,61 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
     return WykonajArchiwizacje();
 }
 
+bool Archiwizacja::ZajmijArchiwum(const QString& archiwum, std::unique_ptr<BlokadaArchiwum>& blokada,
+                                  WynikArchiwizacji& wynik)
+{
+    Dziennik& log = m_z.dziennik;
+    auto blad = [&wynik](const QString& opis) {
+        wynik.bezBledow = false;
+        wynik.bledy << opis;
+    };
+    QDir().mkpath(archiwum);
+    blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
+    QString opis;
+    platforma::WynikBlokady stan = blokada->sprobuj(&opis);
+    if (stan == platforma::WynikBlokady::Zajeta) {
+        const QString czekam = TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum);
+        log.dodaj(czekam);
+        m_z.widok.pokazPostep(czekam);
+        stan = blokada->czekaj(m_z.limitCzekaniaNaArchiwum, m_z.przerwano, &opis);
+    }
+    switch (stan) {
+    case platforma::WynikBlokady::Wzieta:
+        return true;
+    case platforma::WynikBlokady::Przerwana:
+        blokada.reset();
+        log.dodaj(QString());
+        log.dodaj(TEKST_PRZERWANO);
+        wynik.przerwano = true;
+        blad(TEKST_PRZERWANO);
+        return false;
+    case platforma::WynikBlokady::Zajeta: {
+        blokada.reset();
+        const QString tekst =
+            QStringLiteral("Zadania archiwizacji nie wykonano: inne zadanie archiwizacji w katalogu %1 nie "
+                           "zakończyło się w ciągu %2.")
+                .arg(QDir::toNativeSeparators(archiwum),
+                     TekstOkresu(m_z.limitCzekaniaNaArchiwum.value_or(std::chrono::milliseconds(0))));
+        log.dodaj(tekst);
+        wynik.zajete = true;
+        blad(tekst);
+        return false;
+    }
+    case platforma::WynikBlokady::Blad:
+        break;
+    }
+    // Without the lock the job still makes its copies, but it cannot tell the leftovers of a dead job
+    // from the files of a live one, so it leaves them.
+    blokada.reset();
+    const QString tekst = QStringLiteral("Nie można zablokować katalogu archiwum %1 przed innymi zadaniami "
+                                         "archiwizacji: %2. Zadanie działa bez tej ochrony, pozostałości "
+                                         "przerwanych zadań nie są usuwane.")
+                              .arg(QDir::toNativeSeparators(archiwum), opis);
+    log.dodaj(tekst);
+    blad(tekst);
+    return true;
+}
+
 WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 {
     const WejscieArchiwizacji wejscie = m_wejscie();
@@ -411,10 +536,18 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
     const Formaty& f = m_z.formaty;
     log.wyczysc();
 
+    // The archive folder is this job's alone from here until its last history record.
+    std::unique_ptr<BlokadaArchiwum> blokada;
+    if (!ZajmijArchiwum(wejscie.archiwum, blokada, wynik))
+        return wynik;
+
     const QDateTime start = m_z.zegar.teraz();
-    const QString stempel = StempelZadania(start);
-    const QStringList dostepSerwera = PosprzatajDostepSerwera(wejscie.archiwum, blad);
-    const QStringList pozostalosci = UsunPozostalosciKopii(wejscie.archiwum);
+    const QString stempel = WolnyStempel(wejscie.archiwum, start);
+    // What dead jobs left is cleaned up only under the lock: no live job owns anything there then.
+    const QStringList dostepSerwera =
+        blokada ? PosprzatajDostepSerwera(wejscie.archiwum, blad) : QStringList();
+    const QList<Pozostalosc> pozostalosci =
+        blokada ? UsunPozostalosciKopii(wejscie.archiwum) : QList<Pozostalosc>();
     QSet<QString> uzyteNazwyKopii;
     // What retention keeps of every listed program; a kept folder is named once in the job's log.
     OchronaKopii ochrona;
@@ -660,10 +793,8 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
             for (const QString& linia : dostepSerwera)
                 log.dodaj(linia);
         if (i == 0)
-            for (const QString& p : pozostalosci)
-                log.dodaj(QStringLiteral("Usunięto niedokończoną kopię bazy danych pozostałą po przerwanym "
-                                         "zadaniu: ") +
-                          p);
+            for (const Pozostalosc& p : pozostalosci)
+                log.dodaj(TekstPozostalosci(p.rodzaj) + p.plik);
 
         // A step that was to run and did not (the program skipped, the job stopped) failed.
         auto pominieto = [&] {
@@ -758,8 +889,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                     wpis.raporty = krokZip(
                         wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
                         QStringLiteral("Zakończono archiwizację raportów: "),
-                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "),
-                        QStringLiteral("raporty.zip"),
+                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "), ARCHIWUM_RAPORTOW,
                         {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
                 }
                 if (wejscie.pliki && !przerwano()) {
@@ -772,7 +902,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                         krokZip(wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
                                 QStringLiteral("Zakończono archiwizację plików programu: "),
                                 QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
-                                QStringLiteral("pliki_programu.zip"), specyfikacje);
+                                ARCHIWUM_PLIKOW, specyfikacje);
                 }
             };
 

@@ -2,6 +2,7 @@
 // database backup, the two ZIP archives and the job's log.
 #pragma once
 
+#include "archive/BlokadaArchiwum.h"
 #include "archive/PisarzZip.h"
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
@@ -15,6 +16,8 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace zapasnik {
 
@@ -58,6 +61,12 @@ inline const QString TEKST_NADROBIENIE =
     QStringLiteral("Zadanie nadrabia kopię pominiętą, gdy program nie był uruchomiony.");
 // The temporary database of that check is the backup's path with this added.
 inline const QString ROZSZERZENIE_WERYFIKACJI = QStringLiteral(".weryfikacja.tmp");
+// The log's line of a job that finds its archive folder taken by another archive job and waits for it;
+// the folder follows.
+inline const QString TEKST_CZEKAM_NA_ARCHIWUM =
+    QStringLiteral("Czekam na zakończenie innego zadania archiwizacji w katalogu: ");
+// How long the command line's job waits for another job in its archive folder, unless told otherwise.
+inline constexpr std::chrono::minutes DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM{60};
 
 // The progress labels and the state of the "Archiwizuj teraz" command, as the job sees them.
 class WidokZadania
@@ -77,6 +86,7 @@ struct WynikArchiwizacji
     bool uruchomiono = false; // false: refused (empty list, no archive folder) or ended before the job
     bool bezBledow = true;    // every backup made and named, every archive whole, every log written
     bool przerwano = false;   // stopped from outside before its end
+    bool zajete = false;      // another job held the archive folder for the whole wait limit: nothing done
     QStringList bledy;        // what failed, one line each
 };
 
@@ -127,6 +137,13 @@ public:
         // copy folder itself, much faster than gbak receiving every record; when the server is not on
         // this machine or cannot write there, gbak makes the backup as before.
         bool kopiaPrzezSerwer = false;
+        // The lock of the archive folder, which the job takes before it removes leftovers, takes its
+        // stamp or writes anything there, and holds until its last history record (empty: the real one,
+        // SystemowaBlokadaArchiwum).
+        TworzenieBlokadyArchiwum blokadaArchiwum = {};
+        // How long the job waits for another job's lock on its archive folder; none: as long as it takes.
+        // The stop request ends the wait either way.
+        std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;
     };
 
     // The inputs and the list are read through these at the moment of use.
@@ -154,6 +171,13 @@ public:
                                                   const QString& plikKopii) const;
 
 private:
+    // Makes the archive folder and takes its lock into `blokada`, waiting (with a log line) while
+    // another job holds it. False when the job ends here: stopped during the wait, or the wait limit
+    // passed (`wynik` says which). A lock that cannot be taken at all is a failed step and the job goes
+    // on without it (`blokada` empty).
+    bool ZajmijArchiwum(const QString& archiwum, std::unique_ptr<BlokadaArchiwum>& blokada,
+                        WynikArchiwizacji& wynik);
+
     Zaleznosci m_z;
     ZrodloWejscia m_wejscie;
     const ListaProgramow& m_lista;

@@ -53,7 +53,9 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
             .otworzBaze = [this](const QString& plik,
                                  const QString& haslo) { return OtworzBaze(plik, haslo); },
             .zipObokBazy = true,
-            .kopiaPrzezSerwer = true},
+            .kopiaPrzezSerwer = true,
+            .blokadaArchiwum = m_z.blokadaArchiwum,
+            .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
         [this] { return m_z.zrodlo.wejscieArchiwizacji(); }, m_z.lista);
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,

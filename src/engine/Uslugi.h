@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zapasnik {
 
@@ -50,6 +51,10 @@ public:
         // The tool's settings folder, where the restore saves "log_ostatni.txt" (empty: the current
         // folder).
         QString katalogUstawien = {};
+        // The archive job's wait for another job in its archive folder (none: as long as it takes, as
+        // the window waits) and the folder's lock (empty: the real one).
+        std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;
+        TworzenieBlokadyArchiwum blokadaArchiwum = {};
     };
 
     explicit Uslugi(Zaleznosci zaleznosci);

@@ -211,6 +211,24 @@ INSTANTIATE_TEST_SUITE_P(
             "Nieznana opcja: -platform"},
         PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("x")}, 2, "nie przyjmuje argumentów"},
         PrzypadekOpcji{
+            {QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj")}, 2, "nie przyjmuje argumentów"},
+        PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("x")},
+                       2,
+                       "Opcja --czekaj wymaga liczby minut od 0 do 10080."},
+        PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("-1")},
+                       2,
+                       "Opcja --czekaj wymaga liczby minut"},
+        PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("10081")},
+                       2,
+                       "Opcja --czekaj wymaga liczby minut"},
+        PrzypadekOpcji{{QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("5"),
+                        QStringLiteral("x")},
+                       2,
+                       "nie przyjmuje argumentów"},
+        PrzypadekOpcji{{QStringLiteral("--help")}, 0, "zapasnik --archiwizuj --czekaj MINUTY"},
+        PrzypadekOpcji{
+            {QStringLiteral("--help")}, 0, "3 - w katalogu archiwum trwało inne zadanie archiwizacji"},
+        PrzypadekOpcji{
             {QStringLiteral("--przywroc"), QStringLiteral("a.GDK")}, 2, "wymaga dwóch argumentów"}));
 
 // Qt's own options start the window (which then holds the instance's channel) on the platform they name.

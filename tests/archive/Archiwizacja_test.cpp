@@ -705,9 +705,10 @@ TEST_P(WartosciKonfiguracjiTest, KrokNieudanyINicPozaFolderem)
         EXPECT_FALSE(w.contains(QLatin1Char('\n')) || w.contains(QLatin1Char('\r')) || w.contains(QChar(1)));
     }
     EXPECT_EQ(ile, 1) << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
-    // Nothing lands outside the job's stamp folder.
+    // Nothing lands outside the job's stamp folder (but the archive folder's lock file).
     EXPECT_EQ(QDir(wejscie.archiwum).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("2024.03.05_07.30.00")});
+              (QStringList{QString::fromLatin1(platforma::NAZWA_PLIKU_BLOKADY),
+                           QStringLiteral("2024.03.05_07.30.00")}));
     EXPECT_EQ(QDir(katalog.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("archiwum"), QStringLiteral("prog")}));
 }
@@ -756,10 +757,16 @@ TEST_P(PodstawioneLaczeTest, LaczeZastapioneCudzyPlikNietkniety)
     ZapiszPlik(cudzy, "cudze dane");
     const QString lacze =
         katalogKopii(QStringLiteral("LI")) + QLatin1Char('/') + QString::fromUtf8(GetParam());
-    QDir().mkpath(QFileInfo(lacze).path());
-    ASSERT_TRUE(QFile::link(cudzy, lacze));
+    // Planted once the job's copy folder is there, before its database step: a stamp folder there before
+    // the job is another job's, and the job takes the next second.
+    bool podstawiono = false;
+    dziennik.obserwuj([&](const QString& wpis) {
+        if (wpis.startsWith(QStringLiteral("Przetwarzam bazę danych: ")))
+            podstawiono = QFile::link(cudzy, lacze);
+    });
 
     const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    ASSERT_TRUE(podstawiono);
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(CzytajPlik(cudzy), "cudze dane");
     const QString kk = katalogKopii(QStringLiteral("LI"));

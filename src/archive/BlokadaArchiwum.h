@@ -1,0 +1,36 @@
+// The lock of an archive folder as a seam of the archive job. Jobs into one archive folder (the
+// window's, the schedule's, the command line's; in one process or in several) take turns: a job holds
+// the lock from before it touches the folder until its last history record. The real lock is a lock
+// file in the folder (platforma::BlokadaKatalogu); the job's tests may hand in a double.
+#pragma once
+
+#include "platform/BlokadaKatalogu.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zapasnik {
+
+class BlokadaArchiwum
+{
+public:
+    // Releases the lock when it is held.
+    virtual ~BlokadaArchiwum() = default;
+    // One attempt, as platforma::BlokadaKatalogu::sprobuj; `opis` gets the reason of a Blad.
+    virtual platforma::WynikBlokady sprobuj(QString* opis) = 0;
+    // Attempts until the lock is taken, `przerwano` turns true or `limit` passes (none: no limit), as
+    // platforma::BlokadaKatalogu::czekaj.
+    virtual platforma::WynikBlokady czekaj(std::optional<std::chrono::milliseconds> limit,
+                                           const std::function<bool()>& przerwano, QString* opis) = 0;
+};
+
+// Makes the lock (not taken yet) of the archive folder `archiwum`, which exists.
+using TworzenieBlokadyArchiwum = std::function<std::unique_ptr<BlokadaArchiwum>(const QString& archiwum)>;
+
+// The real lock: the lock file platforma::NAZWA_PLIKU_BLOKADY in the archive folder.
+std::unique_ptr<BlokadaArchiwum> SystemowaBlokadaArchiwum(const QString& archiwum);
+
+} // namespace zapasnik

@@ -1,0 +1,360 @@
+// Jobs of several `zapasnik --archiwizuj` processes (two cron lines, two instances with their own
+// settings) into one archive folder take turns: each has its own copy folder, its whole log, its check
+// and its history records; a later job neither deletes the backup an earlier one is writing nor starts
+// before it ends. The command line waits up to its limit (exit code 3 after it) and ends on a stop
+// request while it waits. The real executable from tool folders laid out as installed.
+#include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
+#include "support/Pliki.h"
+#include "support/UruchomienieNarzedzia.h"
+#include "support/ZastepczyGbak.h"
+
+#include "archive/Archiwizacja.h"
+#include "platform/BlokadaKatalogu.h"
+#include "programs/HistoriaKopii.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <QTime>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+using Wynik = WynikNarzedzia;
+
+// Waits for every started tool, reading the output of all of them as it comes (a job blocked on a full
+// pipe would hold the archive folder for good), and gives back their exit codes and output.
+QList<Wynik> ZaczekajNaWszystkie(const QList<QProcess*>& procesy, int limitMs = 180000)
+{
+    QList<Wynik> wyniki(procesy.size());
+    QElapsedTimer czas;
+    czas.start();
+    for (bool dzialaja = true; dzialaja && czas.elapsed() < limitMs;) {
+        dzialaja = false;
+        for (qsizetype i = 0; i < procesy.size(); ++i) {
+            QProcess& p = *procesy[i];
+            if (p.state() != QProcess::NotRunning)
+                p.waitForFinished(20);
+            dzialaja = dzialaja || p.state() != QProcess::NotRunning;
+            wyniki[i].wyjscie += QString::fromUtf8(p.readAllStandardOutput());
+            wyniki[i].bledy += QString::fromUtf8(p.readAllStandardError());
+        }
+    }
+    for (qsizetype i = 0; i < procesy.size(); ++i) {
+        QProcess& p = *procesy[i];
+        EXPECT_EQ(p.state(), QProcess::NotRunning) << "a tool still runs";
+        wyniki[i].kod =
+            p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    return wyniki;
+}
+
+// Waits until the wall clock is at the start of a second, so that two jobs started now start in the
+// same second.
+void NaPoczatkuSekundy()
+{
+    while (QTime::currentTime().msec() > 50)
+        QThread::msleep(5);
+}
+
+class ZadaniaWJednymArchiwumTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* nazwa : {"/Zapasnik", "/Zapasnik drugi"}) {
+            narzedzia << katalog.sciezka() + QLatin1String(nazwa);
+            ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzia.last(), true));
+        }
+        archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
+    }
+
+    // The settings of the tool folder `narzedzie`: the archive folder, the database and report steps,
+    // the check of a backup when `weryfikuj`.
+    void ustawienia(const QString& narzedzie, const QStringList& programy, bool weryfikuj = false)
+    {
+        QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
+                           "\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n";
+        if (weryfikuj)
+            tekst += "[Dodatkowe]\r\nWeryfikuj=T\r\n";
+        tekst += "[LISTA]\r\n";
+        for (int i = 0; i < programy.size(); ++i)
+            tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
+        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+    }
+
+    // A served program with its reports; with a real database on the local server when `zBaza`.
+    QString programSerwowany(bool zBaza)
+    {
+        const QString folder = katalog.sciezka() + QStringLiteral("/Klon");
+        QDir().mkpath(folder + QStringLiteral("/bazy"));
+        QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        if (zBaza) {
+            UtworzBaze(folder + QStringLiteral("/bazy/baza.fdb"),
+                       QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
+            ZapytanieSql(folder + QStringLiteral("/bazy/baza.fdb"),
+                         QStringLiteral("INSERT INTO T VALUES (1, 'zażółć gęślą jaźń'); COMMIT;"));
+        }
+        ZapiszPlik(folder + QStringLiteral("/raporty/r.txt"), "raport");
+        return UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
+                                    folder + QStringLiteral("/bazy"), QStringLiteral("baza.fdb"));
+    }
+
+    std::unique_ptr<QProcess> start(const QString& narzedzie, const QStringList& argumenty)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(SrodowiskoBezEkranu());
+        p->setWorkingDirectory(katalog.sciezka());
+        p->start(ProgramWKatalogu(narzedzie), argumenty);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+
+    QStringList stemple() const
+    {
+        return QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QStringList plikiKonczaceSie(const QString& koncowka) const
+    {
+        QStringList pliki;
+        QDirIterator it(archiwum, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString f = it.next(); f.endsWith(koncowka))
+                pliki << f;
+        return pliki;
+    }
+
+    // The saved log of a copy folder as standard output shows it.
+    QString log(const QString& stempel) const
+    {
+        return QString::fromUtf8(
+                   CzytajPlik(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/log_archiwum.txt")))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+
+    // Starts `zapasnik --archiwizuj` from each tool folder at once, at the start of a wall-clock second,
+    // and waits for all of them. The jobs start within a fraction of a second of each other, so of three
+    // at least two start in one second.
+    QList<Wynik> uruchomNaraz(const QStringList& zFolderow)
+    {
+        NaPoczatkuSekundy();
+        std::vector<std::unique_ptr<QProcess>> procesy;
+        QList<QProcess*> wskazniki;
+        for (const QString& narzedzie : zFolderow) {
+            procesy.push_back(start(narzedzie, {QStringLiteral("--archiwizuj")}));
+            wskazniki << procesy.back().get();
+        }
+        return ZaczekajNaWszystkie(wskazniki);
+    }
+
+    QString linaCzekania() const { return TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum); }
+
+    KatalogDlaSerwera katalog;
+    QStringList narzedzia;
+    QString archiwum;
+};
+
+} // namespace
+
+// Three jobs started together (two instances under different settings folders, one of them twice as two
+// cron lines would), each with the check of its backup; at least two of them start in one second: three
+// copy folders, each log whole and its own job's, every check passes, every record is there.
+TEST_F(ZadaniaWJednymArchiwumTest, ZadaniaNarazMajaSwojeFolderyLogiWeryfikacjeIHistorie)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    const QString program = programSerwowany(true);
+    for (const QString& narzedzie : narzedzia) {
+        ustawienia(narzedzie, {program}, true);
+        // gbak a second slower to start, so that the two jobs surely overlap.
+        UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " FIREBIRD_GBAK " \"$@\"\n");
+    }
+
+    const QList<Wynik> wyniki = uruchomNaraz({narzedzia[0], narzedzia[1], narzedzia[0]});
+
+    for (const Wynik& w : wyniki)
+        EXPECT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    const QStringList foldery = stemple();
+    ASSERT_EQ(foldery.size(), 3) << foldery.join(' ').toStdString();
+    QSet<QString> logi;
+    for (const QString& stempel : foldery) {
+        const QString l = log(stempel);
+        EXPECT_TRUE(l.contains(TEKST_WERYFIKACJA_UDANA)) << l.toStdString();
+        EXPECT_TRUE(l.endsWith(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******\n")))
+            << l.toStdString();
+        EXPECT_GT(QFileInfo(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/baza.GDK")).size(),
+                  0);
+        logi << l;
+    }
+    // Each saved log is exactly what its own job wrote.
+    EXPECT_EQ(logi, (QSet<QString>{wyniki[0].wyjscie, wyniki[1].wyjscie, wyniki[2].wyjscie}));
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 3);
+    QStringList zapisane;
+    for (const WpisHistorii& w : historia) {
+        EXPECT_EQ(w.weryfikacja, WynikKroku::Wykonano);
+        EXPECT_TRUE(w.udany());
+        zapisane << w.stempel;
+    }
+    zapisane.sort();
+    EXPECT_EQ(zapisane, foldery);
+    EXPECT_TRUE(plikiKonczaceSie(QStringLiteral(".tmp")).isEmpty());
+}
+
+// Two cron lines of one settings folder, the second job started while the first one's gbak writes its
+// backup: the second waits (its log says so) and removes nothing of the first, which ends well.
+TEST_F(ZadaniaWJednymArchiwumTest, PozniejszeZadanieCzekaINieUsuwaKopiiWToku)
+{
+    ustawienia(narzedzia[0], {programSerwowany(false)});
+    UtworzZastepczyGbak(narzedzia[0], "[ \"$1\" = \"-b\" ] || exit 0\n"
+                                      "printf 'kopia bazy' > \"$CEL\"\n"
+                                      "sleep 3\n");
+    auto pierwszy = start(narzedzia[0], {QStringLiteral("--archiwizuj")});
+    QElapsedTimer czas;
+    czas.start();
+    while (plikiKonczaceSie(QStringLiteral(".GDK.tmp")).isEmpty() && czas.elapsed() < 60000 &&
+           pierwszy->state() != QProcess::NotRunning)
+        QThread::msleep(20);
+    ASSERT_FALSE(plikiKonczaceSie(QStringLiteral(".GDK.tmp")).isEmpty()) << "the first gbak did not start";
+    auto drugi = start(narzedzia[0], {QStringLiteral("--archiwizuj")});
+    const QList<Wynik> wyniki = ZaczekajNaWszystkie({pierwszy.get(), drugi.get()});
+    const Wynik& w1 = wyniki[0];
+    const Wynik& w2 = wyniki[1];
+
+    EXPECT_EQ(w1.kod, 0) << w1.wyjscie.toStdString() << w1.bledy.toStdString();
+    EXPECT_EQ(w2.kod, 0) << w2.wyjscie.toStdString() << w2.bledy.toStdString();
+    EXPECT_TRUE(w2.wyjscie.startsWith(linaCzekania() + QLatin1Char('\n'))) << w2.wyjscie.toStdString();
+    for (const Wynik& w : {w1, w2})
+        EXPECT_FALSE(w.wyjscie.contains(QStringLiteral("Usunięto"))) << w.wyjscie.toStdString();
+    const QStringList foldery = stemple();
+    ASSERT_EQ(foldery.size(), 2);
+    for (const QString& stempel : foldery)
+        EXPECT_EQ(CzytajPlik(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/baza.GDK")),
+                  "kopia bazy");
+    EXPECT_EQ(CzytajHistorie(archiwum).size(), 2);
+}
+
+// ---- The command line's wait for a job that holds the archive folder (here: this test)
+
+namespace {
+
+class CzekanieWierszaPolecenTest : public ZadaniaWJednymArchiwumTest
+{
+protected:
+    void SetUp() override
+    {
+        ZadaniaWJednymArchiwumTest::SetUp();
+        ustawienia(narzedzia[0], {programSerwowany(false)});
+        UtworzZastepczyGbak(narzedzia[0], "[ \"$1\" = \"-b\" ] && printf 'kopia bazy' > \"$CEL\"\nexit 0\n");
+        ASSERT_TRUE(QDir().mkpath(archiwum));
+        ASSERT_EQ(blokada.sprobuj(), platforma::WynikBlokady::Wzieta);
+    }
+
+    // Starts the job and returns once it says it waits.
+    std::unique_ptr<QProcess> czekajacy(const QStringList& argumenty)
+    {
+        auto p = start(narzedzia[0], argumenty);
+        QElapsedTimer czas;
+        czas.start();
+        while (!wyjscie.contains(linaCzekania()) && czas.elapsed() < 60000 &&
+               p->state() != QProcess::NotRunning) {
+            p->waitForReadyRead(50);
+            wyjscie += QString::fromUtf8(p->readAllStandardOutput());
+        }
+        EXPECT_TRUE(wyjscie.contains(linaCzekania())) << wyjscie.toStdString();
+        return p;
+    }
+
+    // Nothing of the job in the archive folder.
+    void archiwumNietkniete() const
+    {
+        EXPECT_TRUE(stemple().isEmpty()) << stemple().join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(archiwum + QLatin1Char('/') + PLIK_HISTORII));
+    }
+
+    platforma::BlokadaKatalogu blokada{(katalog.sciezka() + QStringLiteral("/archiwum")).toStdString()};
+    QString wyjscie;
+};
+
+} // namespace
+
+TEST_F(CzekanieWierszaPolecenTest, PoLimicieKodTrzyIKomunikat)
+{
+    const Wynik w = ZaczekajNaNarzedzie(*start(
+        narzedzia[0], {QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("0")}));
+    EXPECT_EQ(w.kod, 3) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    const QString komunikat = QStringLiteral("Zadania archiwizacji nie wykonano: inne zadanie archiwizacji w "
+                                             "katalogu %1 nie zakończyło się w ciągu 0 min.")
+                                  .arg(archiwum);
+    EXPECT_TRUE(w.bledy.contains(komunikat + QLatin1Char('\n'))) << w.bledy.toStdString();
+    EXPECT_EQ(w.wyjscie, linaCzekania() + QLatin1Char('\n') + komunikat + QLatin1Char('\n'));
+    archiwumNietkniete();
+}
+
+TEST_F(CzekanieWierszaPolecenTest, CzekaDoZwolnieniaIRobiKopie)
+{
+    auto p = czekajacy({QStringLiteral("--archiwizuj")});
+    // It waits, not fails: a while later it still runs and has written nothing.
+    EXPECT_FALSE(p->waitForFinished(1500));
+    archiwumNietkniete();
+    blokada.zwolnij();
+    const Wynik w = ZaczekajNaNarzedzie(*p);
+    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    ASSERT_EQ(stemple().size(), 1);
+    EXPECT_EQ(CzytajPlik(archiwum + QLatin1Char('/') + stemple().first() + QStringLiteral("/KL/baza.GDK")),
+              "kopia bazy");
+    EXPECT_TRUE(log(stemple().first()).startsWith(linaCzekania() + QLatin1Char('\n')));
+    EXPECT_EQ(CzytajHistorie(archiwum).size(), 1);
+}
+
+TEST_F(CzekanieWierszaPolecenTest, PrzerwanieWCzasieCzekaniaKonczyZadanie)
+{
+    auto p = czekajacy({QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("30")});
+    p->terminate(); // SIGTERM
+    const Wynik w = ZaczekajNaNarzedzie(*p, 20000);
+    EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
+    EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
+    EXPECT_TRUE((wyjscie + w.wyjscie).endsWith(QStringLiteral("\n\n") + TEKST_PRZERWANO + QLatin1Char('\n')))
+        << (wyjscie + w.wyjscie).toStdString();
+    archiwumNietkniete();
+}
+
+// Three processes appending many history records each at the same time (every program of their lists is
+// skipped at once, so the records come fast): none is lost, none is torn, no blank line.
+TEST_F(ZadaniaWJednymArchiwumTest, ProcesyNarazNieGubiaWpisowHistorii)
+{
+    constexpr int PROGRAMOW = 100;
+    for (const QString& narzedzie : narzedzia) {
+        QStringList programy;
+        for (int i = 0; i < PROGRAMOW; ++i)
+            programy << katalog.sciezka() + QStringLiteral("/brak/%1/konfig.ini").arg(i);
+        ustawienia(narzedzie, programy);
+    }
+    for (const Wynik& w : uruchomNaraz({narzedzia[0], narzedzia[1], narzedzia[0]}))
+        EXPECT_EQ(w.kod, 1) << w.bledy.left(2000).toStdString();
+
+    int pominiete = -1;
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum, &pominiete);
+    EXPECT_EQ(historia.size(), 3 * PROGRAMOW);
+    EXPECT_EQ(pominiete, 0);
+    QMap<QString, int> naStempel;
+    for (const WpisHistorii& w : historia)
+        ++naStempel[w.stempel];
+    EXPECT_EQ(naStempel.values(), (QList<int>{PROGRAMOW, PROGRAMOW, PROGRAMOW}));
+    const QByteArray tresc = CzytajPlik(archiwum + QLatin1Char('/') + PLIK_HISTORII);
+    EXPECT_EQ(tresc.count("\r\n"), 3 * PROGRAMOW + 1);
+    EXPECT_FALSE(tresc.contains("\r\n\r\n"));
+    EXPECT_TRUE(tresc.startsWith(NaglowekHistorii().toUtf8() + "\r\n"));
+}
