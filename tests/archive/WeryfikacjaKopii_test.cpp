@@ -67,6 +67,14 @@ QString Stempel()
     return QStringLiteral("2024.03.05_07.30.00");
 }
 
+// Shell lines of the stand-in that put a folder that cannot be removed where the temporary database of
+// the check goes. Planted once the job has made its copy folder: a stamp folder made before the job
+// would only give the job the next free stamp.
+const char* ZajmijMiejsceBazyTymczasowej()
+{
+    return "\n  mkdir -p \"${CEL%.tmp}.weryfikacja.tmp\" && echo x > \"${CEL%.tmp}.weryfikacja.tmp/zajęte.txt\"";
+}
+
 TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
 {
     const PrzypadekWeryfikacji& p = GetParam();
@@ -75,7 +83,8 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
     UtworzZastepczyGbak(
         narzedzie, QByteArray("if [ \"$1\" = \"-b\" ]; then\n  " FIREBIRD_GBAK " \"$@\" || exit $?\n  ") +
-                       p.poKopii + "\n  exit 0\nfi\n" + p.przedOdtworzeniem +
+                       p.poKopii + (p.zajeteMiejsce ? ZajmijMiejsceBazyTymczasowej() : "") +
+                       "\n  exit 0\nfi\n" + p.przedOdtworzeniem +
                        "\nexec " FIREBIRD_GBAK " \"$@\"\n");
 
     const QString katalogBazy = serwerowy.sciezka() + QStringLiteral("/Klon/bazy");
@@ -104,8 +113,6 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     }
     const QString kopia = wejscie.archiwum + QLatin1Char('/') + Stempel() + QStringLiteral("/KL/baza.GDK");
     const QString bazaTymczasowa = kopia + ROZSZERZENIE_WERYFIKACJI;
-    if (p.zajeteMiejsce)
-        ZapiszPlik(bazaTymczasowa + QStringLiteral("/zajęte.txt"), "x");
 
     SystemowyUruchamiacz uruchamiacz;
     Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
