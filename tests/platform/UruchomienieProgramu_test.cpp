@@ -314,6 +314,9 @@ protected:
 TEST_F(MilczacyProgram, PoLimicieBezczynnosciKonczySieZWnukiem)
 {
     opcje.limitBezczynnosci = 4000ms;
+    // Starting both may take longer than the limit on a busy machine: until both run, the child
+    // counts as making progress; from then on it is silent.
+    opcje.postep = [this, cykle = std::uint64_t(0)]() mutable { return dziala() ? 0 : ++cykle; };
     std::string wyjscie;
     EXPECT_EQ(UruchomProgram(program(), &wyjscie, opcje), KOD_ZATRZYMANY);
     sprawdzZeNicNieZostalo();
