@@ -340,6 +340,31 @@ TEST_F(MilczacyProgram, BladWPompieKonczyGoZWnukiem)
     sprawdzZeNicNieZostalo();
 }
 
+// The tool killed while it waits for the program (by the Task Manager, by SIGKILL): neither the program
+// nor what it started outlives it. Meant to hold on both systems.
+TEST_F(MilczacyProgram, ZabicieNarzedziaKonczyGoZWnukiem)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "parent-death signal comes with another change";
+#endif
+    // The tool is started by a runner that leaves what its child starts alone.
+    const fs::path plikNarzedzia = katalog / "narzedzie";
+    const std::string linia = testy::Dziecko("dziecko_narzedzie") + " \"" + testy::Utf8(plikNarzedzia) +
+                              "\" " + testy::Dziecko("dziecko_milczy") + " \"" + testy::Utf8(plikId) + "\"";
+    OpcjePolecenia opcjeNarzedzia;
+    bool zabite = false;
+    opcjeNarzedzia.pompujKomunikaty = [&] {
+        if (zabite || !dziala() || !fs::exists(plikNarzedzia))
+            return;
+        testy::ZakonczProces(std::stol(testy::CzytajBajty(plikNarzedzia)));
+        zabite = true;
+    };
+    std::string wyjscie;
+    WykonajPolecenie(linia, 0, 60, &wyjscie, opcjeNarzedzia);
+    ASSERT_TRUE(zabite) << wyjscie;
+    sprawdzZeNicNieZostalo();
+}
+
 TEST_F(MilczacyProgram, PrzerwanieSprzedStartuNicNieUruchamia)
 {
     opcje.przerwano = [] { return true; };
