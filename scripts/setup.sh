@@ -24,8 +24,11 @@ PACKAGES=(
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file) and its test (the desktop entry's
   # validator, the manual page's renderer)
   dpkg-dev file desktop-file-utils man-db
-  # the platform layer's Windows implementation: cross compiler and Wine to run its tests
-  g++-mingw-w64-x86-64 wine64 wine locales
+  # the platform layer's Windows implementation: cross compiler and Wine to run its tests. Wine's
+  # preloader keeps Wine's fixed addresses free before the system places the loader's heap, which it
+  # puts at random up to 1 GB above the loader; without it about one Windows process start in 8000
+  # dies at once.
+  g++-mingw-w64-x86-64 wine64 wine64-preloader wine locales
 )
 
 missing=()
@@ -44,7 +47,7 @@ if ((${#missing[@]})); then
   # because Firebird's embedded engine comes only as a recommendation of firebird3.0-utils.
   wine_pkgs=() other_pkgs=()
   for p in "${missing[@]}"; do
-    case "$p" in wine|wine64|g++-mingw-w64-x86-64) wine_pkgs+=("$p") ;; *) other_pkgs+=("$p") ;; esac
+    case "$p" in wine|wine64|wine64-preloader|g++-mingw-w64-x86-64) wine_pkgs+=("$p") ;; *) other_pkgs+=("$p") ;; esac
   done
   ((${#other_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q "${other_pkgs[@]}"
   ((${#wine_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wine_pkgs[@]}"

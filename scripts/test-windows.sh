@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the platform layer's Win32 implementation and its contract tests with mingw-w64 and runs the
 # tests under Wine, headless, with the Polish code pages (ANSI 1250, OEM 852).
-# Needs the packages of scripts/setup.sh (g++-mingw-w64-x86-64, wine, the pl_PL.UTF-8 locale).
+# Needs the packages of scripts/setup.sh (g++-mingw-w64-x86-64, wine, wine64-preloader, the pl_PL.UTF-8
+# locale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,17 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 for program in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
   command -v "$program" >/dev/null || { echo "test-windows: $program missing; run scripts/setup.sh" >&2; exit 1; }
 done
+# Without its preloader Wine cannot keep its fixed addresses free before the system places the loader's
+# heap, which goes at random up to 1 GB above the loader: now and then a child then dies as it starts
+# (CreateProcess fails with ERROR_INTERNAL_ERROR), and a test with it.
+preloader=""
+for p in /usr/lib/wine/wine64-preloader /usr/bin/wine64-preloader /usr/local/bin/wine64-preloader; do
+  [ -x "$p" ] && preloader="$p"
+done
+if [ -z "$preloader" ]; then
+  echo "test-windows: wine64-preloader missing; run scripts/setup.sh" >&2
+  exit 1
+fi
 if ! locale -a 2>/dev/null | grep -qi '^pl_PL.utf-\?8$'; then
   echo "test-windows: the locale pl_PL.UTF-8 is missing; run scripts/setup.sh" >&2
   exit 1

@@ -28,8 +28,9 @@ protected:
         opcje.pompujKomunikaty = [this] { ++pompowania; };
     }
 
-    // A shortened second keeps every limit short.
-    int Wykonaj(const std::string& linia, std::string* wyjscie, std::uint16_t limit = 100)
+    // A shortened second keeps the limits the tests set short. Without one, a child gets a minute: on
+    // a busy machine (under Wine above all) starting it alone may take seconds.
+    int Wykonaj(const std::string& linia, std::string* wyjscie, std::uint16_t limit = 1200)
     {
         return WykonajPolecenie(linia, 0, limit, wyjscie, opcje);
     }

@@ -315,6 +315,9 @@ protected:
 TEST_F(MilczacyProgram, PoLimicieBezczynnosciKonczySieZWnukiem)
 {
     opcje.limitBezczynnosci = 4000ms;
+    // Starting both may take longer than the limit on a busy machine: until both run, the child
+    // counts as making progress; from then on it is silent.
+    opcje.postep = [this, cykle = std::uint64_t(0)]() mutable { return dziala() ? 0 : ++cykle; };
     std::string wyjscie;
     EXPECT_EQ(UruchomProgram(program(), &wyjscie, opcje), KOD_ZATRZYMANY);
     sprawdzZeNicNieZostalo();
@@ -362,6 +365,28 @@ TEST_P(ZabityUruchamiajacy, ProgramIWnukKonczaSieZNim)
 INSTANTIATE_TEST_SUITE_P(Watki, ZabityUruchamiajacy, ::testing::Values("glowny", "watek"),
                          [](const auto& info) { return std::string(info.param); });
 #endif
+
+// The tool killed while it waits for the program (by the Task Manager, by SIGKILL): neither the program
+// nor what it started outlives it. Meant to hold on both systems.
+TEST_F(MilczacyProgram, ZabicieNarzedziaKonczyGoZWnukiem)
+{
+    // The tool is started by a runner that leaves what its child starts alone.
+    const fs::path plikNarzedzia = katalog / "narzedzie";
+    const std::string linia = testy::Dziecko("dziecko_narzedzie") + " \"" + testy::Utf8(plikNarzedzia) +
+                              "\" " + testy::Dziecko("dziecko_milczy") + " \"" + testy::Utf8(plikId) + "\"";
+    OpcjePolecenia opcjeNarzedzia;
+    bool zabite = false;
+    opcjeNarzedzia.pompujKomunikaty = [&] {
+        if (zabite || !dziala() || !fs::exists(plikNarzedzia))
+            return;
+        testy::ZakonczProces(std::stol(testy::CzytajBajty(plikNarzedzia)));
+        zabite = true;
+    };
+    std::string wyjscie;
+    WykonajPolecenie(linia, 0, 60, &wyjscie, opcjeNarzedzia);
+    ASSERT_TRUE(zabite) << wyjscie;
+    sprawdzZeNicNieZostalo();
+}
 
 TEST_F(MilczacyProgram, PrzerwanieSprzedStartuNicNieUruchamia)
 {

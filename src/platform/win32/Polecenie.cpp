@@ -350,15 +350,25 @@ std::wstring BlokSrodowiska(const std::vector<std::pair<std::string, std::string
     return blok;
 }
 
-// The child and everything it starts, held in a job object, so that they are ended together. The
-// job is closed with its processes ended: nothing is left behind, also when this process ends first.
-// Where no job can be had (an old system that does not nest them), only the child itself is ended.
+// The child and everything it starts, held in a job object of its own, so that they are ended
+// together. One job per child, made before the child and closed after it: ending one child's group
+// (stalled, interrupted, or ended by itself with something left behind) touches no other. The only
+// handle to the job is this one, not inheritable and kept for the child's life; with
+// JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE the system ends the group when that handle closes, also when this
+// process ends in any way (killed from the Task Manager included): its handles close with it. The
+// child is created suspended and put into the job before it runs, so nothing it starts is outside.
+// Jobs nest since Windows 8 (the tool, built on Qt 6, needs Windows 10), so a tool started inside a
+// job of someone else's gets its own too; where the job cannot be had all the same, only the child
+// itself is ended.
 class Grupa
 {
 public:
     Grupa()
     {
-        m_zadanie.przejmij(CreateJobObjectW(nullptr, nullptr));
+        SECURITY_ATTRIBUTES atrybuty{};
+        atrybuty.nLength = sizeof atrybuty;
+        atrybuty.bInheritHandle = FALSE; // no child holds the job open after this process has gone
+        m_zadanie.przejmij(CreateJobObjectW(&atrybuty, nullptr));
         if (!m_zadanie.get())
             return;
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limity{};
