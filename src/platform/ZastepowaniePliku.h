@@ -19,7 +19,9 @@ enum class WynikZastapienia
 };
 
 // Renames `zrodlo` to `cel` (both UTF-8, in the same folder); an existing `cel` is replaced in the same
-// step unless it is held in use. A link at `cel` is replaced itself, not the file it names.
+// step unless it is held in use. A link at `cel` is replaced itself, not the file it names. The new file
+// is on the disk before it takes the name, and the name after (see ZamienPlikTrwale): a power cut leaves
+// the old file or the whole new one.
 WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis = nullptr);
 
 } // namespace zapasnik::platforma

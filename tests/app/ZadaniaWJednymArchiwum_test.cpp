@@ -127,14 +127,10 @@ protected:
         return QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    // Every file under the archive folder whose name ends so.
     QStringList plikiKonczaceSie(const QString& koncowka) const
     {
-        QStringList pliki;
-        QDirIterator it(archiwum, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (const QString f = it.next(); f.endsWith(koncowka))
-                pliki << f;
-        return pliki;
+        return PlikiKonczaceSie(archiwum, koncowka);
     }
 
     // The saved log of a copy folder as standard output shows it.

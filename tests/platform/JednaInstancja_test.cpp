@@ -4,6 +4,7 @@
 
 #include "platform/Polecenie.h"
 
+#include "DrugiProces.h"
 #include "WsparcieTestow.h"
 
 #include <cstdlib>
@@ -66,23 +67,9 @@ protected:
     int UruchomDrugiProces(const std::string& tryb, std::function<void()> wTrakcie = {})
     {
         testy::UstawZmienna(ZMIENNA_TRYBU, tryb);
-        const auto program = testy::Sciezka(KATALOG_DZIECI).parent_path() /
-                             (std::string("test_platform") + testy::ROZSZERZENIE_PROGRAMU);
-        OpcjePolecenia opcje;
-        opcje.pompujKomunikaty = [&] {
-            if (wTrakcie && testy::fs::exists(katalog / "gotowe")) {
-                wTrakcie();
-                wTrakcie = {};
-                testy::ZapiszBajty(katalog / "stop", "");
-            }
-        };
-        const int kod =
-            WykonajPolecenie("\"" + testy::Utf8(program) +
-                                 "\" --gtest_also_run_disabled_tests "
-                                 "--gtest_filter=BlokadaInstancjiDrugiProces.DISABLED_TrzymaBlokade",
-                             0, 60, &wyjscie, opcje);
-        EXPECT_FALSE(wTrakcie) << "the second process never held the lock";
-        return kod;
+        return testy::UruchomDrugiProces(katalog.sciezka(),
+                                         "BlokadaInstancjiDrugiProces.DISABLED_TrzymaBlokade",
+                                         std::move(wTrakcie), wyjscie);
     }
 
     std::string staryKatalogRoboczy = testy::Zmienna("XDG_RUNTIME_DIR");

@@ -1,6 +1,7 @@
 #include "support/Pliki.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
@@ -8,6 +9,16 @@
 #include <sys/stat.h>
 
 namespace zapasnik::testy {
+
+QStringList PlikiKonczaceSie(const QString& katalog, const QString& koncowka)
+{
+    QStringList pliki;
+    QDirIterator it(katalog, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString f = it.next(); f.endsWith(koncowka))
+            pliki << f;
+    return pliki;
+}
 
 void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc)
 {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace zapasnik::testy {
@@ -14,6 +15,9 @@ QByteArray CzytajPlik(const QString& sciezka);
 QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno);
 void UstawCzasModyfikacji(const QString& sciezka,
                           const QDateTime& czas); // files and folders, links not followed
+
+// Every file under `katalog` (hidden ones too, subfolders included) whose name ends with `koncowka`.
+QStringList PlikiKonczaceSie(const QString& katalog, const QString& koncowka);
 
 // Writes a served program's konfig.ini in `katalog` and returns its path.
 QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const QString& serwer = {},

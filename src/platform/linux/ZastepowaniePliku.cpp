@@ -1,9 +1,10 @@
 #include "platform/ZastepowaniePliku.h"
 
+#include "platform/TrwalyZapis.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -76,12 +77,8 @@ WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, s
     // a file nobody can reach any more.
     if (PlikWUzyciu(cel))
         return WynikZastapienia::CelWUzyciu;
-    if (::rename(zrodlo.c_str(), cel.c_str()) != 0) {
-        if (opis)
-            *opis = std::strerror(errno);
-        return WynikZastapienia::Blad;
-    }
-    return WynikZastapienia::Zastapiono;
+    // The replacement lasts: a power cut leaves the old file or the whole new one.
+    return ZamienPlikTrwale(zrodlo, cel, opis) ? WynikZastapienia::Zastapiono : WynikZastapienia::Blad;
 }
 
 } // namespace zapasnik::platforma

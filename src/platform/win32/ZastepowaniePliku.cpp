@@ -1,5 +1,7 @@
 #include "platform/ZastepowaniePliku.h"
 
+#include "platform/TrwalyZapis.h"
+
 #include "platform/win32/OpisBledu.h"
 #include "platform/win32/Utf16.h"
 
@@ -22,6 +24,10 @@ bool PlikWUzyciu(const std::string& sciezka)
 
 WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis)
 {
+    // The replacement lasts: the new file is on the disk before it takes the name, and the rename is
+    // written through.
+    if (!ZapiszPlikNaDysk(zrodlo, opis))
+        return WynikZastapienia::Blad;
     if (MoveFileExW(NaUtf16(zrodlo).c_str(), NaUtf16(cel).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return WynikZastapienia::Zastapiono;
