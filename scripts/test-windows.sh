@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Builds the platform layer's Win32 implementation and its contract tests with mingw-w64 and runs the
-# tests under Wine, headless, with the Polish code pages (ANSI 1250, OEM 852).
+# Builds the whole tool for Windows with mingw-w64 (the libraries from scripts/windows-deps.sh, built
+# from Debian's sources or found in their cache) and runs its test suite under Wine, with the Polish
+# code pages (ANSI 1250, OEM 852), against the local Firebird server through the real gbak.
+# Tests that cannot run here say why and are listed at the end as skipped.
+#
+#   ZAPASNIK_BUILD_DIR   the Linux build folder (default build); the Windows one is the same with -win
+#
 # Needs the packages of scripts/setup.sh (g++-mingw-w64-x86-64, wine, wine64-preloader, the pl_PL.UTF-8
-# locale).
+# locale) and the Firebird server started (scripts/firebird-server.sh start), as scripts/test.sh does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR="${ZAPASNIK_BUILD_DIR:-build}-win"
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
+
+say() { echo "test-windows: $*"; }
 
 for program in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
   command -v "$program" >/dev/null || { echo "test-windows: $program missing; run scripts/setup.sh" >&2; exit 1; }
@@ -28,18 +35,40 @@ if ! locale -a 2>/dev/null | grep -qi '^pl_PL.utf-\?8$'; then
   exit 1
 fi
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DZAPASNIK_TYLKO_PLATFORMA=ON
-cmake --build "$BUILD_DIR" -j 2
+# --- the Windows libraries ------------------------------------------------------------------------
+t0=$SECONDS
+DEPS="$(bash scripts/windows-deps.sh --prefix)"
+say "Windows libraries in $DEPS ($((SECONDS - t0)) s)"
 
+# --- the build ------------------------------------------------------------------------------------
+# A folder configured another way (the platform layer alone, before the whole tool was built) starts
+# afresh.
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q "^CMAKE_PREFIX_PATH:[A-Z]*=$DEPS\$" "$BUILD_DIR/CMakeCache.txt"; then
+  rm -rf "$BUILD_DIR"
+fi
+t0=$SECONDS
+export PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
+export PKG_CONFIG_PATH=""
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$DEPS/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+  -DCMAKE_PREFIX_PATH="$DEPS" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+cmake --build "$BUILD_DIR" -j 2
+say "built in $((SECONDS - t0)) s"
+
+# --- Wine -----------------------------------------------------------------------------------------
 # Wine without a display, with a prefix of its own in the build folder. The Polish locale gives the
-# prefix the code pages 1250 and 852 (the tests check them first).
+# prefix the code pages 1250 and 852 (the platform tests check them first).
 unset DISPLAY WAYLAND_DISPLAY
 export WINEPREFIX="$BUILD_DIR/wine"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=pl_PL.UTF-8
+# The tests find the tool's DLLs and Qt plugins in the tool folder, as the tool itself does.
+export WINEPATH="Z:$BUILD_DIR/Zapasnik"
+export QT_PLUGIN_PATH="Z:$BUILD_DIR/Zapasnik"
 
 # Ends every Wine process of this prefix, also children a timed-out test left behind.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
@@ -56,4 +85,29 @@ fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300
+# --- the tests ------------------------------------------------------------------------------------
+t0=$SECONDS
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j 2 \
+  --output-junit "$BUILD_DIR/wyniki-testow.xml" || status=$?
+say "tests ran in $((SECONDS - t0)) s"
+
+# What was skipped under Wine, each test with its reason.
+python3 - "$BUILD_DIR/wyniki-testow.xml" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+pominiete = []
+for przypadek in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    if przypadek.get("status") != "skipped" and przypadek.find("skipped") is None:
+        continue
+    wyjscie = (przypadek.findtext("system-out") or "").splitlines()
+    powod = ""
+    for i, linia in enumerate(wyjscie):
+        if linia.rstrip().endswith(": Skipped") and i + 1 < len(wyjscie):
+            powod = wyjscie[i + 1].strip()
+            break
+    pominiete.append((przypadek.get("name"), powod or "(disabled)"))
+print(f"test-windows: {len(pominiete)} tests skipped under Wine:")
+for nazwa, powod in sorted(pominiete):
+    print(f"  {nazwa}: {powod}")
+EOF
+exit $status

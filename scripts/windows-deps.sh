@@ -15,7 +15,14 @@
 # Needs the packages of scripts/setup.sh; installs nsis, dpkg-dev and libz-mingw-w64-dev itself.
 # Prints the cache folder and how a cross build finds it. A fresh run took 72 minutes here, with the
 # two cores shared with other builds (qtbase is nearly all of it); a run that finds the cache, a second.
+#
+#   --prefix               print only the cache folder on standard output (everything else goes to
+#                          standard error), for scripts that build with it
 set -euo pipefail
+if [ "${1:-}" = "--prefix" ]; then
+  exec 3>&1 1>&2
+  trap 'rc=$?; [ $rc -eq 0 ] && echo "$PREFIX" >&3; exit $rc' EXIT
+fi
 SCRIPT="$(realpath "${BASH_SOURCE[0]}")"
 cd "$(dirname "$SCRIPT")/.."
 REPO="$PWD"

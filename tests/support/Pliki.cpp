@@ -4,9 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace zapasnik::testy {
 
@@ -49,16 +47,6 @@ QByteArray CzytajPlik(const QString& sciezka)
     return f.readAll();
 }
 
-void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
-{
-    const qint64 ms = czas.toMSecsSinceEpoch();
-    timespec czasy[2];
-    czasy[0].tv_sec = czasy[1].tv_sec = time_t(ms / 1000);
-    czasy[0].tv_nsec = czasy[1].tv_nsec = long(ms % 1000) * 1000000L;
-    if (utimensat(AT_FDCWD, QFile::encodeName(sciezka).constData(), czasy, AT_SYMLINK_NOFOLLOW) != 0)
-        throw std::runtime_error("cannot set the time of " + sciezka.toStdString());
-}
-
 QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const QString& serwer,
                              const QString& katalogBazy, const QString& baza)
 {
@@ -73,7 +61,9 @@ QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const
 KatalogDlaSerwera::KatalogDlaSerwera()
 {
     // The server runs as the firebird user: it must be able to enter the folder and write in it.
-    chmod(QFile::encodeName(m_katalog.path()).constData(), 0777);
+    using P = QFileDevice;
+    QFile::setPermissions(m_katalog.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
+                                                P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther);
 }
 
 } // namespace zapasnik::testy

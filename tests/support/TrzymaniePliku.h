@@ -14,7 +14,7 @@ public:
     TrzymaniePliku& operator=(const TrzymaniePliku&) = delete;
 
 private:
-    int m_fd = -1;
+    long long m_uchwyt = -1; // a descriptor on Linux, a HANDLE on Windows
 };
 
 } // namespace zapasnik::testy

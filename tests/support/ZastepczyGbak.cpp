@@ -17,15 +17,4 @@ void UtworzZastepczyGbak(const QString& katalogNarzedzia, const QByteArray& tres
         throw std::runtime_error("cannot make " + sciezka.toStdString() + " executable");
 }
 
-bool ProcesDziala(qint64 pid)
-{
-    QFile stan(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stan.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const QByteArray tekst = stan.readAll();
-    const qsizetype koniecNazwy = tekst.lastIndexOf(')');
-    return koniecNazwy >= 0 && koniecNazwy + 2 < tekst.size() && tekst.at(koniecNazwy + 2) != 'Z';
-}
-
 } // namespace zapasnik::testy

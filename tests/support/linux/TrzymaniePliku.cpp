@@ -10,17 +10,18 @@ namespace zapasnik::testy {
 
 TrzymaniePliku::TrzymaniePliku(const QString& sciezka)
 {
-    m_fd = ::open(QFile::encodeName(sciezka).constData(), O_RDWR | O_CLOEXEC);
-    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    const int fd = ::open(QFile::encodeName(sciezka).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("cannot hold " + sciezka.toStdString());
     }
+    m_uchwyt = fd;
 }
 
 TrzymaniePliku::~TrzymaniePliku()
 {
-    ::close(m_fd);
+    ::close(int(m_uchwyt));
 }
 
 } // namespace zapasnik::testy

@@ -1,0 +1,57 @@
+# The Windows build's tool folder laid out as it is installed: beside zapasnik.exe the DLLs it loads
+# (Qt, libzip, zlib, mingw's C++ runtime), the Qt plugins it needs (platforms, styles, imageformats)
+# and gbak\gbak.exe. The test executables find the same DLLs and plugins there (WINEPATH and
+# QT_PLUGIN_PATH in scripts/test-windows.sh).
+#
+# The Qt prefix is the one the build found Qt in; libzip and zlib come from the same prefix or mingw's
+# root. The lists are also what the installer takes (see cmake/Pakiet.cmake).
+
+get_filename_component(zapasnik_prefiks_qt "${Qt6_DIR}/../../.." ABSOLUTE)
+set(ZAPASNIK_DLL_QT Qt6Core Qt6Gui Qt6Widgets Qt6Network)
+set(ZAPASNIK_WTYCZKI_QT platforms/qwindows styles/qwindowsvistastyle imageformats/qico)
+
+set(ZAPASNIK_BIBLIOTEKI_WINDOWS)
+foreach(dll IN LISTS ZAPASNIK_DLL_QT)
+  list(APPEND ZAPASNIK_BIBLIOTEKI_WINDOWS "${zapasnik_prefiks_qt}/bin/${dll}.dll")
+endforeach()
+foreach(dll zip.dll libzip.dll zlib1.dll)
+  find_file(zapasnik_dll_${dll} ${dll} PATHS "${zapasnik_prefiks_qt}/bin" ${CMAKE_PREFIX_PATH} PATH_SUFFIXES bin
+            NO_DEFAULT_PATH)
+  if(zapasnik_dll_${dll})
+    list(APPEND ZAPASNIK_BIBLIOTEKI_WINDOWS "${zapasnik_dll_${dll}}")
+  endif()
+endforeach()
+# mingw's runtime, which the Qt DLLs link.
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE zapasnik_dll
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${zapasnik_dll}" AND EXISTS "${zapasnik_dll}")
+    get_filename_component(zapasnik_dll "${zapasnik_dll}" REALPATH)
+    list(APPEND ZAPASNIK_BIBLIOTEKI_WINDOWS "${zapasnik_dll}")
+  elseif(dll STREQUAL "libwinpthread-1.dll" AND EXISTS "${CMAKE_FIND_ROOT_PATH}/lib/${dll}")
+    list(APPEND ZAPASNIK_BIBLIOTEKI_WINDOWS "${CMAKE_FIND_ROOT_PATH}/lib/${dll}")
+  else()
+    message(FATAL_ERROR "mingw's ${dll} not found")
+  endif()
+endforeach()
+
+set(ZAPASNIK_PLIKI_WTYCZEK)
+foreach(wtyczka IN LISTS ZAPASNIK_WTYCZKI_QT)
+  list(APPEND ZAPASNIK_PLIKI_WTYCZEK "${zapasnik_prefiks_qt}/plugins/${wtyczka}.dll")
+endforeach()
+
+# Copies the DLLs, the plugins and gbak into the tool folder `katalog` after `cel` is built.
+function(zapasnik_uloz_folder_windows cel katalog)
+  set(polecenia COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_BIBLIOTEKI_WINDOWS} ${katalog})
+  foreach(plik IN LISTS ZAPASNIK_PLIKI_WTYCZEK)
+    get_filename_component(rodzaj "${plik}" DIRECTORY)
+    get_filename_component(rodzaj "${rodzaj}" NAME)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/${rodzaj}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plik} ${katalog}/${rodzaj})
+  endforeach()
+  if(FIREBIRD_GBAK)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
+  endif()
+  add_custom_command(TARGET ${cel} POST_BUILD ${polecenia} VERBATIM)
+endfunction()
