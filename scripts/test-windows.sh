@@ -5,6 +5,7 @@
 # Tests that cannot run here say why and are listed at the end as skipped.
 #
 #   ZAPASNIK_BUILD_DIR   the Linux build folder (default build); the Windows one is the same with -win
+#   arguments            passed on to CTest (for example -R Archiwizacja to run some tests only)
 #
 # Needs the packages of scripts/setup.sh (g++-mingw-w64-x86-64, wine, wine64-preloader, the pl_PL.UTF-8
 # locale) and the Firebird server started (scripts/firebird-server.sh start), as scripts/test.sh does.
@@ -89,7 +90,7 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 t0=$SECONDS
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j 2 \
-  --output-junit "$BUILD_DIR/wyniki-testow.xml" || status=$?
+  --output-junit "$BUILD_DIR/wyniki-testow.xml" "$@" || status=$?
 say "tests ran in $((SECONDS - t0)) s"
 
 # What was skipped under Wine, each test with its reason.
