@@ -1,5 +1,6 @@
 // The system-specific pieces of the test helpers, on Linux.
 #include "support/Pliki.h"
+#include "support/System.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QFile>
@@ -8,6 +9,11 @@
 #include <sys/stat.h>
 
 namespace zapasnik::testy {
+
+bool NaWindows()
+{
+    return false;
+}
 
 void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
 {

@@ -1,5 +1,6 @@
 // The system-specific pieces of the test helpers, on Windows.
 #include "support/Pliki.h"
+#include "support/System.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QDir>
@@ -7,6 +8,11 @@
 #include <windows.h>
 
 namespace zapasnik::testy {
+
+bool NaWindows()
+{
+    return true;
+}
 
 void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
 {
