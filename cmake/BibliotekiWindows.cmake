@@ -1,6 +1,6 @@
 # The Windows build's tool folder laid out as it is installed: beside zapasnik.exe the DLLs it loads
 # (Qt, libzip, zlib, mingw's C++ runtime), the Qt plugins it needs (platforms, styles, imageformats)
-# and gbak\gbak.exe. The test executables find the same DLLs and plugins there (WINEPATH and
+# and gbak\gbak.exe (a Windows gbak given as FIREBIRD_GBAK, or under Wine a bridge to the host's). The test executables find the same DLLs and plugins there (WINEPATH and
 # QT_PLUGIN_PATH in scripts/test-windows.sh).
 #
 # The Qt prefix is the one the build found Qt in; libzip and zlib come from the same prefix or mingw's
@@ -49,9 +49,18 @@ function(zapasnik_uloz_folder_windows cel katalog)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/${rodzaj}
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plik} ${katalog}/${rodzaj})
   endforeach()
-  if(FIREBIRD_GBAK)
+  if(FIREBIRD_GBAK MATCHES "\\.[eE][xX][eE]$")
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
+  elseif(FIREBIRD_GBAK AND CMAKE_HOST_UNIX)
+    # The host's Linux gbak, for the tests and demonstrations under Wine: behind a bridge that Wine runs
+    # as gbak.exe (see wine/MostGbak.cpp).
+    add_executable(zapasnik_most_gbak ${PROJECT_SOURCE_DIR}/cmake/wine/MostGbak.cpp)
+    target_compile_definitions(zapasnik_most_gbak PRIVATE ZAPASNIK_GBAK_LINUKSA="${FIREBIRD_GBAK}")
+    target_link_options(zapasnik_most_gbak PRIVATE -municode)
+    add_dependencies(${cel} zapasnik_most_gbak)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zapasnik_most_gbak> ${katalog}/gbak/gbak.exe)
   endif()
   add_custom_command(TARGET ${cel} POST_BUILD ${polecenia} VERBATIM)
 endfunction()

@@ -5,8 +5,8 @@
 # The tool loads fbclient.dll at run time and links nothing of Firebird.
 #
 # gbak: a Windows gbak.exe given with -DFIREBIRD_GBAK=... goes into the tool's gbak folder; without one,
-# the host's gbak is copied there under the name gbak.exe, which Wine starts as it starts a Windows
-# program (the tests and the demo under Wine back up and restore through it).
+# the host's Linux gbak is run there through a bridge named gbak.exe (see BibliotekiWindows.cmake), so
+# that the tests and the demonstrations under Wine back up and restore real databases.
 find_path(ZAPASNIK_IBASE_HOSTA ibase.h PATHS /usr/include /usr/include/firebird NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
 if(NOT ZAPASNIK_IBASE_HOSTA)
   message(FATAL_ERROR "ibase.h not found (the firebird-dev package)")

@@ -1,0 +1,168 @@
+// gbak.exe of a Windows build run under Wine on Linux: a bridge to the host's Linux gbak.
+//
+// Wine starts a Linux program from CreateProcess, but it neither waits for it nor hands back its exit
+// code (the process it returns has ended at once with 0), and it splits the command line at every
+// blank, quotes or not. So this bridge, a Windows program the tool runs as it runs gbak.exe:
+//   1. turns each argument that is a Windows path (also "server:C:\path") into the Unix path Wine maps
+//      it to, as gbak for Windows would open those files;
+//   2. writes a small shell script into a fresh folder under /tmp that runs the Linux gbak with those
+//      arguments, its output into a file, and then its exit code into another;
+//   3. starts /bin/sh with the script, waits for the exit code file, copies the output to its own
+//      standard output and ends with gbak's exit code.
+// The password reaches gbak as it reaches the bridge: through the environment, never on a command line
+// or in the script. Only for tests and demonstrations under Wine; a real Windows build ships gbak.exe.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NazwaUnixFn = char*(CDECL*)(LPCWSTR);
+
+std::string Utf8(const std::wstring& tekst)
+{
+    if (tekst.empty())
+        return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, tekst.data(), int(tekst.size()), nullptr, 0, nullptr, nullptr);
+    std::string wynik(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, tekst.data(), int(tekst.size()), wynik.data(), n, nullptr, nullptr);
+    return wynik;
+}
+
+bool SciezkaWindows(const std::wstring& a)
+{
+    return a.size() >= 3 && iswalpha(a[0]) && a[1] == L':' && (a[2] == L'\\' || a[2] == L'/');
+}
+
+// The Unix path of a Windows path through Wine's own mapping; the text as it is when there is none.
+std::string NaUnix(NazwaUnixFn nazwaUnix, const std::wstring& sciezka)
+{
+    if (nazwaUnix) {
+        if (char* unixowa = nazwaUnix(sciezka.c_str())) {
+            std::string wynik(unixowa);
+            HeapFree(GetProcessHeap(), 0, unixowa);
+            return wynik;
+        }
+    }
+    return Utf8(sciezka);
+}
+
+std::string Argument(NazwaUnixFn nazwaUnix, const std::wstring& a)
+{
+    if (SciezkaWindows(a))
+        return NaUnix(nazwaUnix, a);
+    // "server:C:\path" or "server/port:C:\path"
+    const size_t dwukropek = a.find(L':');
+    if (dwukropek != std::wstring::npos && dwukropek > 1 && SciezkaWindows(a.substr(dwukropek + 1)))
+        return Utf8(a.substr(0, dwukropek + 1)) + NaUnix(nazwaUnix, a.substr(dwukropek + 1));
+    return Utf8(a);
+}
+
+std::string WCudzyslowie(const std::string& tekst)
+{
+    std::string wynik = "'";
+    for (const char z : tekst)
+        wynik += z == '\'' ? std::string("'\\''") : std::string(1, z);
+    return wynik + "'";
+}
+
+bool Zapisz(const std::wstring& plik, const std::string& tresc)
+{
+    const HANDLE h =
+        CreateFileW(plik.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD zapisano = 0;
+    const bool ok =
+        WriteFile(h, tresc.data(), DWORD(tresc.size()), &zapisano, nullptr) && zapisano == tresc.size();
+    CloseHandle(h);
+    return ok;
+}
+
+bool Czytaj(const std::wstring& plik, std::string& tresc)
+{
+    const HANDLE h =
+        CreateFileW(plik.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    char bufor[65536];
+    DWORD przeczytano = 0;
+    tresc.clear();
+    while (ReadFile(h, bufor, sizeof bufor, &przeczytano, nullptr) && przeczytano > 0)
+        tresc.append(bufor, przeczytano);
+    CloseHandle(h);
+    return true;
+}
+
+void Wypisz(const std::string& tekst)
+{
+    DWORD zapisano = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), tekst.data(), DWORD(tekst.size()), &zapisano, nullptr);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const auto nazwaUnix = reinterpret_cast<NazwaUnixFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!nazwaUnix) {
+        Wypisz("gbak.exe: this bridge to the Linux gbak runs only under Wine\r\n");
+        return 1;
+    }
+
+    // 2. The script in a folder of its own under /tmp, a path without blanks.
+    wchar_t nazwa[64];
+    swprintf(nazwa, 64, L"Z:\\tmp\\zapasnik-gbak-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    const std::wstring katalog = nazwa;
+    if (!CreateDirectoryW(katalog.c_str(), nullptr)) {
+        Wypisz("gbak.exe: cannot create a work folder in /tmp\r\n");
+        return 1;
+    }
+    const std::string katalogUnix = NaUnix(nazwaUnix, katalog);
+    std::string skrypt = "#!/bin/sh\n" + WCudzyslowie(ZAPASNIK_GBAK_LINUKSA);
+    for (int i = 1; i < argc; ++i)
+        skrypt += " " + WCudzyslowie(Argument(nazwaUnix, argv[i]));
+    skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 </dev/null\n";
+    skrypt += "echo $? >" + WCudzyslowie(katalogUnix + "/kod.tmp") + "\n";
+    skrypt +=
+        "mv " + WCudzyslowie(katalogUnix + "/kod.tmp") + " " + WCudzyslowie(katalogUnix + "/kod") + "\n";
+    const std::wstring plikSkryptu = katalog + L"\\gbak.sh";
+    if (!Zapisz(plikSkryptu, skrypt)) {
+        Wypisz("gbak.exe: cannot write the script in /tmp\r\n");
+        return 1;
+    }
+
+    // 3. Started, waited for through its exit code file.
+    std::wstring polecenie = L"sh " + std::wstring(katalog.begin() + 2, katalog.end()) + L"\\gbak.sh";
+    for (auto& z : polecenie)
+        if (z == L'\\')
+            z = L'/';
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", polecenie.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+        Wypisz("gbak.exe: cannot start /bin/sh\r\n");
+        return 1;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string kod;
+    while (!Czytaj(katalog + L"\\kod", kod))
+        Sleep(50);
+    std::string wyjscie;
+    Czytaj(katalog + L"\\wyjscie", wyjscie);
+    Wypisz(wyjscie);
+
+    DeleteFileW((katalog + L"\\kod").c_str());
+    DeleteFileW((katalog + L"\\wyjscie").c_str());
+    DeleteFileW(plikSkryptu.c_str());
+    RemoveDirectoryW(katalog.c_str());
+    return std::atoi(kod.c_str());
+}
