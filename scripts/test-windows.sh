@@ -111,4 +111,12 @@ print(f"test-windows: {len(pominiete)} tests skipped under Wine:")
 for nazwa, powod in sorted(pominiete):
     print(f"  {nazwa}: {powod}")
 EOF
+
+# --- the installer --------------------------------------------------------------------------------
+# zapasnik-<version>-setup.exe made from this build, installed, run and uninstalled silently under
+# Wine, in a prefix of its own.
+t0=$SECONDS
+bash scripts/test-instalator.sh "$BUILD_DIR" || status=1
+say "installer tested in $((SECONDS - t0)) s"
+
 exit $status
