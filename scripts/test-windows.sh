@@ -37,24 +37,45 @@ if ! locale -a 2>/dev/null | grep -qi '^pl_PL.utf-\?8$'; then
 fi
 
 # --- the Windows libraries ------------------------------------------------------------------------
+# Found in their cache in a second; built from Debian's sources when they are not there (about 25 to
+# 70 minutes on two cores, nearly all of it qtbase). The build gets ZAPASNIK_WINDOWS_DEPS_MINUTES
+# (default 35) so that the whole test command stays well inside an hour and a half on a fresh machine;
+# a build stopped at that limit is resumed by the next run (scripts/windows-deps.sh keeps its work
+# folder), and meanwhile the platform layer's tests run under Wine without the rest of the tool.
+LIMIT_MINUTES="${ZAPASNIK_WINDOWS_DEPS_MINUTES:-35}"
 t0=$SECONDS
-DEPS="$(bash scripts/windows-deps.sh --prefix)"
-say "Windows libraries in $DEPS ($((SECONDS - t0)) s)"
+MODE=whole
+deps_status=0
+DEPS="$(timeout --kill-after=60 "${LIMIT_MINUTES}m" bash scripts/windows-deps.sh --prefix)" || deps_status=$?
+case "$deps_status" in
+  0) say "Windows libraries in $DEPS ($((SECONDS - t0)) s)" ;;
+  124 | 137)
+    MODE=platform
+    say "the Windows libraries were not built within $LIMIT_MINUTES minutes; the next run goes on from where this one stopped"
+    ;;
+  *) echo "test-windows: the Windows libraries could not be built (scripts/windows-deps.sh)" >&2; exit 1 ;;
+esac
 
 # --- the build ------------------------------------------------------------------------------------
-# A folder configured another way (the platform layer alone, before the whole tool was built) starts
-# afresh.
-if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q "^CMAKE_PREFIX_PATH:[A-Z]*=$DEPS\$" "$BUILD_DIR/CMakeCache.txt"; then
-  rm -rf "$BUILD_DIR"
-fi
 t0=$SECONDS
-export PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
-export PKG_CONFIG_PATH=""
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$DEPS/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-  -DCMAKE_PREFIX_PATH="$DEPS" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+if [ "$MODE" = whole ]; then
+  # A folder configured another way (the platform layer alone, another cache) starts afresh.
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q "^CMAKE_PREFIX_PATH:[A-Z]*=$DEPS\$" "$BUILD_DIR/CMakeCache.txt"; then
+    rm -rf "$BUILD_DIR"
+  fi
+  export PKG_CONFIG_LIBDIR="$DEPS/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
+  export PKG_CONFIG_PATH=""
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$DEPS/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DCMAKE_PREFIX_PATH="$DEPS" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+else
+  # Without Qt: the platform layer and its contract tests only.
+  BUILD_DIR="$BUILD_DIR-platforma"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DZAPASNIK_TYLKO_PLATFORMA=ON >/dev/null
+fi
 cmake --build "$BUILD_DIR" -j 2
 say "built in $((SECONDS - t0)) s"
 
@@ -92,6 +113,11 @@ status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j 2 \
   --output-junit "$BUILD_DIR/wyniki-testow.xml" "$@" || status=$?
 say "tests ran in $((SECONDS - t0)) s"
+
+if [ "$MODE" = platform ]; then
+  say "ONLY THE PLATFORM LAYER was tested under Wine: the rest of the tool needs the Windows libraries"
+  say "(run scripts/windows-deps.sh to finish them, or this script again to go on with them)"
+fi
 
 # What was skipped under Wine, each test with its reason.
 python3 - "$BUILD_DIR/wyniki-testow.xml" <<'EOF'
