@@ -4,7 +4,7 @@
 # QT_PLUGIN_PATH in scripts/test-windows.sh).
 #
 # The Qt prefix is the one the build found Qt in; libzip and zlib come from the same prefix or mingw's
-# root. The lists are also what the installer takes (see cmake/Pakiet.cmake).
+# root. The lists are also what the installer takes (see cmake/InstalatorWindows.cmake).
 
 get_filename_component(zapasnik_prefiks_qt "${Qt6_DIR}/../../.." ABSOLUTE)
 set(ZAPASNIK_DLL_QT Qt6Core Qt6Gui Qt6Widgets Qt6Network)

@@ -137,4 +137,16 @@ print(f"test-windows: {len(pominiete)} tests skipped under Wine:")
 for nazwa, powod in sorted(pominiete):
     print(f"  {nazwa}: {powod}")
 EOF
+
+# --- the installer --------------------------------------------------------------------------------
+# zapasnik-<version>-setup.exe made from this build, installed, run and uninstalled silently under
+# Wine, in a prefix of its own; it needs the whole tool.
+if [ "$MODE" = whole ]; then
+  t0=$SECONDS
+  bash scripts/test-instalator.sh "$BUILD_DIR" || status=1
+  say "installer tested in $((SECONDS - t0)) s"
+else
+  say "the installer was not tested: it needs the whole tool, and so the Windows libraries"
+fi
+
 exit $status

@@ -166,7 +166,9 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "program\n"
                "zainstalowany dla wszystkich użytkowników trzyma ustawienia każdego użytkownika w jego "
                "folderze\n"
-               "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n")
+               "$XDG_CONFIG_HOME/zapasnik (domyślnie ~/.config/zapasnik).\n"
+               "Na Windows program zainstalowany w folderze, w którym użytkownik nie może zapisywać\n"
+               "(np. Program Files), trzyma je w folderze %APPDATA%\\Zapasnik.\n")
                .arg(QDir::toNativeSeparators(QDir(katalogUstawien).filePath(QStringLiteral("konfig.ini"))),
                     QString::number(DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM.count()))
         << Qt::flush;

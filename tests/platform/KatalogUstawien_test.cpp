@@ -1,12 +1,16 @@
-// Where konfig.ini lives: beside the executable of a tool the user may write into (and always on
-// Windows), in the user's own configuration folder for a tool installed for every user on Linux.
+// Where konfig.ini lives: beside the executable of a tool the user may write into, in the user's own
+// folder for a tool installed for every user (~/.config on Linux, %APPDATA% on Windows).
 #include "platform/KatalogUstawien.h"
 
 #include "WsparcieTestow.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <sddl.h>
+#include <shlobj.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,20 +22,77 @@ namespace {
 enum class Oczekiwany
 {
     FolderNarzedzia,
-    FolderXdg,    // <temp>/xdg/zapasnik
-    FolderDomowy, // <temp>/dom/.config/zapasnik
+    FolderXdg,    // Linux: <temp>/xdg/zapasnik; Windows: <temp>\xdg\Zapasnik
+    FolderDomowy, // Linux: <temp>/dom/.config/zapasnik; Windows: the shell's application-data folder
+                  // \Zapasnik
 };
 
 struct PrzypadekUstawien
 {
     const char* nazwa;
     bool narzedzieDoZapisu;  // the user may write into the tool's folder
-    const char* xdg;         // $XDG_CONFIG_HOME: "" not set, "@" <temp>/xdg, else as given
+    const char* xdg;         // $XDG_CONFIG_HOME (Linux), %APPDATA% (Windows): "" not set, "@" <temp>/xdg,
+                             // else as given
     bool nazwaZajetaPlikiem; // a file stands where the settings folder should be
     bool folderIstnieje;     // the settings folder is there from before, with a konfig.ini
-    Oczekiwany naLinuksie;
-    bool udaneNaLinuksie;
+    Oczekiwany oczekiwany;
+    bool udane;
 };
+
+#ifdef _WIN32
+// A folder this process may not make files in. Under Wine, which keeps no Windows access lists and
+// runs the tests as root here, the host's /sys (sysfs refuses new files even to root); on Windows, a
+// fresh folder whose access list lets everyone read it only.
+class FolderBezZapisu
+{
+public:
+    explicit FolderBezZapisu(const testy::fs::path& wolnyFolder)
+    {
+        using WersjaWine = const char*(__cdecl*)();
+        if (reinterpret_cast<WersjaWine>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")))) {
+            m_sciezka = "Z:\\sys";
+            return;
+        }
+        testy::fs::create_directory(wolnyFolder);
+        m_sciezka = testy::Utf8(wolnyFolder);
+        UstawDostep(L"D:P(A;OICI;GRGX;;;WD)");
+        m_zmienione = true;
+    }
+    ~FolderBezZapisu()
+    {
+        // The owner may always give the access back, so that the temporary folder can go.
+        if (m_zmienione)
+            UstawDostep(L"D:P(A;OICI;FA;;;WD)");
+    }
+    FolderBezZapisu(const FolderBezZapisu&) = delete;
+    FolderBezZapisu& operator=(const FolderBezZapisu&) = delete;
+
+    const std::string& sciezka() const { return m_sciezka; }
+
+private:
+    void UstawDostep(const wchar_t* sddl)
+    {
+        PSECURITY_DESCRIPTOR deskryptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &deskryptor,
+                                                                         nullptr));
+        EXPECT_TRUE(SetFileSecurityW(testy::Sciezka(m_sciezka).c_str(), DACL_SECURITY_INFORMATION, deskryptor));
+        LocalFree(deskryptor);
+    }
+
+    std::string m_sciezka;
+    bool m_zmienione = false;
+};
+
+// The roaming application-data folder the shell names for this user, whatever %APPDATA% says.
+std::string FolderDanychPowloki()
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return {};
+    return testy::Utf8(testy::fs::path(folder));
+}
+#endif
 
 struct Wynik
 {
@@ -46,6 +107,15 @@ protected:
     void SetUp() override
     {
         testy::fs::create_directory(katalog / "Zapasnik narzędzie");
+#ifdef _WIN32
+        if (!GetParam().narzedzieDoZapisu)
+            bezZapisu = std::make_unique<FolderBezZapisu>(katalog / "Zapasnik tylko do odczytu");
+        // Where the settings go when %APPDATA% says nothing, and whether the test made it.
+        danePowloki = FolderDanychPowloki();
+        ASSERT_FALSE(danePowloki.empty());
+        ustawieniaPowloki = testy::Sciezka(danePowloki) / "Zapasnik";
+        ustawieniaPowlokiByly = testy::fs::exists(ustawieniaPowloki);
+#endif
         testy::fs::create_directory(katalog / "dom");
         const PrzypadekUstawien& p = GetParam();
         if (p.nazwaZajetaPlikiem || p.folderIstnieje)
@@ -58,7 +128,21 @@ protected:
         }
     }
 
+#ifdef _WIN32
+    void TearDown() override
+    {
+        std::error_code blad;
+        if (!ustawieniaPowlokiByly)
+            testy::fs::remove(ustawieniaPowloki, blad);
+    }
+
+    std::string narzedzie() const
+    {
+        return bezZapisu ? bezZapisu->sciezka() : testy::Utf8(katalog / "Zapasnik narzędzie");
+    }
+#else
     std::string narzedzie() const { return testy::Utf8(katalog / "Zapasnik narzędzie"); }
+#endif
 
     std::string xdg() const
     {
@@ -68,28 +152,34 @@ protected:
 
     std::string oczekiwany() const
     {
-#ifdef _WIN32
-        return narzedzie();
-#else
-        switch (GetParam().naLinuksie) {
+        switch (GetParam().oczekiwany) {
         case Oczekiwany::FolderXdg:
+#ifdef _WIN32
+            return testy::Utf8(katalog / "xdg" / "Zapasnik");
+#else
             return testy::Utf8(katalog / "xdg/zapasnik");
+#endif
         case Oczekiwany::FolderDomowy:
+#ifdef _WIN32
+            return testy::Utf8(ustawieniaPowloki);
+#else
             return testy::Utf8(katalog / "dom/.config/zapasnik");
+#endif
         case Oczekiwany::FolderNarzedzia:
             break;
         }
         return narzedzie();
-#endif
     }
 
 #ifdef _WIN32
+    // %APPDATA% as the case gives it, for the call only.
     Wynik wywolaj()
     {
-        testy::UstawZmienna("XDG_CONFIG_HOME", xdg());
+        const std::string appdata = testy::Zmienna("APPDATA");
+        testy::UstawZmienna("APPDATA", xdg());
         Wynik w;
         w.udane = KatalogUstawien(narzedzie() + "\\", w.katalog, &w.opis);
-        testy::UstawZmienna("XDG_CONFIG_HOME", "");
+        testy::UstawZmienna("APPDATA", appdata);
         return w;
     }
 #else
@@ -146,17 +236,19 @@ protected:
 #endif
 
     testy::KatalogTymczasowy katalog;
+#ifdef _WIN32
+    std::unique_ptr<FolderBezZapisu> bezZapisu;
+    std::string danePowloki;
+    testy::fs::path ustawieniaPowloki;
+    bool ustawieniaPowlokiByly = false;
+#endif
 };
 
 TEST_P(KatalogUstawienTest, WybieraFolderUstawien)
 {
     const PrzypadekUstawien& p = GetParam();
     const Wynik w = wywolaj();
-#ifdef _WIN32
-    const bool udane = true;
-#else
-    const bool udane = p.udaneNaLinuksie;
-#endif
+    const bool udane = p.udane;
     EXPECT_EQ(w.udane, udane) << w.opis;
     EXPECT_EQ(w.katalog, oczekiwany());
     EXPECT_EQ(w.opis.empty(), udane) << w.opis;
