@@ -18,9 +18,11 @@ foreach(plik IN LISTS ZAPASNIK_PLIKI_WTYCZEK)
   get_filename_component(rodzaj "${rodzaj}" NAME)
   install(FILES ${plik} DESTINATION ${rodzaj})
 endforeach()
-# The gbak the build found (a Windows gbak.exe given with -DFIREBIRD_GBAK, or the host's, which only
-# Wine can start: see cmake/FirebirdDlaWindows.cmake).
-if(FIREBIRD_GBAK)
+# The gbak of the tool folder: a Windows gbak.exe given with -DFIREBIRD_GBAK, or the bridge to the
+# host's Linux gbak, which only Wine can run (see cmake/BibliotekiWindows.cmake).
+if(TARGET zapasnik_most_gbak)
+  install(PROGRAMS $<TARGET_FILE:zapasnik_most_gbak> DESTINATION gbak RENAME gbak.exe)
+elseif(FIREBIRD_GBAK)
   install(PROGRAMS ${FIREBIRD_GBAK} DESTINATION gbak RENAME gbak.exe)
 else()
   message(WARNING "gbak not found: the installed tool cannot make database backups")
