@@ -40,6 +40,15 @@ foreach(wtyczka IN LISTS ZAPASNIK_WTYCZKI_QT)
   list(APPEND ZAPASNIK_PLIKI_WTYCZEK "${zapasnik_prefiks_qt}/plugins/${wtyczka}.dll")
 endforeach()
 
+# Under Wine on Linux: the bridge that runs a Linux program of the host as if it were a Windows one
+# (gbak for the tool; isql-fb and fbsvcmgr for the tests).
+if(CMAKE_HOST_UNIX AND FIREBIRD_GBAK AND NOT FIREBIRD_GBAK MATCHES "\\.[eE][xX][eE]$")
+  get_filename_component(zapasnik_programy_linuksa "${FIREBIRD_GBAK}" DIRECTORY)
+  add_executable(zapasnik_most_linuksa ${PROJECT_SOURCE_DIR}/cmake/wine/MostDoLinuksa.cpp)
+  target_compile_definitions(zapasnik_most_linuksa PRIVATE ZAPASNIK_PROGRAMY_LINUKSA="${zapasnik_programy_linuksa}")
+  target_link_options(zapasnik_most_linuksa PRIVATE -municode)
+endif()
+
 # Copies the DLLs, the plugins and gbak into the tool folder `katalog` after `cel` is built.
 function(zapasnik_uloz_folder_windows cel katalog)
   set(polecenia COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_BIBLIOTEKI_WINDOWS} ${katalog})
@@ -54,13 +63,10 @@ function(zapasnik_uloz_folder_windows cel katalog)
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
   elseif(FIREBIRD_GBAK AND CMAKE_HOST_UNIX)
     # The host's Linux gbak, for the tests and demonstrations under Wine: behind a bridge that Wine runs
-    # as gbak.exe (see wine/MostGbak.cpp).
-    add_executable(zapasnik_most_gbak ${PROJECT_SOURCE_DIR}/cmake/wine/MostGbak.cpp)
-    target_compile_definitions(zapasnik_most_gbak PRIVATE ZAPASNIK_GBAK_LINUKSA="${FIREBIRD_GBAK}")
-    target_link_options(zapasnik_most_gbak PRIVATE -municode)
-    add_dependencies(${cel} zapasnik_most_gbak)
+    # as gbak.exe (see wine/MostDoLinuksa.cpp).
+    add_dependencies(${cel} zapasnik_most_linuksa)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
-         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zapasnik_most_gbak> ${katalog}/gbak/gbak.exe)
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zapasnik_most_linuksa> ${katalog}/gbak/gbak.exe)
   endif()
   add_custom_command(TARGET ${cel} POST_BUILD ${polecenia} VERBATIM)
 endfunction()

@@ -20,8 +20,8 @@ foreach(plik IN LISTS ZAPASNIK_PLIKI_WTYCZEK)
 endforeach()
 # The gbak of the tool folder: a Windows gbak.exe given with -DFIREBIRD_GBAK, or the bridge to the
 # host's Linux gbak, which only Wine can run (see cmake/BibliotekiWindows.cmake).
-if(TARGET zapasnik_most_gbak)
-  install(PROGRAMS $<TARGET_FILE:zapasnik_most_gbak> DESTINATION gbak RENAME gbak.exe)
+if(TARGET zapasnik_most_linuksa)
+  install(PROGRAMS $<TARGET_FILE:zapasnik_most_linuksa> DESTINATION gbak RENAME gbak.exe)
 elseif(FIREBIRD_GBAK)
   install(PROGRAMS ${FIREBIRD_GBAK} DESTINATION gbak RENAME gbak.exe)
 else()

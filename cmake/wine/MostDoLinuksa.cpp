@@ -1,16 +1,19 @@
-// gbak.exe of a Windows build run under Wine on Linux: a bridge to the host's Linux gbak.
+// A Windows program that stands for a Linux program of the host under Wine: copied as gbak.exe into the
+// tool folder of a Windows build run under Wine, it runs the host's gbak; copied as isql-fb.exe or
+// fbsvcmgr.exe, those (the Linux program of its own name, in the folder ZAPASNIK_PROGRAMY_LINUKSA).
 //
 // Wine starts a Linux program from CreateProcess, but it neither waits for it nor hands back its exit
 // code (the process it returns has ended at once with 0), and it splits the command line at every
-// blank, quotes or not. So this bridge, a Windows program the tool runs as it runs gbak.exe:
+// blank, quotes or not. So this bridge:
 //   1. turns each argument that is a Windows path (also "server:C:\path") into the Unix path Wine maps
-//      it to, as gbak for Windows would open those files;
-//   2. writes a small shell script into a fresh folder under /tmp that runs the Linux gbak with those
-//      arguments, its output into a file, and then its exit code into another;
+//      it to, as the program for Windows would open those files;
+//   2. writes a small shell script into a fresh folder under /tmp that runs the Linux program with
+//      those arguments, its standard input from what the bridge was given (a pipe or a file), its output
+//      into a file, and then its exit code into another;
 //   3. starts /bin/sh with the script, waits for the exit code file, copies the output to its own
-//      standard output and ends with gbak's exit code.
-// The password reaches gbak as it reaches the bridge: through the environment, never on a command line
-// or in the script. Only for tests and demonstrations under Wine; a real Windows build ships gbak.exe.
+//      standard output and ends with the program's exit code.
+// A password reaches the program as it reaches the bridge: through the environment, never on a command
+// line or in the script. Only for tests and demonstrations under Wine; a real Windows build ships gbak.exe.
 #include <windows.h>
 
 #include <cstdio>
@@ -112,34 +115,60 @@ int wmain(int argc, wchar_t** argv)
     const auto nazwaUnix = reinterpret_cast<NazwaUnixFn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!nazwaUnix) {
-        Wypisz("gbak.exe: this bridge to the Linux gbak runs only under Wine\r\n");
+        Wypisz("bridge: this stand-in for a Linux program runs only under Wine\r\n");
         return 1;
     }
 
     // 2. The script in a folder of its own under /tmp, a path without blanks.
     wchar_t nazwa[64];
-    swprintf(nazwa, 64, L"Z:\\tmp\\zapasnik-gbak-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    swprintf(nazwa, 64, L"Z:\\tmp\\zapasnik-most-%lu-%lu", GetCurrentProcessId(), GetTickCount());
     const std::wstring katalog = nazwa;
     if (!CreateDirectoryW(katalog.c_str(), nullptr)) {
-        Wypisz("gbak.exe: cannot create a work folder in /tmp\r\n");
+        Wypisz("bridge: cannot create a work folder in /tmp\r\n");
         return 1;
     }
     const std::string katalogUnix = NaUnix(nazwaUnix, katalog);
-    std::string skrypt = "#!/bin/sh\n" + WCudzyslowie(ZAPASNIK_GBAK_LINUKSA);
+
+    // The Linux program of the bridge's own name.
+    wchar_t wlasna[MAX_PATH];
+    const DWORD dlugosc = GetModuleFileNameW(nullptr, wlasna, MAX_PATH);
+    std::wstring nazwaProgramu(wlasna, dlugosc);
+    nazwaProgramu = nazwaProgramu.substr(nazwaProgramu.find_last_of(L"\\/") + 1);
+    if (nazwaProgramu.size() > 4 && _wcsicmp(nazwaProgramu.c_str() + nazwaProgramu.size() - 4, L".exe") == 0)
+        nazwaProgramu.resize(nazwaProgramu.size() - 4);
+    const std::string program = std::string(ZAPASNIK_PROGRAMY_LINUKSA) + "/" + Utf8(nazwaProgramu);
+
+    // What the bridge was given on its standard input (a pipe or a file) goes on to the program.
+    std::string wejscie;
+    const HANDLE stdin_ = GetStdHandle(STD_INPUT_HANDLE);
+    const DWORD rodzaj = stdin_ && stdin_ != INVALID_HANDLE_VALUE ? GetFileType(stdin_) : FILE_TYPE_UNKNOWN;
+    if (rodzaj == FILE_TYPE_PIPE || rodzaj == FILE_TYPE_DISK) {
+        char bufor[65536];
+        DWORD przeczytano = 0;
+        while (ReadFile(stdin_, bufor, sizeof bufor, &przeczytano, nullptr) && przeczytano > 0)
+            wejscie.append(bufor, przeczytano);
+    }
+    if (!Zapisz(katalog + L"\\wejscie", wejscie)) {
+        Wypisz("bridge: cannot write in /tmp\r\n");
+        return 1;
+    }
+
+    std::string skrypt = "#!/bin/sh\n" + WCudzyslowie(program);
     for (int i = 1; i < argc; ++i)
         skrypt += " " + WCudzyslowie(Argument(nazwaUnix, argv[i]));
-    skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 </dev/null\n";
+    skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 <" +
+              WCudzyslowie(katalogUnix + "/wejscie") + "\n";
     skrypt += "echo $? >" + WCudzyslowie(katalogUnix + "/kod.tmp") + "\n";
     skrypt +=
         "mv " + WCudzyslowie(katalogUnix + "/kod.tmp") + " " + WCudzyslowie(katalogUnix + "/kod") + "\n";
-    const std::wstring plikSkryptu = katalog + L"\\gbak.sh";
+    const std::wstring plikSkryptu = katalog + L"\\polecenie.sh";
     if (!Zapisz(plikSkryptu, skrypt)) {
-        Wypisz("gbak.exe: cannot write the script in /tmp\r\n");
+        Wypisz("bridge: cannot write the script in /tmp\r\n");
         return 1;
     }
 
     // 3. Started, waited for through its exit code file.
-    std::wstring polecenie = L"sh " + std::wstring(katalog.begin() + 2, katalog.end()) + L"\\gbak.sh";
+    std::wstring polecenie = L"sh " + std::wstring(katalog.begin() + 2, katalog.end()) + L"\\polecenie.sh";
     for (auto& z : polecenie)
         if (z == L'\\')
             z = L'/';
@@ -148,7 +177,7 @@ int wmain(int argc, wchar_t** argv)
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(L"Z:\\bin\\sh", polecenie.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
-        Wypisz("gbak.exe: cannot start /bin/sh\r\n");
+        Wypisz("bridge: cannot start /bin/sh\r\n");
         return 1;
     }
     CloseHandle(pi.hThread);
@@ -161,6 +190,7 @@ int wmain(int argc, wchar_t** argv)
     Wypisz(wyjscie);
 
     DeleteFileW((katalog + L"\\kod").c_str());
+    DeleteFileW((katalog + L"\\wejscie").c_str());
     DeleteFileW((katalog + L"\\wyjscie").c_str());
     DeleteFileW(plikSkryptu.c_str());
     RemoveDirectoryW(katalog.c_str());
