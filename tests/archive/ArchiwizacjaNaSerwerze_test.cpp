@@ -170,7 +170,7 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 
     // The reports archive: folder names kept (the program folder's full path), hidden files out,
     // pictures stored, text deflated.
-    const QString w = folderLipy.mid(1) + QLatin1Char('/');
+    const QString w = NazwaWpisuPliku(folderLipy) + QLatin1Char('/');
     const auto raporty = CzytajArchiwum(kopieLipy + QStringLiteral("/raporty.zip"));
     EXPECT_EQ(raporty.keys(), QStringList({w + "raporty/2024/marzec.txt", w + "raporty/zdjęcie.JPG"}));
     EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);

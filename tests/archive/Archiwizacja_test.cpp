@@ -1040,7 +1040,7 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
         EXPECT_EQ(w.pliki, WynikKroku::Wykonano) << w.kod.toStdString();
     }
 
-    const QString l = lipa.mid(1) + QLatin1Char('/');
+    const QString l = NazwaWpisuPliku(lipa) + QLatin1Char('/');
     EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/raporty.zip")).keys(),
               QStringList{l + QStringLiteral("RAPORTY/2024/marzec.txt")});
     EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/pliki_programu.zip")).keys(),

@@ -52,8 +52,8 @@ protected:
     void TearDown() override { platforma::UsunDrzewo(tmp.path().toStdString()); }
 
     QString sciezka(const QString& wzgledna) const { return tmp.path() + QLatin1Char('/') + wzgledna; }
-    // The entry name of a file: its full path below the file-system root.
-    QString wpis(const QString& wzgledna) const { return sciezka(wzgledna).mid(1); }
+    // The entry name of a file: its full path below the file-system root (after its drive on Windows).
+    QString wpis(const QString& wzgledna) const { return NazwaWpisuPliku(sciezka(wzgledna)); }
     void plik(const QString& wzgledna, const QByteArray& dane = "dane") const
     {
         ZapiszPlik(sciezka(wzgledna), dane);
@@ -624,7 +624,7 @@ QMap<QString, WpisArchiwum>* ZipMetodaTest::wpisy = nullptr;
 TEST_P(ZipMetodaTest, StoredOrDeflatedByExtension)
 {
     const QString nazwa =
-        katalog->path().mid(1) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
+        NazwaWpisuPliku(katalog->path()) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
     ASSERT_TRUE(wpisy->contains(nazwa));
     EXPECT_EQ(wpisy->value(nazwa).metoda, GetParam().metoda);
     EXPECT_EQ(wpisy->value(nazwa).dane, QByteArray(20000, 'x'));
