@@ -48,17 +48,24 @@ void Dziennik::zapisz(const QString& plik) const
     // A new file of a name nobody can foresee (created exclusively, so never through a link); it is
     // the owner's only.
     const QFileInfo cel(plik);
-    QTemporaryFile nowy(cel.absolutePath() + QStringLiteral("/.") + cel.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!nowy.open())
-        blad(nowy.errorString());
-    if (nowy.write(bajty.data(), qint64(bajty.size())) != qint64(bajty.size()) || !nowy.flush())
-        blad(nowy.errorString());
-    nowy.close();
+    QString tymczasowy;
+    {
+        QTemporaryFile nowy(cel.absolutePath() + QStringLiteral("/.") + cel.fileName() +
+                            QStringLiteral(".XXXXXX"));
+        if (!nowy.open())
+            blad(nowy.errorString());
+        if (nowy.write(bajty.data(), qint64(bajty.size())) != qint64(bajty.size()) || !nowy.flush())
+            blad(nowy.errorString());
+        nowy.setAutoRemove(false);
+        tymczasowy = nowy.fileName();
+        // A temporary file keeps its handle until the object ends, even past close(), and Windows
+        // renames no file that is held open: the handle goes before the file takes its name.
+    }
     QString powod;
-    if (!ZamienPlik(nowy.fileName(), plik, &powod))
+    if (!ZamienPlik(tymczasowy, plik, &powod)) {
+        QFile::remove(tymczasowy);
         blad(powod);
-    nowy.setAutoRemove(false);
+    }
 }
 
 void Dziennik::obserwuj(Obserwator przyDodaniu, ObserwatorCzyszczenia przyCzyszczeniu)

@@ -13,12 +13,12 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 #include <zip.h>
 
 using namespace zapasnik;
@@ -89,12 +89,6 @@ QString Stempel()
     return QStringLiteral("2024.03.05_07.30.00");
 }
 
-// True when the folder carries ACL entries beyond its mode bits.
-bool MaWpisyAcl(const QString& katalog)
-{
-    return getxattr(QFile::encodeName(katalog).constData(), "system.posix_acl_access", nullptr, 0) >= 0;
-}
-
 class PelneZadanieNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
                                    public ::testing::WithParamInterface<bool>
 {
@@ -155,11 +149,11 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     EXPECT_EQ(QDir(kopieKlonu).entryList(QDir::Files, QDir::Name),
               QStringList({"klon.GDK", "log_archiwum.txt", "pliki_programu.zip"}));
 
-    if (przezSerwer) {
+    if (przezSerwer && !NaWindows()) { // POSIX owners, modes and ACLs
         for (const QString& kopia :
              {kopieLipy + QStringLiteral("/lipa.GDK"), kopieKlonu + QStringLiteral("/klon.GDK")}) {
             const QFileInfo info(kopia);
-            EXPECT_EQ(info.ownerId(), geteuid()) << kopia.toStdString();
+            EXPECT_EQ(qint64(info.ownerId()), BiezacyUzytkownik()) << kopia.toStdString();
             EXPECT_EQ(info.permissions() & 0x0077, QFileDevice::Permissions()) << kopia.toStdString();
         }
         for (const QString& k :
@@ -176,7 +170,7 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 
     // The reports archive: folder names kept (the program folder's full path), hidden files out,
     // pictures stored, text deflated.
-    const QString w = folderLipy.mid(1) + QLatin1Char('/');
+    const QString w = NazwaWpisuPliku(folderLipy) + QLatin1Char('/');
     const auto raporty = CzytajArchiwum(kopieLipy + QStringLiteral("/raporty.zip"));
     EXPECT_EQ(raporty.keys(), QStringList({w + "raporty/2024/marzec.txt", w + "raporty/zdjęcie.JPG"}));
     EXPECT_EQ(raporty.value(w + QStringLiteral("raporty/2024/marzec.txt")).metoda, ZIP_CM_DEFLATE);

@@ -14,6 +14,8 @@
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
+#include "support/SystemPlikow.h"
+#include "support/System.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QDir>
@@ -23,7 +25,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -453,10 +454,10 @@ TEST_F(ArchiwizacjaTest, PozostalosciPrzerwanychKopiiZnikajaLaczaNieSaSledzone)
     // A link of that name goes, what it points to stays; a linked folder is not entered.
     const QString cudzy = katalog.path() + QStringLiteral("/cudze/dane.GDK.tmp");
     ZapiszPlik(cudzy, "cudze");
-    ASSERT_TRUE(QFile::link(cudzy, stary + QStringLiteral("/LI/klon.GDK.tmp")));
-    ASSERT_TRUE(QFile::link(katalog.path() + QStringLiteral("/cudze"), stary + QStringLiteral("/KL")));
-    ASSERT_TRUE(QFile::link(katalog.path() + QStringLiteral("/cudze"),
-                            wejscie.archiwum + QStringLiteral("/2024.03.03_07.30.00")));
+    UTWORZ_DOWIAZANIE(cudzy, stary + QStringLiteral("/LI/klon.GDK.tmp"));
+    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"), stary + QStringLiteral("/KL"));
+    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"),
+                            wejscie.archiwum + QStringLiteral("/2024.03.03_07.30.00"));
     // Outside the copy folders nothing is touched.
     ZapiszPlik(wejscie.archiwum + QStringLiteral("/inne/LI/moje.GDK.tmp"), "nie kopia zadania");
 
@@ -762,10 +763,12 @@ TEST_P(PodstawioneLaczeTest, LaczeZastapioneCudzyPlikNietkniety)
     bool podstawiono = false;
     dziennik.obserwuj([&](const QString& wpis) {
         if (wpis.startsWith(QStringLiteral("Przetwarzam bazę danych: ")))
-            podstawiono = QFile::link(cudzy, lacze);
+            podstawiono = UtworzDowiazanie(cudzy, lacze);
     });
 
     const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    if (!podstawiono && NaWindows())
+        GTEST_SKIP() << "symbolic links cannot be made here (Wine's CreateSymbolicLinkW makes none)";
     ASSERT_TRUE(podstawiono);
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(CzytajPlik(cudzy), "cudze dane");
@@ -986,18 +989,19 @@ TEST_F(ZastepczyGbakTest, ZnakNulZWyjsciaNieTrafiaDoLoguAResztaTak)
 // a failed step of the job, not only a line in its log.
 TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
 {
+    POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     wejscie.usuwacKopie = true;
     wejscie.ileDni = 7;
     const QString stara = wejscie.archiwum + QStringLiteral("/2024.01.01_07.00.00");
     const QString dysk = stara + QStringLiteral("/LI/dysk");
     ASSERT_TRUE(QDir().mkpath(dysk));
-    if (mount("tmpfs", QFile::encodeName(dysk).constData(), "tmpfs", 0, "size=1m") != 0)
+    if (!ZamontujTmpfs(dysk, "1m", nullptr))
         GTEST_SKIP() << "mounting a file system is refused here: the test needs root's rights";
     UstawCzasModyfikacji(stara, QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
 
     const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
-    umount2(QFile::encodeName(dysk).constData(), MNT_DETACH);
+    Odmontuj(dysk);
 
     EXPECT_FALSE(wynik.bezBledow);
     EXPECT_TRUE(wynik.bledy.join(QLatin1Char('\n')).contains(QStringLiteral("stare kopie")));
@@ -1036,7 +1040,7 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
         EXPECT_EQ(w.pliki, WynikKroku::Wykonano) << w.kod.toStdString();
     }
 
-    const QString l = lipa.mid(1) + QLatin1Char('/');
+    const QString l = NazwaWpisuPliku(lipa) + QLatin1Char('/');
     EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/raporty.zip")).keys(),
               QStringList{l + QStringLiteral("RAPORTY/2024/marzec.txt")});
     EXPECT_EQ(CzytajArchiwum(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/pliki_programu.zip")).keys(),

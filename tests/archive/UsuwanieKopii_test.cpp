@@ -2,6 +2,8 @@
 #include "doubles/ZegarTestowy.h"
 #include "programs/HistoriaKopii.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ostream>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 static void PrintTo(const QString& tekst, std::ostream* os)
@@ -32,11 +29,6 @@ namespace {
 
 const QDateTime TERAZ(QDate(2024, 3, 12), QTime(7, 30, 0));
 const QDateTime DAWNO(QDate(2023, 1, 10), QTime(12, 0, 0));
-
-void Dowiazanie(const QString& cel, const QString& sciezka)
-{
-    ASSERT_EQ(symlink(QFile::encodeName(cel).constData(), QFile::encodeName(sciezka).constData()), 0);
-}
 
 class UsuwanieKopiiTest : public ::testing::Test
 {
@@ -161,8 +153,8 @@ TEST_F(UsuwanieKopiiTest, StampFolderGoesWithEverythingInItAndItsOwnDateIsLogged
     ZapiszPlik(katalog + QStringLiteral("/LI/głęboko/niżej/raporty.zip"), "zip");
     ZapiszPlik(katalog + QStringLiteral("/KA/.ukryty"), "ukryty");
     ZapiszPlik(katalog + QStringLiteral("/inne rzeczy.txt"), "cokolwiek");
-    chmod(QFile::encodeName(katalog + QStringLiteral("/LI/baza.GDK")).constData(), 0444);
-    chmod(QFile::encodeName(katalog + QStringLiteral("/LI/głęboko/niżej")).constData(), 0555);
+    UstawPrawa(katalog + QStringLiteral("/LI/baza.GDK"), 0444);
+    UstawPrawa(katalog + QStringLiteral("/LI/głęboko/niżej"), 0555);
     UstawCzasModyfikacji(katalog, DAWNO); // the date in the name is not the one logged
     // A newer backup, so that the old one is not the last.
     const QString nowa = wArchiwum(QStringLiteral("2024.03.11_18.05.00"));
@@ -257,7 +249,7 @@ TEST_P(PlikJakKopiaTest, OldFileNamedByAStampGoesLookAlikesStay)
 {
     const QString plik = wArchiwum(QString::fromUtf8(GetParam().nazwa));
     ZapiszPlik(plik, "x");
-    chmod(QFile::encodeName(plik).constData(), 0444);
+    UstawPrawa(plik, 0444);
     UstawCzasModyfikacji(plik, DAWNO);
 
     EXPECT_TRUE(usun());
@@ -292,19 +284,20 @@ TEST_F(UsuwanieKopiiTest, YoungFileNamedByAStampStays)
 // says something stayed.
 TEST_F(UsuwanieKopiiTest, FileThatStaysIsLogged)
 {
+    POMIN_NA_WINDOWS("needs mount(2) to mount another file on the old file");
     const QString plik = wArchiwum(QStringLiteral("2020.01.01_00.00.00"));
     const QString inny = tmp.path() + QStringLiteral("/inny plik");
     ZapiszPlik(plik, "x");
     ZapiszPlik(inny, "y");
     UstawCzasModyfikacji(plik, DAWNO);
-    if (mount(QFile::encodeName(inny).constData(), QFile::encodeName(plik).constData(), nullptr, MS_BIND,
-              nullptr) != 0)
-        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+    QString powod;
+    if (!ZamontujFolder(inny, plik, &powod))
+        GTEST_SKIP() << "mounting a file system is refused here (" << powod.toStdString()
                      << "): the test needs root's rights";
     UstawCzasModyfikacji(plik, DAWNO);
 
     const bool wszystko = usun();
-    umount2(QFile::encodeName(plik).constData(), MNT_DETACH);
+    Odmontuj(plik);
 
     EXPECT_FALSE(wszystko);
     EXPECT_EQ(dziennik.wpisy(),
@@ -372,7 +365,7 @@ TEST_P(NajnowszaKopiaTest, NewestFolderWithABackupStaysWhateverItsAge)
             ZapiszPlik(katalog + QStringLiteral("/lipa.GDK"), "kopia bazy");
             break;
         case Zawartosc::DowiazanieDoKopii:
-            Dowiazanie(gdzieIndziej, katalog + QStringLiteral("/LI/lipa.GDK"));
+            UTWORZ_DOWIAZANIE(gdzieIndziej, katalog + QStringLiteral("/LI/lipa.GDK"));
             break;
         }
         UstawCzasModyfikacji(katalog, k.stara ? DAWNO : TERAZ.addSecs(-60));
@@ -656,11 +649,11 @@ TEST_F(UsuwanieKopiiTest, LinksInsideACopyFolderGoAsLinksTheirTargetsStay)
     const QString poza = tmp.path() + QStringLiteral("/poza");
     ZapiszPlik(poza + QStringLiteral("/katalog/wazne.txt"), "ważne");
     ZapiszPlik(poza + QStringLiteral("/plik.txt"), "plik");
-    chmod(QFile::encodeName(poza + QStringLiteral("/plik.txt")).constData(), 0444);
+    UstawPrawa(poza + QStringLiteral("/plik.txt"), 0444);
     const QString katalog = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
     ZapiszPlik(katalog + QStringLiteral("/LI/log_archiwum.txt"), "log");
-    Dowiazanie(poza + QStringLiteral("/katalog"), katalog + QStringLiteral("/LI/do katalogu"));
-    Dowiazanie(poza + QStringLiteral("/plik.txt"), katalog + QStringLiteral("/do pliku"));
+    UTWORZ_DOWIAZANIE(poza + QStringLiteral("/katalog"), katalog + QStringLiteral("/LI/do katalogu"));
+    UTWORZ_DOWIAZANIE(poza + QStringLiteral("/plik.txt"), katalog + QStringLiteral("/do pliku"));
     UstawCzasModyfikacji(katalog, DAWNO);
 
     usun();
@@ -678,7 +671,7 @@ TEST_F(UsuwanieKopiiTest, OldStampNamedLinkGoesAsALinkAndIsLoggedLikeAFolder)
     ZapiszPlik(poza + QStringLiteral("/LI/wazne.GDK"), "ważne");
     UstawCzasModyfikacji(poza, DAWNO);
     const QString link = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
-    Dowiazanie(poza, link);
+    UTWORZ_DOWIAZANIE(poza, link);
     UstawCzasModyfikacji(link, DAWNO.addDays(-1));
 
     EXPECT_TRUE(usun());
@@ -696,7 +689,7 @@ TEST_F(UsuwanieKopiiTest, DateOfALinkIsTheLinksOwn)
     ZapiszPlik(poza + QStringLiteral("/wazne.txt"), "ważne");
     UstawCzasModyfikacji(poza, DAWNO);
     const QString link = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
-    Dowiazanie(poza, link);
+    UTWORZ_DOWIAZANIE(poza, link);
     UstawCzasModyfikacji(link, TERAZ.addSecs(-60));
 
     usun();
@@ -709,7 +702,7 @@ TEST_F(UsuwanieKopiiTest, UsunKatalogOnALinkRemovesOnlyTheLink)
     const QString poza = tmp.path() + QStringLiteral("/poza");
     ZapiszPlik(poza + QStringLiteral("/wazne.txt"), "ważne");
     const QString link = tmp.path() + QStringLiteral("/link");
-    Dowiazanie(poza, link);
+    UTWORZ_DOWIAZANIE(poza, link);
 
     UsunKatalog(link);
 
@@ -739,7 +732,7 @@ protected:
     void TearDown() override
     {
         if (!zamontowany.isEmpty())
-            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
+            Odmontuj(zamontowany);
     }
 
     QString zamontowany;
@@ -747,6 +740,7 @@ protected:
 
 TEST_P(PunktMontowaniaTest, CopyFolderWithAMountInsideIsLoggedAsNotDeleted)
 {
+    POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
     const QString nazwa = QStringLiteral("2024.01.01_07.00.00");
     const QString katalog = wArchiwum(nazwa);
     const QString zrodlo = tmp.path() + QStringLiteral("/dysk zewnętrzny");
@@ -755,12 +749,11 @@ TEST_P(PunktMontowaniaTest, CopyFolderWithAMountInsideIsLoggedAsNotDeleted)
     const QString cel =
         GetParam() == Montowanie::TmpfsNaKopii ? katalog : katalog + QStringLiteral("/LI/dysk");
     ASSERT_TRUE(QDir().mkpath(cel));
-    const int wynik = GetParam() == Montowanie::DowiazanieWKopii
-                          ? mount(QFile::encodeName(zrodlo).constData(), QFile::encodeName(cel).constData(),
-                                  nullptr, MS_BIND, nullptr)
-                          : mount("tmpfs", QFile::encodeName(cel).constData(), "tmpfs", 0, "size=1m");
-    if (wynik != 0)
-        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+    QString powod;
+    const bool zamontowano = GetParam() == Montowanie::DowiazanieWKopii ? ZamontujFolder(zrodlo, cel, &powod)
+                                                                        : ZamontujTmpfs(cel, "1m", &powod);
+    if (!zamontowano)
+        GTEST_SKIP() << "mounting a file system is refused here (" << powod.toStdString()
                      << "): the test needs root's rights";
     zamontowany = cel;
     ZapiszPlik(cel + QStringLiteral("/na dysku.txt"), "na dysku");

@@ -7,15 +7,14 @@
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -55,7 +54,7 @@ protected:
     void TearDown() override
     {
         if (!zamontowany.isEmpty())
-            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
+            Odmontuj(zamontowany);
     }
 
     KatalogDlaSerwera serwerowy;
@@ -78,6 +77,8 @@ const char* ZajmijMiejsceBazyTymczasowej()
 TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
 {
     const PrzypadekWeryfikacji& p = GetParam();
+    if (p.malyDysk)
+        POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     const QString narzedzie = serwerowy.sciezka() + QStringLiteral("/Zapasnik");
     ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
@@ -106,8 +107,9 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     if (p.malyDysk) {
         // Room for the backup of a few kilobytes, the log and the history, not for the restored
         // database of more than a megabyte.
-        if (mount("tmpfs", QFile::encodeName(wejscie.archiwum).constData(), "tmpfs", 0, "size=512k") != 0)
-            GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+        QString powod;
+        if (!ZamontujTmpfs(wejscie.archiwum, "512k", &powod))
+            GTEST_SKIP() << "mounting a file system is refused here (" << powod.toStdString()
                          << "): the test needs root's rights";
         zamontowany = wejscie.archiwum;
     }

@@ -9,6 +9,7 @@
 #include "doubles/UruchamiaczTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,8 +222,8 @@ TEST_F(ZadaniaWJednymArchiwumTest, ZajetyStempelDajeNastepnaWolnaSekunde)
 {
     ZapiszPlik(wArchiwum(QStringLiteral("2024.03.05_07.30.00/LI/log_archiwum.txt")), "log innego zadania");
     ZapiszPlik(wArchiwum(QStringLiteral("2024.03.05_07.30.01/LI/log_archiwum.txt")), "log trzeciego");
-    ASSERT_TRUE(QFile::link(katalog.path() + QStringLiteral("/nie-ma"),
-                            wArchiwum(QStringLiteral("2024.03.05_07.30.02"))));
+    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/nie-ma"),
+                            wArchiwum(QStringLiteral("2024.03.05_07.30.02")));
 
     const WynikArchiwizacji wynik = wykonaj();
 
@@ -361,11 +362,11 @@ TEST_F(ZadaniaWJednymArchiwumTest, PozostalosciTylkoWFolderachKopiiBezLaczy)
                               cudze + QStringLiteral("/.lipa.GDK.tmp.Q9w8E7")};
     for (const QString& plik : zostaja)
         ZapiszPlik(plik, "zawartość");
-    ASSERT_TRUE(QFile::link(cudze, wArchiwum(QStringLiteral("2024.03.03_07.30.00"))));
+    UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.03_07.30.00")));
     QDir().mkpath(wArchiwum(QStringLiteral("2024.03.04_07.30.00")));
-    ASSERT_TRUE(QFile::link(cudze, wArchiwum(QStringLiteral("2024.03.04_07.30.00/LI"))));
+    UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.04_07.30.00/LI")));
     const QString lacze = wArchiwum(QStringLiteral("2024.03.04_07.30.00/KL/pliki_programu.zip.Zz9Zz9"));
-    ASSERT_TRUE(QFile::link(cudze + QStringLiteral("/raporty.zip.AbC123"), lacze));
+    UTWORZ_DOWIAZANIE(cudze + QStringLiteral("/raporty.zip.AbC123"), lacze);
 
     wykonaj();
 

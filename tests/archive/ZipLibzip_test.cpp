@@ -2,6 +2,8 @@
 #include "platform/UsuwanieDrzewa.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
 #include "support/ZwyklyUzytkownik.h"
 
 #include <QDir>
@@ -12,16 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 // Readable failure messages for texts and lists of texts.
@@ -56,8 +52,8 @@ protected:
     void TearDown() override { platforma::UsunDrzewo(tmp.path().toStdString()); }
 
     QString sciezka(const QString& wzgledna) const { return tmp.path() + QLatin1Char('/') + wzgledna; }
-    // The entry name of a file: its full path below the file-system root.
-    QString wpis(const QString& wzgledna) const { return sciezka(wzgledna).mid(1); }
+    // The entry name of a file: its full path below the file-system root (after its drive on Windows).
+    QString wpis(const QString& wzgledna) const { return NazwaWpisuPliku(sciezka(wzgledna)); }
     void plik(const QString& wzgledna, const QByteArray& dane = "dane") const
     {
         ZapiszPlik(sciezka(wzgledna), dane);
@@ -329,11 +325,6 @@ TEST_F(ZipLibzipTest, ArchiveInsideTheTreeDoesNotTakeItself)
     EXPECT_EQ(NazwyWpisow(archiwum), QStringList{wpis(QStringLiteral("prog/a.txt"))});
 }
 
-void Dowiazanie(const QString& cel, const QString& sciezka)
-{
-    ASSERT_EQ(symlink(QFile::encodeName(cel).constData(), QFile::encodeName(sciezka).constData()), 0);
-}
-
 TEST_F(ZipLibzipTest, SymbolicLinks)
 {
     // A link to a folder is followed; one that leads back up (to a folder on the way down, or above
@@ -341,11 +332,11 @@ TEST_F(ZipLibzipTest, SymbolicLinks)
     // named as a file that could not be read.
     plik(QStringLiteral("poza/tajne.txt"), "poza");
     plik(QStringLiteral("prog/raporty/a.txt"), "a");
-    Dowiazanie(sciezka(QStringLiteral("poza")), sciezka(QStringLiteral("prog/raporty/katalog")));
-    Dowiazanie(sciezka(QStringLiteral("prog/raporty")), sciezka(QStringLiteral("prog/raporty/petla")));
-    Dowiazanie(tmp.path(), sciezka(QStringLiteral("prog/raporty/wyzej")));
-    Dowiazanie(sciezka(QStringLiteral("poza/tajne.txt")), sciezka(QStringLiteral("prog/raporty/plik.txt")));
-    Dowiazanie(QStringLiteral("nie-ma-takiego"), sciezka(QStringLiteral("prog/raporty/zerwany.txt")));
+    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza")), sciezka(QStringLiteral("prog/raporty/katalog")));
+    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("prog/raporty")), sciezka(QStringLiteral("prog/raporty/petla")));
+    UTWORZ_DOWIAZANIE(tmp.path(), sciezka(QStringLiteral("prog/raporty/wyzej")));
+    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza/tajne.txt")), sciezka(QStringLiteral("prog/raporty/plik.txt")));
+    UTWORZ_DOWIAZANIE(QStringLiteral("nie-ma-takiego"), sciezka(QStringLiteral("prog/raporty/zerwany.txt")));
 
     const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
@@ -369,7 +360,7 @@ TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
     for (const QString& cel :
          {sciezka(QStringLiteral("inne/cudze.zip")), sciezka(QStringLiteral("inne/brak.zip"))}) {
         QFile::remove(archiwum);
-        Dowiazanie(cel, archiwum);
+        UTWORZ_DOWIAZANIE(cel, archiwum);
 
         const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
@@ -385,12 +376,13 @@ TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
 
 TEST_F(ZipLibzipTest, UnreadableFileIsLeftOutAndNamedTheRestIsWritten)
 {
+    POMIN_NA_WINDOWS("a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
     JakoZwyklyUzytkownik(tmp.path(), [this] {
         plik(QStringLiteral("prog/raporty/a.txt"), "a");
         plik(QStringLiteral("prog/raporty/sub/zablokowany.txt"), "nie");
         plik(QStringLiteral("prog/raporty/z.txt"), "z");
         const QString zablokowany = sciezka(QStringLiteral("prog/raporty/sub/zablokowany.txt"));
-        ASSERT_EQ(chmod(QFile::encodeName(zablokowany).constData(), 0), 0);
+        UstawPrawa(zablokowany, 0);
 
         const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
@@ -404,44 +396,11 @@ TEST_F(ZipLibzipTest, UnreadableFileIsLeftOutAndNamedTheRestIsWritten)
 
 // ---- what cannot be taken is left out and named, the rest is written ----
 
-// A chain of folders below `od` whose deepest one has a path of exactly `dlugosc` bytes; made a level
-// at a time from the folder above, since a path past the system's limit cannot be opened whole.
-QString GlebokiKatalog(const QString& od, qsizetype dlugosc)
-{
-    QByteArray sciezka = QFile::encodeName(od);
-    int fd = open(sciezka.constData(), O_RDONLY | O_DIRECTORY);
-    while (fd >= 0 && sciezka.size() < dlugosc) {
-        // Names of 100 characters, the last one shorter to end at the length (and none empty).
-        const qsizetype reszta = dlugosc - sciezka.size();
-        const QByteArray nazwa(reszta <= 101 ? reszta - 1 : (reszta - 101 >= 2 ? 100 : 50), 'k');
-        sciezka += '/' + nazwa;
-        const int nastepny = mkdirat(fd, nazwa.constData(), 0777) == 0
-                                 ? openat(fd, nazwa.constData(), O_RDONLY | O_DIRECTORY)
-                                 : -1;
-        close(fd);
-        fd = nastepny;
-    }
-    if (fd >= 0) {
-        const int plik = openat(fd, "raport.txt", O_WRONLY | O_CREAT, 0644);
-        if (plik >= 0)
-            close(plik);
-        close(fd);
-    }
-    return fd >= 0 ? QFile::decodeName(sciezka) : QString();
-}
-
-void PlikOBajtach(const QByteArray& sciezka)
-{
-    const int fd = open(sciezka.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0) << sciezka.constData();
-    ASSERT_EQ(write(fd, "dane", 4), 4);
-    close(fd);
-}
-
 struct Pominiecie
 {
     const char* opis;
     bool bezPrawRoota; // root reads whatever it likes: the case runs as an ordinary user
+    const char* bezWindows; // why the case cannot be made in the Windows build, or null
     // Makes below the reports folder what cannot be taken; gives the lines that name it.
     QStringList (*przygotuj)(const QString& raporty);
 };
@@ -453,38 +412,39 @@ void PrintTo(const Pominiecie& p, std::ostream* os)
 
 const Pominiecie POMINIECIA[] = {
     {"a folder that cannot be read", true,
+     "a folder its owner may not read needs POSIX modes (Wine maps no Windows ACLs)",
      [](const QString& raporty) {
          const QString katalog = raporty + QStringLiteral("/zamknięty");
          ZapiszPlik(katalog + QStringLiteral("/w środku.txt"), "x");
-         chmod(QFile::encodeName(katalog).constData(), 0);
+         UstawPrawa(katalog, 0);
          return QStringList{QStringLiteral("Pominięto katalog, którego nie można odczytać: ") + katalog};
      }},
-    {"a file whose name is not UTF-8", false,
+    {"a file whose name is not UTF-8", false, "Windows names are UTF-16: none is outside the encoding",
      [](const QString& raporty) {
          const QByteArray sciezka = QFile::encodeName(raporty) + "/z\xb3y.txt"; // "zły" in ISO 8859-2
-         PlikOBajtach(sciezka);
+         EXPECT_TRUE(PlikOBajtach(sciezka)) << sciezka.constData();
          return QStringList{
              QStringLiteral("Pominięto plik o nazwie niezgodnej z kodowaniem systemu plików: ") +
              QString::fromUtf8(sciezka)};
      }},
-    {"a folder whose name is not UTF-8", false,
+    {"a folder whose name is not UTF-8", false, "Windows names are UTF-16: none is outside the encoding",
      [](const QString& raporty) {
          const QByteArray katalog = QFile::encodeName(raporty) + "/stare \xb3\xb9ki";
-         mkdir(katalog.constData(), 0755);
-         PlikOBajtach(katalog + "/raport.txt");
+         EXPECT_TRUE(KatalogOBajtach(katalog)) << katalog.constData();
+         EXPECT_TRUE(PlikOBajtach(katalog + "/raport.txt"));
          return QStringList{
              QStringLiteral("Pominięto katalog o nazwie niezgodnej z kodowaniem systemu plików: ") +
              QString::fromUtf8(katalog)};
      }},
-    {"a folder whose path is too long", false,
+    {"a folder whose path is too long", false, "Windows has no PATH_MAX: the case makes its folders past it through openat(2)",
      [](const QString& raporty) {
          return QStringList{QStringLiteral("Pominięto katalog o zbyt długiej ścieżce: ") +
-                            GlebokiKatalog(raporty, PATH_MAX)};
+                            GlebokiKatalog(raporty, NajdluzszaSciezka())};
      }},
-    {"a file whose path is too long", false,
+    {"a file whose path is too long", false, "Windows has no PATH_MAX: the case makes its folders past it through openat(2)",
      [](const QString& raporty) {
          return QStringList{QStringLiteral("Pominięto plik o zbyt długiej ścieżce: ") +
-                            GlebokiKatalog(raporty, PATH_MAX - 5) + QStringLiteral("/raport.txt")};
+                            GlebokiKatalog(raporty, NajdluzszaSciezka() - 5) + QStringLiteral("/raport.txt")};
      }},
 };
 
@@ -494,6 +454,8 @@ class ZipPominiecieTest : public ZipLibzipTest, public ::testing::WithParamInter
 
 TEST_P(ZipPominiecieTest, LeftOutAndNamedTheRestIsWritten)
 {
+    if (GetParam().bezWindows)
+        POMIN_NA_WINDOWS(GetParam().bezWindows);
     auto test = [this] {
         plik(QStringLiteral("prog/raporty/dobry.txt"), "dobry");
         const QStringList oczekiwane = GetParam().przygotuj(sciezka(QStringLiteral("prog/raporty")));
@@ -514,21 +476,17 @@ INSTANTIATE_TEST_SUITE_P(Tabela, ZipPominiecieTest, ::testing::ValuesIn(POMINIEC
 
 TEST_F(ZipLibzipTest, FailedWriteKeepsTheOldArchive)
 {
+    POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
     plik(QStringLiteral("prog/raporty/stary.txt"), "stary");
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     plik(QStringLiteral("prog2/raporty/duzy.jpg"), DaneLosowe(3 << 20, 7));
 
     // A full disk, made by a file size limit (root is bound by it too): writes past 1 MiB fail.
-    rlimit stary{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
-    rlimit ciasny = stary;
-    ciasny.rlim_cur = 1 << 20;
-    const auto staraObsluga = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ciasny), 0);
+    std::optional<LimitRozmiaruPliku> limit(std::in_place, 1 << 20);
+    ASSERT_TRUE(limit->dziala());
     const WynikZip wynik = zapisz({QStringLiteral("prog2/raporty/*.*")});
-    setrlimit(RLIMIT_FSIZE, &stary);
-    std::signal(SIGXFSZ, staraObsluga);
+    limit.reset();
 
     EXPECT_FALSE(wynik.zapisano);
     ASSERT_EQ(wynik.problemy.size(), 1);
@@ -666,7 +624,7 @@ QMap<QString, WpisArchiwum>* ZipMetodaTest::wpisy = nullptr;
 TEST_P(ZipMetodaTest, StoredOrDeflatedByExtension)
 {
     const QString nazwa =
-        katalog->path().mid(1) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
+        NazwaWpisuPliku(katalog->path()) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
     ASSERT_TRUE(wpisy->contains(nazwa));
     EXPECT_EQ(wpisy->value(nazwa).metoda, GetParam().metoda);
     EXPECT_EQ(wpisy->value(nazwa).dane, QByteArray(20000, 'x'));

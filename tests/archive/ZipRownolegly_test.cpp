@@ -3,6 +3,8 @@
 #include "support/ArchiwumZip.h"
 #include "support/NaglowkiZip.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <zip.h>
 
 using namespace zapasnik;
@@ -265,6 +266,8 @@ protected:
 
 TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
 {
+    if (GetParam().rodzaj == Awaria::PelnyDysk)
+        POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
     const QString archiwum = sciezka(QStringLiteral("kopie/raporty.zip"));
     Pisz(sciezka(QStringLiteral("stare/stary.txt")), "stary");
     ASSERT_TRUE(
@@ -290,13 +293,10 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     pisarz.ustawOdstepPompy(std::chrono::milliseconds(0));
     pisarz.ustawBudzetPamieci(1);
 
-    rlimit stary{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
-    const auto staraObsluga = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<LimitRozmiaruPliku> limit;
     if (GetParam().rodzaj == Awaria::PelnyDysk) {
-        rlimit ciasny = stary;
-        ciasny.rlim_cur = 1 << 20;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ciasny), 0);
+        limit.emplace(1 << 20);
+        ASSERT_TRUE(limit->dziala());
     }
     WynikZip wynik;
     bool rzucil = false;
@@ -309,8 +309,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     } catch (const std::runtime_error&) {
         rzucil = true;
     }
-    setrlimit(RLIMIT_FSIZE, &stary);
-    std::signal(SIGXFSZ, staraObsluga);
+    limit.reset();
 
     EXPECT_TRUE(zapisWToku);
     if (GetParam().rodzaj == Awaria::PompaRzuca || GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {

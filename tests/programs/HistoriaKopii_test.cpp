@@ -4,6 +4,7 @@
 
 #include "core/Blad.h"
 #include "support/Pliki.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,10 @@ using namespace zapasnik::testy;
 
 namespace {
 
+// The served program's path in the form the file keeps (the system's separators), so a record comes back
+// from the file equal to the one written.
 WpisHistorii Wpis(const QString& stempel, WynikKroku baza = WynikKroku::Wykonano,
-                  const QString& konfiguracja = QStringLiteral("/biuro/lipa/konfig.ini"))
+                  const QString& konfiguracja = QDir::toNativeSeparators(QStringLiteral("/biuro/lipa/konfig.ini")))
 {
     WpisHistorii w;
     w.stempel = stempel;
@@ -131,7 +134,7 @@ TEST_F(HistoriaKopiiTest, CudzyPlikPodNazwaHistoriiNieJestZapisywany)
 {
     const QString cudzy = katalog.path() + QStringLiteral("/cudzy.txt");
     ZapiszPlik(cudzy, "nie ruszać");
-    ASSERT_TRUE(QFile::link(cudzy, plik()));
+    UTWORZ_DOWIAZANIE(cudzy, plik());
     try {
         DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.05_07.30.00")));
         FAIL() << "zapis przez łącze";

@@ -3,6 +3,7 @@
 #include "programs/RodzajProgramu.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "support/Pliki.h"
+#include "support/TekstIni.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 struct PrzypadekNazwy
 {
-    const char* zawartosc; // the konfig.ini's text; nullptr: no file
+    const char* zawartosc; // the konfig.ini's text (written in the system's INI encoding); nullptr: no file
     const char* kod;
     bool przyjety;
     const char* nazwaWyswietlana;
@@ -33,7 +34,7 @@ TEST_P(KodRodzajuTest, KodIGrupaZNAZWA)
     const PrzypadekNazwy& p = GetParam();
     const QString plik = katalog.path() + QStringLiteral("/konfig.ini");
     if (p.zawartosc)
-        ZapiszPlik(plik, p.zawartosc);
+        ZapiszPlik(plik, TekstIni(QString::fromUtf8(p.zawartosc)));
     EXPECT_EQ(NazwaProgramu(plik), QString::fromUtf8(p.kod));
     EXPECT_EQ(SprawdzCzyProgramWelmar(plik) || SprawdzCzyProgramOrvent(plik), p.przyjety);
 

@@ -5,11 +5,16 @@
 #include "engine/ZadaniaKonsoli.h"
 
 #include "core/Sciezki.h"
+#include "programs/Gbak.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
+#include "support/ZastepczyGbak.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +23,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace zapasnik::testy {
 namespace {
@@ -56,9 +59,7 @@ protected:
 
         // The tool's folder as installed: a blank in its name and gbak in its gbak subfolder.
         katalogNarzedzia = m_tmp.filePath(QStringLiteral("Program Files/Zapaśnik"));
-        ASSERT_TRUE(QDir().mkpath(katalogNarzedzia + QStringLiteral("/gbak")));
-        ASSERT_TRUE(
-            QFile::link(QStringLiteral(FIREBIRD_GBAK), katalogNarzedzia + QStringLiteral("/gbak/gbak")));
+        ASSERT_TRUE(UtworzKatalogNarzedzia(katalogNarzedzia));
 
         m_poprzedniKatalog = QDir::currentPath();
         ASSERT_TRUE(QDir().mkpath(m_tmp.filePath(QStringLiteral("biezacy"))));
@@ -120,13 +121,11 @@ protected:
         return pliki;
     }
 
-    static uid_t Wlasciciel(const QString& plik)
+    static long long Wlasciciel(const QString& plik)
     {
-        struct stat st
-        {
-        };
-        EXPECT_EQ(::stat(QFile::encodeName(plik).constData(), &st), 0);
-        return st.st_uid;
+        const long long wlasciciel = WlascicielPliku(plik);
+        EXPECT_TRUE(wlasciciel >= 0 || NaWindows()) << plik.toStdString();
+        return wlasciciel;
     }
 
     KatalogDlaSerwera& katalogSerwera() { return m_serwer; }
@@ -246,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Uszkodzenia, UszkodzonaKopiaTest,
 struct PrzypadekFolderu
 {
     const char* nazwa;
-    mode_t prawa;
+    int prawa;
     bool odmowa; // refused: the server could not reach a database there
 };
 
@@ -261,11 +260,13 @@ class FolderBazyTest : public PrzywracanieGbakTest, public ::testing::WithParamI
 
 TEST_P(FolderBazyTest, TheRestoredDatabaseIsOneTheServerOpens)
 {
-    if (GetParam().prawa == 0755 && ::geteuid() != 0)
+    if (GetParam().prawa != 0777)
+        POMIN_NA_WINDOWS("a folder closed to the server's account needs POSIX modes");
+    if (GetParam().prawa == 0755 && !PrawaRoota())
         GTEST_SKIP() << "only root can hand a file to the server's user";
     const QString folder = katalogSerwera().sciezka() + QStringLiteral("/bazy biura");
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), GetParam().prawa), 0);
+    ASSERT_TRUE(UstawPrawa(folder, GetParam().prawa));
     wejscie.baza = folder + QStringLiteral("/odtworzona.fdb");
     utworzStaraBaze(katalogSerwera().sciezka() + QStringLiteral("/wzor.fdb"));
     SystemowyUruchamiacz uruchamiacz;
@@ -293,14 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Foldery, FolderBazyTest,
 TEST_F(PrzywracanieGbakTest, AStalledGbakIsEndedAndItsFileRemoved)
 {
     // A stand-in for gbak that writes the start of the database and then hangs.
-    const QString program = katalogNarzedzia + QStringLiteral("/gbak/gbak");
-    ASSERT_TRUE(QFile::remove(program));
-    ZapiszPlik(program, "#!/bin/sh\n"
-                        "for a; do ostatni=$a; done\n"
-                        "ostatni=${ostatni#localhost:}\n"
-                        "printf 'czesc bazy' > \"$ostatni\"\n"
-                        "exec sleep 600\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    UtworzZastepczyGbak(katalogNarzedzia, "ostatni=${CEL#localhost:}\n"
+                                          "printf 'czesc bazy' > \"$ostatni\"\n"
+                                          "exec sleep 600\n");
     utworzStaraBaze(wejscie.baza);
     limitBezczynnosci = std::chrono::milliseconds(300);
     SystemowyUruchamiacz uruchamiacz;
@@ -320,7 +316,7 @@ TEST_F(PrzywracanieGbakTest, AStalledGbakIsEndedAndItsFileRemoved)
 
 TEST_F(PrzywracanieGbakTest, WithoutGbakInTheToolsFolderShowsTheErrorBoxAndLogsEmptyOutput)
 {
-    ASSERT_TRUE(QFile::remove(katalogNarzedzia + QStringLiteral("/gbak/gbak")));
+    ASSERT_TRUE(QFile::remove(SciezkaGbak(katalogNarzedzia)));
     SystemowyUruchamiacz uruchamiacz;
 
     const WynikPrzywracania wynik = przywroc(uruchamiacz);

@@ -11,6 +11,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/SystemPlikow.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +185,7 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
               0);
     ZapytanieSql(zywa, QStringLiteral("INSERT INTO Z VALUES ('po kopii'); COMMIT;"));
     const QString lacze = linki + QStringLiteral("/baza.fdb");
-    ASSERT_TRUE(QFile::link(QStringLiteral("../dane/zywa.fdb"), lacze));
+    UTWORZ_DOWIAZANIE(QStringLiteral("../dane/zywa.fdb"), lacze);
 
     ZegarTestowy zegar;
     SystemowyUruchamiacz uruchamiacz;

@@ -9,6 +9,7 @@
 #include "doubles/ZegarTestowy.h"
 #include "platform/TekstKonsoli.h"
 #include "support/Pliki.h"
+#include "support/SystemPlikow.h"
 #include "support/TrzymaniePliku.h"
 #include "support/ZwyklyUzytkownik.h"
 
@@ -503,14 +504,14 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
         // The check looks at the database the link leads to, not at the link.
         trzymanie.emplace(wejscie.baza);
         QDir().mkpath(sciezka(QStringLiteral("linki")));
-        ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB"))));
+        UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB")));
         wejscie.baza = sciezka(QStringLiteral("linki/BAZA.GDB"));
         oczekiwany = TEKST_BAZA_W_UZYCIU;
         break;
     case Odrzucenie::DowiazaniaWPetli:
         QDir().mkpath(sciezka(QStringLiteral("linki")));
-        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB"))));
-        ASSERT_TRUE(QFile::link(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB"))));
+        UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB")));
+        UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB")));
         wejscie.baza = sciezka(QStringLiteral("linki/A.GDB"));
         oczekiwany = TEKST_DOWIAZANIE_BEZ_KONCA;
         break;
@@ -552,7 +553,7 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
     const QString baza = wejscie.baza;
     QDir().mkpath(sciezka(QStringLiteral("linki")));
     const QString lacze = sciezka(QStringLiteral("linki/BAZA.GDB"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("../bazy/NOWA.GDB"), lacze));
+    UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), lacze);
     wejscie.baza = lacze;
 
     const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
@@ -663,17 +664,15 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
         break;
     case Wskazanie::DowiazanieDoPliku:
         wejscie.baza = sciezka(QStringLiteral("bazy/link.GDB"));
-        ASSERT_TRUE(QFile::link(wejscie.kopia, wejscie.baza));
+        UTWORZ_DOWIAZANIE(wejscie.kopia, wejscie.baza);
         break;
     case Wskazanie::PrzezDowiazanyKatalog:
-        ASSERT_TRUE(QFile::link(kopia.absolutePath(), sciezka(QStringLiteral("skrot"))));
+        UTWORZ_DOWIAZANIE(kopia.absolutePath(), sciezka(QStringLiteral("skrot")));
         wejscie.baza = sciezka(QStringLiteral("skrot/")) + kopia.fileName();
         break;
     case Wskazanie::DowiazanieTwarde:
         wejscie.baza = sciezka(QStringLiteral("bazy/drugie imie.GDB"));
-        ASSERT_EQ(
-            ::link(QFile::encodeName(wejscie.kopia).constData(), QFile::encodeName(wejscie.baza).constData()),
-            0);
+        ASSERT_TRUE(UtworzDowiazanieTwarde(wejscie.kopia, wejscie.baza));
         break;
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));

@@ -3,16 +3,19 @@
 #include "settings/PlikUstawien.h"
 
 #include "core/Blad.h"
+#include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "support/Pliki.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
+#include "support/WpisAutostartu.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -92,7 +95,7 @@ TEST_F(PlikUstawienTest, ZapisIOdczytDajaToSamo)
     EXPECT_EQ(wczytana.nazwy(), QStringList{QStringLiteral("Lipa")});
     EXPECT_EQ(plik().CzytajAutomat(), QStringLiteral("T"));
     EXPECT_EQ(sciezki.FEKopia, u.Archiwum);
-    EXPECT_EQ(sciezki.FEBaza, u.Archiwum + QStringLiteral("/BAZA.GDB"));
+    EXPECT_EQ(sciezki.FEBaza, u.Archiwum + SEP() + QStringLiteral("BAZA.GDB"));
 }
 
 TEST_F(PlikUstawienTest, HasloZapisaneJestZakodowaneOTejSamejDlugosci)
@@ -186,10 +189,10 @@ TEST_F(PlikUstawienTest, ZwykleHasloZapisaneJakDawniejIDawnyZapisSieWczytuje)
                                  QStringLiteral("ó#x{[=]"), QStringLiteral("'ab'")}) {
         u.SYSDBA = haslo;
         plik().ZapiszDoINI(u, false, lista);
-        EXPECT_TRUE(CzytajPlik(sciezka()).contains("\r\nSYSDBA=" + Zakoduj(haslo).toUtf8() + "\r\n"))
+        EXPECT_TRUE(CzytajPlik(sciezka()).contains("\r\nSYSDBA=" + TekstIni(Zakoduj(haslo)) + "\r\n"))
             << haslo.toStdString();
 
-        ZapiszPlik(sciezka(), "[Lokalizacja]\r\nSYSDBA=" + Zakoduj(haslo).toUtf8() + "\r\n");
+        ZapiszPlik(sciezka(), "[Lokalizacja]\r\nSYSDBA=" + TekstIni(Zakoduj(haslo)) + "\r\n");
         Ustawienia wczytane;
         plik().OdczytajINI(wczytane, lista, sciezki, false);
         EXPECT_EQ(wczytane.SYSDBA, haslo);
@@ -212,21 +215,17 @@ TEST(Zakoduj, OdkodujOdwracaKazdaJednostkeUtf16)
 // keeps the permissions it was given.
 TEST_F(PlikUstawienTest, NowyPlikTylkoDlaWlascicielaIstniejacyZachowujePrawa)
 {
-    const mode_t dawnaMaska = ::umask(022);
+    POMIN_NA_WINDOWS("POSIX modes and the umask: on Windows a new file takes its folder's access rights");
+    const int dawnaMaska = UstawMaske(022);
     plik().OdczytajINI(u, lista, sciezki, false);
-    ::umask(dawnaMaska);
-    struct stat st
-    {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(sciezka()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    UstawMaske(dawnaMaska);
+    EXPECT_EQ(PrawaPliku(sciezka()), 0600);
 
-    ::chmod(QFile::encodeName(sciezka()).constData(), 0640);
+    ASSERT_TRUE(UstawPrawa(sciezka(), 0640));
     u.SYSDBA = QStringLiteral("nowe hasło");
     u.Pn = false;
     plik().ZapiszDoINI(u, false, lista);
-    ASSERT_EQ(::stat(QFile::encodeName(sciezka()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(PrawaPliku(sciezka()), 0640);
     EXPECT_TRUE(CzytajPlik(sciezka()).contains("Pn=N"));
 }
 
@@ -368,7 +367,7 @@ TEST_F(PlikUstawienTest, PusteArchiwumDajeDomyslnaSciezkeBazy)
     EXPECT_EQ(u.Archiwum, QString());
     EXPECT_EQ(u.SYSDBA, QString());
     EXPECT_EQ(sciezki.FEKopia, QString());
-    EXPECT_EQ(sciezki.FEBaza, QStringLiteral("/BAZA.GDB"));
+    EXPECT_EQ(sciezki.FEBaza, NaWindows() ? QStringLiteral("c:\\BAZA.GDB") : QStringLiteral("/BAZA.GDB"));
 }
 
 TEST_F(PlikUstawienTest, ListaCzytaWszystkieKluczePoKolei)
@@ -487,7 +486,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlikUstawienTest, NieudanyZapisZglaszaSciezkeIZostawiaWczesniejszeKlucze)
 {
-    if (geteuid() == 0)
+    POMIN_NA_WINDOWS("a folder its owner may not write into needs POSIX modes (Wine maps no Windows ACLs)");
+    if (PrawaRoota())
         GTEST_SKIP() << "root writes into read-only folders";
     plik().ZapiszDoINI(u, false, lista);
     QFile::setPermissions(katalog.path(), QFile::ReadOwner | QFile::ExeOwner);
@@ -547,19 +547,16 @@ TEST(UstawieniaDomyslne, NieZmieniaHaslaAOdpowiedzNieNicNieRobi)
 
 TEST(ZapiszUstawienia, AutostartNajpierwPotemZapis)
 {
-    QTemporaryDir xdg;
-    qputenv("XDG_CONFIG_HOME", xdg.path().toUtf8());
-    const QString wpis = xdg.path() + QStringLiteral("/autostart/Zapasnik.desktop");
+    const MiejsceAutostartu autostart(QStringLiteral("Zapasnik"));
     QStringList kolejnosc;
     aZapiszDoPlikuExecute(true, QStringLiteral("/opt/Zapasnik/zapasnik"), [&] {
         kolejnosc << QStringLiteral("zapis");
-        EXPECT_TRUE(QFile::exists(wpis));
+        EXPECT_TRUE(autostart.wpisIstnieje());
     });
     EXPECT_EQ(kolejnosc, QStringList{QStringLiteral("zapis")});
     aZapiszDoPlikuExecute(false, QStringLiteral("/opt/Zapasnik/zapasnik"),
                           [&] { kolejnosc << QStringLiteral("zapis"); });
-    EXPECT_FALSE(QFile::exists(wpis));
+    EXPECT_FALSE(autostart.wpisIstnieje());
     // Deleting an entry that is not there is no error.
     EXPECT_NO_THROW(aZapiszDoPlikuExecute(false, QStringLiteral("/x"), {}));
-    qunsetenv("XDG_CONFIG_HOME");
 }

@@ -34,4 +34,11 @@ QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka)
     return wpisy;
 }
 
+QString NazwaWpisuPliku(const QString& sciezka)
+{
+    if (sciezka.size() >= 3 && sciezka.at(1) == QLatin1Char(':'))
+        return sciezka.left(1).toUpper() + sciezka.mid(2);
+    return sciezka.mid(1);
+}
+
 } // namespace zapasnik::testy

@@ -19,4 +19,8 @@ struct WpisArchiwum
 // entry carries the UTF-8 flag. Throws std::runtime_error when the archive cannot be read.
 QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka);
 
+// The entry name the tool gives a file at the absolute path `sciezka`: its path below the file-system
+// root ("home/ola/a.txt"); on Windows its drive's letter first ("C/Users/ola/a.txt").
+QString NazwaWpisuPliku(const QString& sciezka);
+
 } // namespace zapasnik::testy
