@@ -40,6 +40,11 @@ foreach(wtyczka IN LISTS ZAPASNIK_WTYCZKI_QT)
   list(APPEND ZAPASNIK_PLIKI_WTYCZEK "${zapasnik_prefiks_qt}/plugins/${wtyczka}.dll")
 endforeach()
 
+# Qt's own texts in Polish (the Yes and No of the message boxes, the file dialogs): Debian's translation
+# of the same Qt version, which the tool loads from the translations subfolder of its folder.
+find_file(ZAPASNIK_TLUMACZENIE_QT qtbase_pl.qm PATHS ${QT_HOST_PATH}/share/qt6/translations /usr/share/qt6/translations
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+
 # Copies the DLLs, the plugins and gbak into the tool folder `katalog` after `cel` is built.
 function(zapasnik_uloz_folder_windows cel katalog)
   set(polecenia COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_BIBLIOTEKI_WINDOWS} ${katalog})
@@ -52,6 +57,13 @@ function(zapasnik_uloz_folder_windows cel katalog)
   if(FIREBIRD_GBAK)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
+  endif()
+  if(ZAPASNIK_TLUMACZENIE_QT)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/translations
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_TLUMACZENIE_QT} ${katalog}/translations)
+  else()
+    message(WARNING "qtbase_pl.qm not found (package qt6-translations-l10n): the Windows build's message boxes "
+                    "will say Yes and No in English")
   endif()
   add_custom_command(TARGET ${cel} POST_BUILD ${polecenia} VERBATIM)
 endfunction()
