@@ -360,36 +360,60 @@ TEST_F(OknoPodWine, MenuTrayaOtwieraUkryteOknoIZamykaProgram)
         return;
 
     // Wine's desktop process shows the tool's icon in icewm's notification area.
-    const QString ikona = s_sesja->ikonaTrayaKlasy(QStringLiteral("explorer.exe"), 30000);
+    // Once it is docked there (shown on the screen): before, its window stands alone, unmapped.
+    QString ikona;
+    QDeadlineTimer terminIkony(30000);
+    while (!terminIkony.hasExpired()) {
+        ikona = s_sesja->ikonaTrayaKlasy(QStringLiteral("explorer.exe"), 1000);
+        if (!ikona.isEmpty() &&
+            s_sesja->polecenie(QStringLiteral("xwininfo"), {QStringLiteral("-id"), ikona}).contains(QStringLiteral("IsViewable")))
+            break;
+        ikona.clear();
+        QThread::msleep(100);
+    }
     ASSERT_FALSE(ikona.isEmpty()) << "no tray icon";
-    const auto otworzMenu = [&]() -> QString {
-        const QStringList przed = s_sesja->polecenie(QStringLiteral("xdotool"),
-                                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--class"), QStringLiteral("^zapasnik\\.exe$")})
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        s_sesja->kliknijWOknie(ikona, 12, 12, 3);
-        QDeadlineTimer termin(30000);
-        while (!termin.hasExpired()) {
-            const QStringList teraz =
-                s_sesja->polecenie(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                    QStringLiteral("^zapasnik\\.exe$")})
-                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& o : teraz) {
-                const QRect miejsce = s_sesja->polozenie(o);
-                if (!przed.contains(o) && miejsce.height() > 60 && miejsce.width() > 60 && miejsce.width() < 500)
-                    return o;
-            }
-            QThread::msleep(100);
+    // The tray menu: a visible window of the tool of a menu's size, other than the main window.
+    const auto menuNaEkranie = [&]() -> QString {
+        const QStringList okna = s_sesja->polecenie(QStringLiteral("xdotool"),
+                                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                     QStringLiteral("--class"), QStringLiteral("^zapasnik\\.exe$")})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& o : okna) {
+            const QRect miejsce = s_sesja->polozenie(o);
+            if (o != okno && miejsce.height() > 60 && miejsce.width() > 60 && miejsce.width() < 500)
+                return o;
         }
         return {};
+    };
+    // A click that Wine's tray lets pass without a menu now and then (right after the menu before it
+    // closed) is repeated, as a person clicks again.
+    const auto otworzMenu = [&]() -> QString {
+        QDeadlineTimer termin(30000);
+        QString menu;
+        while (menu.isEmpty() && !termin.hasExpired()) {
+            s_sesja->kliknijWOknie(ikona, 12, 12, 3);
+            QDeadlineTimer klik(5000);
+            while ((menu = menuNaEkranie()).isEmpty() && !klik.hasExpired())
+                QThread::msleep(100);
+        }
+        return menu;
+    };
+    const auto czekajNaZamkniecieMenu = [&] {
+        QDeadlineTimer termin(30000);
+        while (!menuNaEkranie().isEmpty() && !termin.hasExpired())
+            QThread::msleep(100);
+        return menuNaEkranie().isEmpty();
     };
 
     // "Otwórz", the menu's first item: the window comes back.
     QString menu = otworzMenu();
-    ASSERT_FALSE(menu.isEmpty()) << "the right button on the icon brought no menu";
+    ASSERT_FALSE(menu.isEmpty()) << "the right button on the icon brought no menu; the windows: "
+                                 << s_sesja->polecenie(QStringLiteral("xwininfo"),
+                                                       {QStringLiteral("-root"), QStringLiteral("-tree")})
+                                        .toStdString();
     s_sesja->kliknijWOknie(menu, 30, 12);
     EXPECT_EQ(glowne(30000), okno) << "\"Otwórz\" did not bring the main window back";
+    ASSERT_TRUE(czekajNaZamkniecieMenu()) << "the menu stayed open";
 
     // "Zamknij program", the last item: the question, and Yes ends the tool.
     menu = otworzMenu();
