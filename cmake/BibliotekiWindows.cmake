@@ -49,6 +49,11 @@ if(CMAKE_HOST_UNIX AND FIREBIRD_GBAK AND NOT FIREBIRD_GBAK MATCHES "\\.[eE][xX][
   target_link_options(zapasnik_most_linuksa PRIVATE -municode)
 endif()
 
+# Qt's own texts in Polish (the Yes and No of the message boxes, the file dialogs): Debian's translation
+# of the same Qt version, which the tool loads from the translations subfolder of its folder.
+find_file(ZAPASNIK_TLUMACZENIE_QT qtbase_pl.qm PATHS ${QT_HOST_PATH}/share/qt6/translations /usr/share/qt6/translations
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+
 # Copies the DLLs, the plugins and gbak into the tool folder `katalog` after `cel` is built.
 function(zapasnik_uloz_folder_windows cel katalog)
   set(polecenia COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_BIBLIOTEKI_WINDOWS} ${katalog})
@@ -67,6 +72,13 @@ function(zapasnik_uloz_folder_windows cel katalog)
     add_dependencies(${cel} zapasnik_most_linuksa)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
          COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zapasnik_most_linuksa> ${katalog}/gbak/gbak.exe)
+  endif()
+  if(ZAPASNIK_TLUMACZENIE_QT)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/translations
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZAPASNIK_TLUMACZENIE_QT} ${katalog}/translations)
+  else()
+    message(WARNING "qtbase_pl.qm not found (package qt6-translations-l10n): the Windows build's message boxes "
+                    "will say Yes and No in English")
   endif()
   add_custom_command(TARGET ${cel} POST_BUILD ${polecenia} VERBATIM)
 endfunction()

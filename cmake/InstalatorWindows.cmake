@@ -18,6 +18,10 @@ foreach(plik IN LISTS ZAPASNIK_PLIKI_WTYCZEK)
   get_filename_component(rodzaj "${rodzaj}" NAME)
   install(FILES ${plik} DESTINATION ${rodzaj})
 endforeach()
+# Qt's own texts in Polish, as in the tool folder.
+if(ZAPASNIK_TLUMACZENIE_QT)
+  install(FILES ${ZAPASNIK_TLUMACZENIE_QT} DESTINATION translations)
+endif()
 # The gbak of the tool folder: a Windows gbak.exe given with -DFIREBIRD_GBAK, or the bridge to the
 # host's Linux gbak, which only Wine can run (see cmake/BibliotekiWindows.cmake).
 if(TARGET zapasnik_most_linuksa)

@@ -5,7 +5,10 @@
 #
 # Usage: scripts/screenshots.sh <build dir> [output folder, default docs/]
 #
-# Builds nothing: the zapasnik target of the build dir must be built. The tool runs from a copy in a
+# Builds nothing: the zapasnik target of the build dir must be built. Given the Windows build's folder
+# (build-win, made by scripts/test-windows.sh), the pictures show the Windows look: zapasnik.exe runs
+# under Wine in that folder's prefix (its Wine processes are ended first), and they go into docs/windows/
+# unless an output folder is given. The tool runs from a copy in a
 # temporary tool folder (so no settings are written into the build), with one served program listed
 # whose database is made on the local Firebird server when that server answers, and saves grabs of
 # its windows (ZAPASNIK_ZRZUTY) on an Xvfb display; without Xvfb (and no way to install it) it runs on
@@ -15,12 +18,21 @@ set -euo pipefail
 ZRODLA=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:?usage: $0 <build dir> [output folder]}
 BUILD=$(cd "$BUILD" && pwd)
-WYJSCIE=${2:-$ZRODLA/docs}
+PROGRAM=$BUILD/Zapasnik/zapasnik
+WINDOWS=0
+if [[ ! -x $PROGRAM && -f $BUILD/Zapasnik/zapasnik.exe ]]; then
+    WINDOWS=1
+    PROGRAM=$BUILD/Zapasnik/zapasnik.exe
+fi
+if ((WINDOWS)); then
+    WYJSCIE=${2:-$ZRODLA/docs/windows}
+else
+    WYJSCIE=${2:-$ZRODLA/docs}
+fi
 mkdir -p "$WYJSCIE"
 WYJSCIE=$(cd "$WYJSCIE" && pwd)
 
-PROGRAM=$BUILD/Zapasnik/zapasnik
-if [[ ! -x $PROGRAM ]]; then
+if [[ ! -f $PROGRAM ]]; then
     echo "no $PROGRAM: build the zapasnik target first" >&2
     exit 1
 fi
@@ -29,13 +41,22 @@ TYMCZASOWY=$(mktemp -d)
 trap 'rm -rf "$TYMCZASOWY"' EXIT
 chmod 755 "$TYMCZASOWY"
 
-# The tool folder: the executable and its gbak subfolder.
+# The tool folder: the executable and its gbak subfolder (for Windows the whole folder: its DLLs,
+# plugins and translations).
 NARZEDZIA=$TYMCZASOWY/Zapasnik
 mkdir -p "$NARZEDZIA"
-cp "$PROGRAM" "$NARZEDZIA/"
-if [[ -e $BUILD/Zapasnik/gbak ]]; then
-    cp -a "$BUILD/Zapasnik/gbak" "$NARZEDZIA/"
+if ((WINDOWS)); then
+    cp -a "$BUILD/Zapasnik/." "$NARZEDZIA/"
+else
+    cp "$PROGRAM" "$NARZEDZIA/"
+    if [[ -e $BUILD/Zapasnik/gbak ]]; then
+        cp -a "$BUILD/Zapasnik/gbak" "$NARZEDZIA/"
+    fi
 fi
+# The tool's own paths as it sees them: under Wine the Unix root is drive Z:.
+sciezka() {
+    if ((WINDOWS)); then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi
+}
 
 # A served program with reports and program files.
 PROGRAMY=$TYMCZASOWY/Programy
@@ -87,14 +108,14 @@ AutoStart=N
 PokazujWiadomosci=T
 [Lokalizacja]
 SYSDBA=
-Archiwum=$ARCHIWUM
+Archiwum=$(sciezka "$ARCHIWUM")
 Czy_Usuwac=T
 Ile_Dni_Usuwac=14
 Minimalizuj=N
 [Parametry]
 Automat=N
 [LISTA]
-PROGRAM0=$LIPA/konfig.ini
+PROGRAM0=$(sciezka "$LIPA/konfig.ini")
 EOF
 
 # A display: Xvfb, installed when missing and possible; otherwise the offscreen platform.
@@ -103,12 +124,24 @@ if ! command -v xvfb-run >/dev/null && command -v apt-get >/dev/null && [[ $(id 
         echo "xvfb could not be installed: using the offscreen platform" >&2
 fi
 
-export ZAPASNIK_ZRZUTY=$WYJSCIE
+export ZAPASNIK_ZRZUTY=$(sciezka "$WYJSCIE")
 export ZAPASNIK_KOMUNIKATY=stderr
 export XDG_CONFIG_HOME=$TYMCZASOWY/konfiguracja
 export LC_ALL=${LC_ALL:-C.UTF-8}
 cd "$TYMCZASOWY"
-if command -v xvfb-run >/dev/null; then
+if ((WINDOWS)); then
+    # Wine as scripts/test-windows.sh runs it, with the Polish code pages; its desktop process (fonts,
+    # tray) belongs to the display it starts on, so the prefix's processes end first.
+    export WINEPREFIX=${WINEPREFIX:-$BUILD/wine} WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export LC_ALL=pl_PL.UTF-8
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+        echo "no Wine prefix in $WINEPREFIX: run scripts/test-windows.sh first" >&2
+        exit 1
+    fi
+    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+        'wineserver -k 2>/dev/null; wine "$1" </dev/null >/dev/null 2>&1; kod=$?; wineserver -k 2>/dev/null; exit $kod' \
+        sh "$NARZEDZIA/zapasnik.exe"
+elif command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$NARZEDZIA/zapasnik"
 else
     QT_QPA_PLATFORM=offscreen "$NARZEDZIA/zapasnik"

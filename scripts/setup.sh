@@ -17,6 +17,9 @@ PACKAGES=(
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   # the window tests: a virtual X server, two window managers and the tools that drive the windows
   xvfb xdotool wmctrl x11-utils icewm openbox
+  # Qt's texts in Polish (Tak, Nie), which the Windows build takes into its tool folder too; pictures of
+  # the Windows build's windows under Wine (import)
+  qt6-translations-l10n imagemagick
   # Info-ZIP and 7-Zip, used by the tests to check archives and by the benchmark as yardsticks
   zip unzip p7zip-full
   # the system call tracer that shows a test which files a job puts on the disk, and when

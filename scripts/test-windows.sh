@@ -138,6 +138,28 @@ for nazwa, powod in sorted(pominiete):
     print(f"  {nazwa}: {powod}")
 EOF
 
+# --- the window under Wine --------------------------------------------------------------------------
+# The Windows build's window driven as a person drives it, through Xvfb and icewm, by tests built for
+# Linux: test_ui_wine of the Linux build folder (ZAPASNIK_BUILD_DIR, default build), which scripts/test.sh
+# builds before this script runs. They take this prefix's Wine server for themselves (it is restarted
+# on their display), so they run after the suite above, never beside it. The arguments select among
+# them as well (-R ... by test name).
+LINUX_BUILD_DIR="${ZAPASNIK_BUILD_DIR:-build}"
+case "$LINUX_BUILD_DIR" in /*) ;; *) LINUX_BUILD_DIR="$PWD/$LINUX_BUILD_DIR" ;; esac
+if [ "$MODE" != whole ]; then
+  say "the window under Wine was not tested: it needs the whole tool, and so the Windows libraries"
+elif [ -x "$LINUX_BUILD_DIR/tests/test_ui_wine" ]; then
+  t0=$SECONDS
+  okno_status=0
+  ZAPASNIK_NARZEDZIE_WINDOWS="$BUILD_DIR/Zapasnik" \
+    ctest --test-dir "$LINUX_BUILD_DIR" -L '^wine$' --output-on-failure --timeout 600 "$@" || okno_status=$?
+  say "the window under Wine: tests ran in $((SECONDS - t0)) s"
+  [ "$okno_status" -eq 0 ] || status=$okno_status
+else
+  say "no $LINUX_BUILD_DIR/tests/test_ui_wine (build the Linux side first): the window under Wine was not tested"
+  [ "$#" -gt 0 ] || status=1
+fi
+
 # --- the installer --------------------------------------------------------------------------------
 # zapasnik-<version>-setup.exe made from this build, installed, run and uninstalled silently under
 # Wine, in a prefix of its own; it needs the whole tool.

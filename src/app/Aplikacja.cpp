@@ -13,6 +13,7 @@
 #include "ui/Pulpit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -41,10 +42,14 @@ int UruchomAplikacje(int& argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own texts (Yes, No, the file dialogs) in Polish.
+    // The tool folder's own copy first (the Windows build brings it along), then Qt's.
     QTranslator tlumaczenieQt;
-    if (tlumaczenieQt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&tlumaczenieQt);
+    for (const QString& katalog : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (tlumaczenieQt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"), katalog)) {
+            QApplication::installTranslator(&tlumaczenieQt);
+            break;
+        }
 
     // The windows ask for Tahoma; where it is missing, a face of similar width keeps their texts
     // within the fixed places of the forms.
@@ -91,7 +96,8 @@ int UruchomAplikacje(int& argc, char** argv)
     TFGlowne::Zaleznosci zaleznosci;
     zaleznosci.katalogNarzedzia = QCoreApplication::applicationDirPath();
     zaleznosci.katalogUstawien = ustawienia.katalog;
-    zaleznosci.sciezkaProgramu = QCoreApplication::applicationFilePath();
+    // The start-with-the-system entry names it in the system's own form (C:\...\zapasnik.exe on Windows).
+    zaleznosci.sciezkaProgramu = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     zaleznosci.komunikaty = komunikaty;
     zaleznosci.dialogi = &dialogi;
     zaleznosci.zegar = &zegar;

@@ -4,6 +4,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
@@ -183,13 +186,18 @@ QString SesjaX::aktywneOkno() const
 
 QString SesjaX::ikonaTraya(const QString& tytul, int limitMs) const
 {
+    return ikonaTrayaKlasy(tytul.toLower(), limitMs);
+}
+
+QString SesjaX::ikonaTrayaKlasy(const QString& klasa, int limitMs) const
+{
     QDeadlineTimer termin(limitMs);
     for (;;) {
         // Embedded in the panel, the icon counts neither as visible nor by its name to xdotool: it is
         // found among the windows of the tool's class.
         const QStringList okna =
             polecenie(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--class"), Wzorzec(tytul.toLower())})
+                      {QStringLiteral("search"), QStringLiteral("--class"), Wzorzec(klasa)})
                 .trimmed()
                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& okno : okna) {
@@ -217,6 +225,25 @@ void SesjaX::klawisze(const QString& okno, const QStringList& klawisze) const
     polecenie(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), okno});
     polecenie(QStringLiteral("xdotool"),
               QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + klawisze);
+}
+
+QRect SesjaX::polozenie(const QString& okno) const
+{
+    const QString opis = polecenie(QStringLiteral("xwininfo"), {QStringLiteral("-id"), okno});
+    const auto wartosc = [&opis](const QString& nazwa) {
+        const QRegularExpression wzorzec(QRegularExpression::escape(nazwa) + QStringLiteral(":\\s*(-?\\d+)"));
+        return wzorzec.match(opis).captured(1).toInt();
+    };
+    return {wartosc(QStringLiteral("Absolute upper-left X")), wartosc(QStringLiteral("Absolute upper-left Y")),
+            wartosc(QStringLiteral("Width")), wartosc(QStringLiteral("Height"))};
+}
+
+void SesjaX::kliknijWOknie(const QString& okno, int dx, int dy, int przycisk) const
+{
+    const QRect miejsce = polozenie(okno);
+    polecenie(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(miejsce.x() + dx),
+                                          QString::number(miejsce.y() + dy)});
+    polecenie(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(przycisk)});
 }
 
 void SesjaX::zamknij(const QString& okno) const
@@ -247,6 +274,34 @@ NarzedzieWSesji::NarzedzieWSesji(const SesjaX& sesja) : m_sesja(sesja)
     m_proces.setProcessChannelMode(QProcess::MergedChannels);
 }
 
+NarzedzieWSesji::NarzedzieWSesji(const SesjaX& sesja, const NarzedzieWindows& windows)
+    : m_sesja(sesja), m_windows(windows)
+{
+    m_katalogSciezka = m_katalogNarzedzia.path();
+    // The whole tool folder, as it is installed: the tool finds its DLLs, plugins, help and gbak there.
+    const QDir zrodlo(m_windows.katalog);
+    QDirIterator pliki(m_windows.katalog, QDir::Files, QDirIterator::Subdirectories);
+    while (pliki.hasNext()) {
+        const QString plik = pliki.next();
+        const QString cel = m_katalogSciezka + QLatin1Char('/') + zrodlo.relativeFilePath(plik);
+        QDir().mkpath(QFileInfo(cel).path());
+        QFile::copy(plik, cel);
+    }
+    m_proces.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+QString NarzedzieWSesji::program() const
+{
+    return m_windows.katalog.isEmpty() ? ProgramWKatalogu(m_katalogSciezka) : QStringLiteral("wine");
+}
+
+QStringList NarzedzieWSesji::argumenty(const QStringList& dodatkowe) const
+{
+    if (m_windows.katalog.isEmpty())
+        return dodatkowe;
+    return QStringList{m_katalogSciezka + QStringLiteral("/zapasnik.exe")} + dodatkowe;
+}
+
 NarzedzieWSesji::~NarzedzieWSesji()
 {
     if (m_proces.state() != QProcess::NotRunning) {
@@ -261,6 +316,16 @@ QProcessEnvironment NarzedzieWSesji::srodowisko(const QStringList& dodatkowe) co
     s.remove(QStringLiteral("QT_QPA_PLATFORM"));
     s.insert(QStringLiteral("DISPLAY"), m_sesja.display());
     s.insert(QStringLiteral("HOME"), m_dom.path());
+    if (!m_windows.katalog.isEmpty()) {
+        // Wine as scripts/test-windows.sh runs it (the Polish code pages 1250 and 852), on this display.
+        s.insert(QStringLiteral("WINEPREFIX"), m_windows.prefiks);
+        s.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
+        s.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        s.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        s.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
+        s.remove(QStringLiteral("WINEPATH"));
+        s.remove(QStringLiteral("QT_PLUGIN_PATH"));
+    }
     for (const QString& para : dodatkowe) {
         const qsizetype rowna = para.indexOf(QLatin1Char('='));
         if (rowna < 0)
@@ -274,7 +339,8 @@ QProcessEnvironment NarzedzieWSesji::srodowisko(const QStringList& dodatkowe) co
 bool NarzedzieWSesji::uruchom(const QStringList& argumenty, const QStringList& srodowisko)
 {
     m_proces.setProcessEnvironment(this->srodowisko(srodowisko));
-    m_proces.start(ProgramWKatalogu(m_katalogSciezka), argumenty);
+    m_proces.setWorkingDirectory(m_katalogSciezka);
+    m_proces.start(program(), this->argumenty(argumenty));
     return m_proces.waitForStarted(10000);
 }
 
@@ -283,7 +349,8 @@ std::unique_ptr<QProcess> NarzedzieWSesji::uruchomDrugi(const QStringList& srodo
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->setProcessEnvironment(this->srodowisko(srodowisko));
-    p->start(ProgramWKatalogu(m_katalogSciezka), {});
+    p->setWorkingDirectory(m_katalogSciezka);
+    p->start(program(), argumenty({}));
     p->waitForStarted(10000);
     return p;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +48,12 @@ public:
     // small letters),
     // waited for up to `limitMs`; empty when there is none.
     QString ikonaTraya(const QString& tytul, int limitMs = 10000) const;
+    // The same for an icon whose window is of the class `klasa` (under Wine the icons are windows of
+    // Wine's explorer.exe).
+    QString ikonaTrayaKlasy(const QString& klasa, int limitMs = 10000) const;
+    // The window's place on the screen: the top-left corner of its own area (inside the window
+    // manager's frame) and its size.
+    QRect polozenie(const QString& okno) const;
 
     // Brings the window to the front with the keyboard focus, then types `klawisze` (xdotool key
     // names: "Return", "alt+F4", "space") as a person at the keyboard does.
@@ -55,6 +62,9 @@ public:
     void zamknij(const QString& okno) const;
     // A click of the left button `dx`, `dy` pixels from the window's top-left corner.
     void kliknij(const QString& okno, int dx, int dy, int przycisk = 1) const;
+    // The same, `dx`, `dy` pixels from the top-left corner of the window's own area as the X server
+    // has it (the position xdotool reports for a framed window is off by the frame).
+    void kliknijWOknie(const QString& okno, int dx, int dy, int przycisk = 1) const;
 
 private:
     int m_numer = 0;
@@ -63,12 +73,21 @@ private:
     std::unique_ptr<QProcess> m_menedzer;
 };
 
+// The Windows build of the tool run under Wine: a copy of its tool folder (zapasnik.exe, its DLLs
+// and plugins, gbak\gbak.exe) started with `wine` in the prefix `prefiks`.
+struct NarzedzieWindows
+{
+    QString katalog;  // the Windows build's tool folder
+    QString prefiks;  // WINEPREFIX
+};
+
 // The built tool in a tool folder of its own (a copy of the executable, gbak/, konfig.ini when
 // written), started in a session.
 class NarzedzieWSesji
 {
 public:
     explicit NarzedzieWSesji(const SesjaX& sesja);
+    NarzedzieWSesji(const SesjaX& sesja, const NarzedzieWindows& windows);
     ~NarzedzieWSesji(); // a tool still running is killed
 
     const QString& katalog() const { return m_katalogSciezka; }
@@ -87,7 +106,11 @@ public:
     QProcessEnvironment srodowisko(const QStringList& dodatkowe) const;
 
 private:
+    QString program() const;
+    QStringList argumenty(const QStringList& dodatkowe) const;
+
     const SesjaX& m_sesja;
+    NarzedzieWindows m_windows; // empty: the Linux build
     QTemporaryDir m_dom; // HOME of the tool
     QTemporaryDir m_katalogNarzedzia;
     QString m_katalogSciezka;
