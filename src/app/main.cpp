@@ -1,6 +1,7 @@
 #include "app/Aplikacja.h"
 #include "app/WierszPolecen.h"
 #include "platform/BlokadyFirebirda.h"
+#include "platform/KonsolaRodzica.h"
 #include "platform/Prywatnosc.h"
 #include "platform/TekstKonsoli.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     if (!zapasnik::CzyTrybWierszaPolecen(argumenty))
         return zapasnik::UruchomAplikacje(argc, argv);
 
+    // The texts to the console the tool was started from (on Windows the tool is a window program).
+    zapasnik::platforma::PodlaczKonsoleRodzica();
     // A job without a window needs no display.
     QCoreApplication aplikacja(argc, argv);
     QTextStream wyjscie(stdout);

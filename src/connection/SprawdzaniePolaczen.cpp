@@ -1,5 +1,7 @@
 #include "connection/SprawdzaniePolaczen.h"
 
+#include "core/Blad.h"
+
 #include "programs/Haslo.h"
 #include "programs/ListaProgramow.h"
 #include "programs/RodzajProgramu.h"
@@ -58,6 +60,7 @@ void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolacze
 {
     sprawdzanie.ustawPoleHasla(warunki.poleHasla);
     const bool testowac = !warunki.automatycznaArchiwizacja || warunki.pokazujWiadomosci;
+    bool klientNiedostepny = false;
     for (const QString& plik : konfig) {
         if (przerwano && przerwano())
             break;
@@ -65,7 +68,18 @@ void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolacze
         const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
         if (!testowac)
             continue;
-        if (!sprawdzanie.SprawdzPolaczenie(polozenie.serwer, polozenie.sciezka))
+        bool polaczono = false;
+        if (!klientNiedostepny) {
+            try {
+                polaczono = sprawdzanie.SprawdzPolaczenie(polozenie.serwer, polozenie.sciezka);
+            } catch (const BladZapasnika& blad) {
+                // No test can be made (the client library cannot be loaded): said once, and every
+                // program is then one whose test failed; the job goes on, as after any failed test.
+                komunikaty.pokaz(blad.tekst(), IkonaKomunikatu::Blad);
+                klientNiedostepny = true;
+            }
+        }
+        if (!polaczono)
             komunikaty.pokaz(KomunikatBrakuPolaczenia(nazwa), IkonaKomunikatu::Blad);
     }
     if (przetworzZdarzenia)

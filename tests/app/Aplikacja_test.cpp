@@ -4,6 +4,7 @@
 #include "app/StrazInstancji.h"
 
 #include "support/GlowneTestowe.h"
+#include "support/KatalogNarzedzia.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -77,7 +78,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(narzedzia.isValid() && srodowisko.isValid());
-        program = narzedzia.filePath(QStringLiteral("zapasnik"));
+        program = ProgramWKatalogu(narzedzia.path());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZAPASNIK_PROGRAM), program));
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

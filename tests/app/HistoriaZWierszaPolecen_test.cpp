@@ -2,7 +2,9 @@
 // executable in a tool folder laid out as installed, real gbak and the local Firebird server.
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
+#include "support/Montowanie.h"
 #include "support/Pliki.h"
+#include "support/System.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -14,11 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
-#include <unistd.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -40,7 +37,7 @@ protected:
     void TearDown() override
     {
         if (!zamontowany.isEmpty())
-            umount2(QFile::encodeName(zamontowany).constData(), MNT_DETACH);
+            Odmontuj(zamontowany);
     }
 
     Wynik uruchom(const QStringList& argumenty)
@@ -417,13 +414,15 @@ INSTANTIATE_TEST_SUITE_P(
 // errors say so and why, the job fails, but the history keeps a good, unverified copy that --stan counts.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
 {
+    POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     ASSERT_TRUE(QDir().mkpath(archiwum));
     // Room for a backup of a few kilobytes, the reports, the log and the history; not for the restored
     // database of more than a megabyte.
-    if (mount("tmpfs", QFile::encodeName(archiwum).constData(), "tmpfs", 0, "size=512k,mode=0755") != 0)
-        GTEST_SKIP() << "mounting a file system is refused here (" << std::strerror(errno)
+    QString powod;
+    if (ZamontujMalyDysk(archiwum, "512k", &powod) != WynikMontowania::Zamontowany)
+        GTEST_SKIP() << "mounting a file system is refused here (" << powod.toStdString()
                      << "): the test needs root's rights";
     zamontowany = archiwum;
 

@@ -2,6 +2,8 @@
 // keeps that user's settings in the user's configuration folder and says where in its help.
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/PrawaPosix.h"
+#include "support/System.h"
 #include "support/UruchomienieNarzedzia.h"
 
 #include <QDir>
@@ -9,10 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zapasnik::testy;
 
@@ -25,15 +24,17 @@ class MiejsceUstawienTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        POMIN_NA_WINDOWS("a tool folder its user may not write into needs POSIX modes (Wine does not enforce "
+                         "Windows access rights)");
         narzedzie = katalog.sciezka() + QStringLiteral("/opt/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
         // Installed: the folder is not the user's to write. A test run as root runs the tool as
         // "nobody", for whom root's folder is just that.
-        ASSERT_EQ(::chmod(QFile::encodeName(narzedzie).constData(), 0555), 0);
+        ASSERT_TRUE(UstawPrawa(narzedzie, 0555));
         xdg = katalog.sciezka() + QStringLiteral("/konfiguracja uzytkownika");
     }
 
-    void TearDown() override { ::chmod(QFile::encodeName(narzedzie).constData(), 0755); }
+    void TearDown() override { UstawPrawa(narzedzie, 0755); }
 
     // The installed tool as the user runs it: the command line with no display, the window on Qt's
     // offscreen screen.
@@ -46,13 +47,8 @@ protected:
             srodowisko.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(srodowisko);
         p.setWorkingDirectory(katalog.sciezka());
-        if (::geteuid() == 0) {
-            p.setChildProcessModifier([] {
-                const uid_t nikt = 65534;
-                if (::setgroups(0, nullptr) != 0 || ::setgid(nikt) != 0 || ::setuid(nikt) != 0)
-                    ::_exit(120);
-            });
-        }
+        if (JestRoot())
+            UruchamiajJakoNikt(p);
         p.setProgram(ProgramWKatalogu(narzedzie));
         p.setArguments(argumenty);
     }
@@ -120,11 +116,11 @@ TEST_F(MiejsceUstawienTest, PrzywracanieZapisujeOstatniLogObokUstawienANieTamSka
     for (const char* k : {"/start", "/kopie", "/bazy"}) {
         const QString folder = katalog.sciezka() + QString::fromUtf8(k);
         ASSERT_TRUE(QDir().mkpath(folder));
-        ::chmod(QFile::encodeName(folder).constData(), 0777);
+        UstawPrawa(folder, 0777);
     }
     const QString kopia = katalog.sciezka() + QStringLiteral("/kopie/lipa.GDK");
     ZapiszPlik(kopia, "to nie jest kopia");
-    ::chmod(QFile::encodeName(kopia).constData(), 0644);
+    UstawPrawa(kopia, 0644);
 
     QProcess p;
     przygotuj(p, {QStringLiteral("--przywroc"), kopia, katalog.sciezka() + QStringLiteral("/bazy/lipa.fdb")});
@@ -145,7 +141,7 @@ TEST_F(MiejsceUstawienTest, FolderUstawienNieDoUzyciaZatrzymujeZadanie)
     // A file stands where the settings folder should be: no job starts, and the file stays.
     ASSERT_TRUE(QDir().mkpath(xdg));
     ZapiszPlik(xdg + QStringLiteral("/zapasnik"), "nie folder");
-    ::chmod(QFile::encodeName(xdg).constData(), 0777);
+    UstawPrawa(xdg, 0777);
 
     const Wynik zadanie = uruchom({QStringLiteral("--archiwizuj")});
     EXPECT_EQ(zadanie.kod, 2);

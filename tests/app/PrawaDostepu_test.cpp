@@ -5,6 +5,8 @@
 
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/PrawaPosix.h"
+#include "support/System.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -22,11 +23,8 @@ namespace {
 
 unsigned Prawa(const QString& sciezka)
 {
-    struct stat st
-    {
-    };
-    EXPECT_EQ(::lstat(QFile::encodeName(sciezka).constData(), &st), 0) << sciezka.toStdString();
-    return st.st_mode & 07777;
+    EXPECT_TRUE(QFileInfo::exists(sciezka) || QFileInfo(sciezka).isSymLink()) << sciezka.toStdString();
+    return PrawaPliku(sciezka);
 }
 
 class PrawaDostepuTest : public ::testing::Test
@@ -34,6 +32,8 @@ class PrawaDostepuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        POMIN_NA_WINDOWS("POSIX modes: on Windows what the tool creates takes its folder's access rights "
+                         "(tests/platform checks the tool's own rights there)");
         ASSERT_TRUE(katalog.isValid());
         narzedzie = katalog.path() + QStringLiteral("/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
@@ -55,7 +55,7 @@ protected:
         srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         p.setProcessEnvironment(srodowisko);
         p.setWorkingDirectory(katalog.path());
-        p.setChildProcessModifier([] { ::umask(022); });
+        UruchamiajZMaska(p, 022);
         p.start(ProgramWKatalogu(narzedzie), argumenty);
         EXPECT_TRUE(p.waitForFinished(180000));
         bledy = QString::fromUtf8(p.readAllStandardError());

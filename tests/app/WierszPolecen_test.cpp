@@ -3,6 +3,8 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/Sygnaly.h"
+#include "support/System.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace zapasnik::testy;
@@ -54,13 +55,24 @@ protected:
         return wynik(p);
     }
 
-    // As a scheduler starts it: an empty environment, no locale.
+    // As a scheduler starts it: an empty environment, no locale. (Windows takes the code pages from the
+    // system, not from the environment; a process there needs the search path of its libraries and the
+    // system's folder at the least.)
     Wynik uruchomBezSrodowiska(const QStringList& argumenty)
     {
         QProcess p;
         p.setWorkingDirectory(katalog.sciezka());
-        p.start(QStringLiteral("/usr/bin/env"),
-                QStringList{QStringLiteral("-i"), ProgramWKatalogu(narzedzie)} + argumenty);
+        if (NaWindows()) {
+            const QProcessEnvironment systemowe = QProcessEnvironment::systemEnvironment();
+            QProcessEnvironment minimalne;
+            for (const char* zmienna : {"PATH", "SystemRoot"})
+                minimalne.insert(QLatin1String(zmienna), systemowe.value(QLatin1String(zmienna)));
+            p.setProcessEnvironment(minimalne);
+            p.start(ProgramWKatalogu(narzedzie), argumenty);
+        } else {
+            p.start(QStringLiteral("/usr/bin/env"),
+                    QStringList{QStringLiteral("-i"), ProgramWKatalogu(narzedzie)} + argumenty);
+        }
         return wynik(p);
     }
 
@@ -338,6 +350,12 @@ TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
         << log.toStdString();
 }
 
+// POSIX signals are not to be had on Windows; their counterparts there, a console's Ctrl+C, Ctrl+Break
+// and close, are checked by the platform tests (Przerwanie).
+const char* const SYGNALY_POSIX =
+    "POSIX signals (on Windows a console's Ctrl+C, Ctrl+Break and close stand for "
+    "them: tests/platform, Przerwanie)";
+
 // A stop request (SIGTERM, SIGHUP) while gbak runs: gbak (a stand-in that writes its output slowly)
 // is ended with the job, and the exit code says the job was stopped.
 class PrzerwanieZadaniaTest : public WierszPolecenTest
@@ -368,11 +386,7 @@ protected:
             p.waitForFinished(50);
         EXPECT_TRUE(QFileInfo::exists(plikId())) << "gbak did not start";
         // The group the stand-in runs in (its sleeps run there too).
-        QFile stan(QStringLiteral("/proc/%1/stat").arg(idGbak()));
-        if (stan.open(QIODevice::ReadOnly)) {
-            const QByteArray tekst = stan.readAll();
-            grupaGbak = tekst.mid(tekst.lastIndexOf(')') + 2).split(' ').value(2).toLongLong();
-        }
+        grupaGbak = GrupaProcesu(idGbak());
         EXPECT_GT(grupaGbak, 1);
     }
 
@@ -386,7 +400,7 @@ protected:
         const qint64 id = idGbak();
         ASSERT_GT(id, 0);
         ASSERT_GT(grupaGbak, 1);
-        const auto grupaDziala = [this] { return ::kill(-pid_t(grupaGbak), 0) == 0; };
+        const auto grupaDziala = [this] { return GrupaProcesowDziala(grupaGbak); };
         QElapsedTimer czas;
         czas.start();
         while ((ProcesDziala(id) || grupaDziala()) && czas.elapsed() < 20000)
@@ -394,18 +408,18 @@ protected:
         EXPECT_FALSE(ProcesDziala(id)) << "the stand-in gbak still runs";
         EXPECT_FALSE(grupaDziala()) << "a process of the stand-in's group still runs";
         if (grupaDziala())
-            ::kill(-pid_t(grupaGbak), SIGKILL);
+            ZabijGrupeProcesow(grupaGbak);
     }
 
     qint64 grupaGbak = 0;
 
     // Runs the tool with `argumenty`, sends it `sygnal` once the stand-in gbak has written part of its
     // output, and checks that the tool ended on it and the stand-in is gone.
-    Wynik przerwijPodczasGbak(const QStringList& argumenty, int sygnal = SIGTERM)
+    Wynik przerwijPodczasGbak(const QStringList& argumenty, int sygnal = SYGNAL_TERM)
     {
         QProcess p;
         uruchomDoGbak(p, argumenty);
-        ::kill(pid_t(p.processId()), sygnal);
+        EXPECT_TRUE(WyslijSygnal(p.processId(), sygnal));
         const Wynik w = wynik(p);
         EXPECT_EQ(w.kod, 128 + sygnal) << w.bledy.toStdString();
         EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
@@ -422,6 +436,7 @@ class PrzerwanieSygnalemTest : public PrzerwanieZadaniaTest, public ::testing::W
 // with its log, its history record and no partial backup.
 TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
 {
+    POMIN_NA_WINDOWS(SYGNALY_POSIX);
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
 
@@ -441,9 +456,9 @@ TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
     EXPECT_EQ(historia[0].baza, zapasnik::WynikKroku::Blad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sygnaly, PrzerwanieSygnalemTest, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Sygnaly, PrzerwanieSygnalemTest, ::testing::Values(SYGNAL_TERM, SYGNAL_HUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGHUP ? "SIGHUP" : "SIGTERM");
+                             return std::string(info.param == SYGNAL_HUP ? "SIGHUP" : "SIGTERM");
                          });
 
 // The server's entries in a folder's access control list, as getfacl writes them (empty: none).
@@ -478,6 +493,8 @@ class ZabicieNarzedziaTest : public PrzerwanieZadaniaTest,
 
 TEST_P(ZabicieNarzedziaTest, GbakKonczySieANastepneZadanieCofaWpisyAcl)
 {
+    POMIN_NA_WINDOWS("POSIX access control lists (getfacl, setfacl) and a kill of the tool that its Linux "
+                     "gbak, started through Wine, does not follow");
     const PrzypadekZabicia& p = GetParam();
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
@@ -543,6 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrzerwanieZadaniaTest, PrzywracanieNieZostawiaBazy)
 {
+    POMIN_NA_WINDOWS(SYGNALY_POSIX);
     ustawienia({});
     const QString kopia = katalog.sciezka() + QStringLiteral("/klon.GDK");
     ZapiszPlik(kopia, "kopia");

@@ -6,6 +6,8 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/Sygnaly.h"
+#include "support/System.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -317,10 +319,12 @@ TEST_F(CzekanieWierszaPolecenTest, CzekaDoZwolnieniaIRobiKopie)
 
 TEST_F(CzekanieWierszaPolecenTest, PrzerwanieWCzasieCzekaniaKonczyZadanie)
 {
+    POMIN_NA_WINDOWS("POSIX signals (on Windows a console's Ctrl+C, Ctrl+Break and close stand for them: "
+                     "tests/platform, Przerwanie)");
     auto p = czekajacy({QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("30")});
     p->terminate(); // SIGTERM
     const Wynik w = ZaczekajNaNarzedzie(*p, 20000);
-    EXPECT_EQ(w.kod, 128 + SIGTERM) << w.bledy.toStdString();
+    EXPECT_EQ(w.kod, 128 + SYGNAL_TERM) << w.bledy.toStdString();
     EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
     EXPECT_TRUE((wyjscie + w.wyjscie).endsWith(QStringLiteral("\n\n") + TEKST_PRZERWANO + QLatin1Char('\n')))
         << (wyjscie + w.wyjscie).toStdString();

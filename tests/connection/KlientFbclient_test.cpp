@@ -6,20 +6,22 @@
 #include "support/DrukowanieTestow.h"
 #include "support/Firebird.h"
 #include "support/Pliki.h"
+#include "support/System.h"
 
 #include <QDir>
-#include <arpa/inet.h>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
 
 namespace {
+
+const char* const BEZ_KLIENTA_WINDOWS =
+    "needs the Firebird client library for Windows (fbclient.dll), which is not to be had here";
 
 // One database for the whole suite, in a folder the server can use, with a file that is not a database
 // beside it. The name has blanks and Polish letters.
@@ -31,7 +33,7 @@ protected:
         // As in the tool, where the application object sets it: the client converts file names through
         // the locale's character set.
         std::setlocale(LC_ALL, "");
-        if (!SerwerFirebirdDziala())
+        if (NaWindows() || !SerwerFirebirdDziala())
             return;
         s_katalog = std::make_unique<KatalogDlaSerwera>();
         UtworzBaze(s_katalog->sciezka() + QStringLiteral("/") + BAZA,
@@ -42,6 +44,7 @@ protected:
 
     void SetUp() override
     {
+        POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
         if (!s_katalog)
             FAIL() << "the local Firebird server does not answer: scripts/firebird-server.sh start";
     }
@@ -171,37 +174,21 @@ TEST_F(SerwerTest, TextReportOverRealDatabases)
 }
 
 // A server that takes the connection and never answers: a listening socket on which nobody accepts
-// (the system completes the connection, nothing ever replies).
+// (the system completes the connection; the server would take it in its event loop, which never runs
+// here, so nothing ever replies).
 class NiemySerwer
 {
 public:
-    NiemySerwer()
-    {
-        m_gniazdo = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in adres{};
-        adres.sin_family = AF_INET;
-        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t dlugosc = sizeof adres;
-        if (m_gniazdo < 0 || ::bind(m_gniazdo, reinterpret_cast<sockaddr*>(&adres), sizeof adres) != 0 ||
-            ::listen(m_gniazdo, 8) != 0 ||
-            ::getsockname(m_gniazdo, reinterpret_cast<sockaddr*>(&adres), &dlugosc) != 0)
-            return;
-        m_port = ntohs(adres.sin_port);
-    }
-    ~NiemySerwer()
-    {
-        if (m_gniazdo >= 0)
-            ::close(m_gniazdo);
-    }
-    int port() const { return m_port; }
+    NiemySerwer() { m_serwer.listen(QHostAddress::LocalHost); }
+    int port() const { return m_serwer.serverPort(); }
 
 private:
-    int m_gniazdo = -1;
-    int m_port = 0;
+    QTcpServer m_serwer;
 };
 
 TEST(KlientFbclientTest, ServerThatNeverAnswersIsOutOfReachAfterTheTimeOut)
 {
+    POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
     NiemySerwer serwer;
     ASSERT_NE(serwer.port(), 0);
     KlientFbclient klient({}, 1); // the connect time-out shortened to a second

@@ -220,14 +220,24 @@ TEST_F(TestPrzedZadaniem, AnyFailureOfOneProgramLeavesTheTestGoingOn)
     EXPECT_TRUE(komunikaty.pokazane[0].tekst.startsWith(QStringLiteral("Archiwizacja bazy programu Lipa ")));
 }
 
-TEST_F(TestPrzedZadaniem, UnusableClientStopsTheTestAtThatProgram)
+// A client that cannot be used (on Windows without fbclient.dll): the reason is said once, each program
+// gets the message of a failed test, the client is not tried again, and the job may go on.
+TEST_F(TestPrzedZadaniem, UnusableClientIsSaidOnceAndEveryProgramFails)
 {
     klient.wyjatki[QStringLiteral("srv:D:/dane/lipa.gdb")] =
         QStringLiteral("Nie można załadować biblioteki klienta Firebird");
 
-    EXPECT_THROW(uruchom({}), BladZapasnika);
+    EXPECT_NO_THROW(uruchom({}));
     EXPECT_EQ(klient.proby.size(), 1);
-    EXPECT_TRUE(zdarzenia.isEmpty());
+    EXPECT_EQ(zdarzenia,
+              QStringList({QStringLiteral("Nie można załadować biblioteki klienta Firebird"),
+                           QStringLiteral("Archiwizacja bazy programu Lipa nie została wykonana.\r\n"
+                                          "Sprawdź konfigurację programu Zapasnik."),
+                           QStringLiteral("Archiwizacja bazy programu Buk nie została wykonana.\r\n"
+                                          "Sprawdź konfigurację programu Zapasnik."),
+                           QStringLiteral("<pompa>")}));
+    for (const PokazanyKomunikat& k : komunikaty.pokazane)
+        EXPECT_EQ(k.ikona, IkonaKomunikatu::Blad);
 }
 
 TEST_F(TestPrzedZadaniem, StopRequestEndsTheTestBeforeTheNextProgram)

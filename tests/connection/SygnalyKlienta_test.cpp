@@ -3,6 +3,7 @@
 // tool's handling when it is installed, and does not shut the client down for the checks that follow.
 #include "support/Firebird.h"
 #include "support/Pliki.h"
+#include "support/System.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,6 +18,9 @@ class SygnalyKlienta : public testing::Test
 protected:
     void SetUp() override
     {
+        POMIN_NA_WINDOWS(
+            "the Firebird client's own handlers of SIGINT and SIGTERM are POSIX signal handlers, "
+            "and the client library for Windows (fbclient.dll) is not to be had here");
         ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
         baza = katalog.sciezka() + QStringLiteral("/baza.fdb");
         UtworzBaze(baza, QStringLiteral("CREATE TABLE T (A INTEGER);"));

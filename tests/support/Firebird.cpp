@@ -1,5 +1,7 @@
 #include "support/Firebird.h"
 
+#include "support/ProgramyLinuksa.h"
+
 #include <QProcess>
 #include <stdexcept>
 
@@ -11,7 +13,7 @@ QString Uruchom(const QString& program, const QStringList& argumenty, const QByt
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, argumenty);
+    p.start(ProgramLinuksa(program), argumenty);
     if (!p.waitForStarted(10000))
         throw std::runtime_error("cannot start " + program.toStdString());
     p.write(wejscie);
@@ -37,7 +39,7 @@ void UtworzBaze(const QString& sciezka, const QString& sql)
 {
     const QByteArray skrypt = QStringLiteral("CREATE DATABASE 'localhost:%1' USER 'SYSDBA' PASSWORD '%2' "
                                              "DEFAULT CHARACTER SET UTF8;\n%3\nCOMMIT;\n")
-                                  .arg(sciezka, HASLO_SERWERA, sql)
+                                  .arg(SciezkaLinuksa(sciezka), HASLO_SERWERA, sql)
                                   .toUtf8();
     int kod = 0;
     const QString wyjscie =
@@ -50,11 +52,12 @@ void UtworzBaze(const QString& sciezka, const QString& sql)
 QString ZapytanieSql(const QString& sciezka, const QString& sql)
 {
     int kod = 0;
-    const QString wyjscie = Uruchom(QStringLiteral("isql-fb"),
-                                    {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                     QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                                     HASLO_SERWERA, QStringLiteral("localhost:") + sciezka},
-                                    sql.toUtf8() + "\n", &kod);
+    const QString wyjscie =
+        Uruchom(QStringLiteral("isql-fb"),
+                {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
+                 QStringLiteral("SYSDBA"), QStringLiteral("-password"), HASLO_SERWERA,
+                 QStringLiteral("localhost:") + SciezkaLinuksa(sciezka)},
+                sql.toUtf8() + "\n", &kod);
     if (kod != 0 || wyjscie.contains(QStringLiteral("SQLSTATE")))
         throw std::runtime_error("isql-fb failed: " + wyjscie.toStdString());
     return wyjscie;
@@ -65,8 +68,8 @@ void PrzywrocKopieGbak(const QString& kopia, const QString& sciezkaBazy)
     int kod = 0;
     const QString wyjscie = Uruchom(QStringLiteral("gbak"),
                                     {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                     QStringLiteral("-password"), HASLO_SERWERA, kopia,
-                                     QStringLiteral("localhost:") + sciezkaBazy},
+                                     QStringLiteral("-password"), HASLO_SERWERA, SciezkaLinuksa(kopia),
+                                     QStringLiteral("localhost:") + SciezkaLinuksa(sciezkaBazy)},
                                     {}, &kod);
     if (kod != 0)
         throw std::runtime_error("gbak -c failed: " + wyjscie.toStdString());

@@ -1,5 +1,8 @@
 #include "support/KatalogNarzedzia.h"
 
+#include "core/Sciezki.h"
+#include "support/ProgramyLinuksa.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,7 +12,7 @@ bool UtworzKatalogNarzedzia(const QString& katalog, bool zProgramem)
 {
     if (!QDir().mkpath(katalog + QStringLiteral("/gbak")))
         return false;
-    if (!QFile::link(QStringLiteral(FIREBIRD_GBAK), katalog + QStringLiteral("/gbak/gbak")))
+    if (!PolozGbak(katalog + QStringLiteral("/gbak")))
         return false;
     // A copy, not a link: the tool finds its folder (and konfig.ini) from its own resolved path.
     return !zProgramem || QFile::copy(QStringLiteral(ZAPASNIK_PROGRAM), ProgramWKatalogu(katalog));
@@ -17,7 +20,7 @@ bool UtworzKatalogNarzedzia(const QString& katalog, bool zProgramem)
 
 QString ProgramWKatalogu(const QString& katalog)
 {
-    return katalog + QStringLiteral("/zapasnik");
+    return katalog + QLatin1Char('/') + NazwaPlikuWykonywalnego(QStringLiteral("zapasnik"));
 }
 
 } // namespace zapasnik::testy

@@ -2,6 +2,8 @@
 // and output once it has ended.
 #pragma once
 
+#include "support/System.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,12 +28,21 @@ inline QProcessEnvironment SrodowiskoBezEkranu()
     return srodowisko;
 }
 
+// The tool's output as text; on Windows its text streams end lines with CR LF, taken here as LF.
+inline QString TekstNarzedzia(const QByteArray& bajty)
+{
+    QString tekst = QString::fromUtf8(bajty);
+    if (NaWindows())
+        tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return tekst;
+}
+
 // Waits for the started tool, at most `limitMs`, and gives back its exit code and output.
 inline WynikNarzedzia ZaczekajNaNarzedzie(QProcess& p, int limitMs = 180000)
 {
     EXPECT_TRUE(p.waitForFinished(limitMs));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            TekstNarzedzia(p.readAllStandardOutput()), TekstNarzedzia(p.readAllStandardError())};
 }
 
 } // namespace zapasnik::testy

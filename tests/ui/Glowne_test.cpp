@@ -2,6 +2,8 @@
 // menus and the tray menu sharing the actions, and the state it starts in.
 #include "platform/Autostart.h"
 #include "support/GlowneTestowe.h"
+#include "support/Montowanie.h"
+#include "support/System.h"
 
 #include "schedule/AutomatArch.h"
 #include "settings/PlikUstawien.h"
@@ -18,7 +20,6 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <sys/mount.h>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -429,13 +430,16 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
 // reported and the tool comes up as every first start does, automatic archiving stopped and usable.
 TEST_F(OknoGlowne, NieudanyPierwszyZapisStartujeZZatrzymanaAutomatyczna)
 {
-    const QByteArray folder = QFile::encodeName(srodowisko.katalogNarzedzia());
-    if (mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+    POMIN_NA_WINDOWS("needs mount(2) to make the tool's folder read-only (Wine does not enforce Windows "
+                     "access rights)");
+    const QString folder = srodowisko.katalogNarzedzia();
+    const WynikMontowania montowanie = ZamontujTylkoDoOdczytu(folder);
+    if (montowanie == WynikMontowania::Odmowa)
         GTEST_SKIP() << "mounting is refused here: the test needs root's rights";
-    const bool tylkoDoOdczytu =
-        mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    const bool tylkoDoOdczytu = montowanie == WynikMontowania::Zamontowany;
     auto okno = tylkoDoOdczytu ? srodowisko.utworzOkno() : nullptr;
-    umount2(folder.constData(), MNT_DETACH);
+    if (tylkoDoOdczytu)
+        Odmontuj(folder);
     ASSERT_TRUE(tylkoDoOdczytu) << "the folder could not be made read-only";
     ASSERT_FALSE(QFile::exists(srodowisko.plikUstawien()));
     EXPECT_FALSE(srodowisko.komunikaty.pokazane.isEmpty()) << "the failed save was not reported";
