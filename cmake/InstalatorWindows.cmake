@@ -11,7 +11,7 @@
 # src/platform/KatalogUstawien.h) and the copy folders stay. Included from src/CMakeLists.txt after the
 # target zapasnik is defined.
 
-install(TARGETS zapasnik RUNTIME DESTINATION .)
+install(TARGETS zapasnik zapasnik_konsola RUNTIME DESTINATION .)
 install(FILES ${ZAPASNIK_BIBLIOTEKI_WINDOWS} DESTINATION .)
 foreach(plik IN LISTS ZAPASNIK_PLIKI_WTYCZEK)
   get_filename_component(rodzaj "${plik}" DIRECTORY)

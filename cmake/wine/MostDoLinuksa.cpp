@@ -1,6 +1,8 @@
 // A Windows program that stands for a Linux program of the host under Wine: copied as gbak.exe into the
 // tool folder of a Windows build run under Wine, it runs the host's gbak; copied as isql-fb.exe or
-// fbsvcmgr.exe, those (the Linux program of its own name, in the folder ZAPASNIK_PROGRAMY_LINUKSA).
+// fbsvcmgr.exe, those (the Linux program of its own name, in the folder ZAPASNIK_PROGRAMY_LINUKSA). A
+// shell script beside it under its name without ".exe" (gbak beside gbak.exe) is run instead: the
+// tests' stand-ins for gbak.
 //
 // Wine starts a Linux program from CreateProcess, but it neither waits for it nor hands back its exit
 // code (the process it returns has ended at once with 0), and it splits the command line at every
@@ -129,14 +131,20 @@ int wmain(int argc, wchar_t** argv)
     }
     const std::string katalogUnix = NaUnix(nazwaUnix, katalog);
 
-    // The Linux program of the bridge's own name.
+    // The Linux program of the bridge's own name: a file so named beside it (a stand-in a test wrote,
+    // run by the shell), or else the host's program in ZAPASNIK_PROGRAMY_LINUKSA.
     wchar_t wlasna[MAX_PATH];
     const DWORD dlugosc = GetModuleFileNameW(nullptr, wlasna, MAX_PATH);
-    std::wstring nazwaProgramu(wlasna, dlugosc);
-    nazwaProgramu = nazwaProgramu.substr(nazwaProgramu.find_last_of(L"\\/") + 1);
-    if (nazwaProgramu.size() > 4 && _wcsicmp(nazwaProgramu.c_str() + nazwaProgramu.size() - 4, L".exe") == 0)
-        nazwaProgramu.resize(nazwaProgramu.size() - 4);
-    const std::string program = std::string(ZAPASNIK_PROGRAMY_LINUKSA) + "/" + Utf8(nazwaProgramu);
+    std::wstring sciezkaWlasna(wlasna, dlugosc);
+    if (sciezkaWlasna.size() > 4 && _wcsicmp(sciezkaWlasna.c_str() + sciezkaWlasna.size() - 4, L".exe") == 0)
+        sciezkaWlasna.resize(sciezkaWlasna.size() - 4);
+    const DWORD atrybuty = GetFileAttributesW(sciezkaWlasna.c_str());
+    std::string program;
+    if (atrybuty != INVALID_FILE_ATTRIBUTES && !(atrybuty & FILE_ATTRIBUTE_DIRECTORY))
+        program = "/bin/sh " + WCudzyslowie(NaUnix(nazwaUnix, sciezkaWlasna));
+    else
+        program = WCudzyslowie(std::string(ZAPASNIK_PROGRAMY_LINUKSA) + "/" +
+                               Utf8(sciezkaWlasna.substr(sciezkaWlasna.find_last_of(L"\\/") + 1)));
 
     // What the bridge was given on its standard input (a pipe or a file) goes on to the program.
     std::string wejscie;
@@ -153,7 +161,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    std::string skrypt = "#!/bin/sh\n" + WCudzyslowie(program);
+    std::string skrypt = "#!/bin/sh\n" + program;
     for (int i = 1; i < argc; ++i)
         skrypt += " " + WCudzyslowie(Argument(nazwaUnix, argv[i]));
     skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 <" +

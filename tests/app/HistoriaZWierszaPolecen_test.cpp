@@ -2,9 +2,9 @@
 // executable in a tool folder laid out as installed, real gbak and the local Firebird server.
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
-#include "support/Montowanie.h"
 #include "support/Pliki.h"
 #include "support/System.h"
+#include "support/SystemPlikow.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -421,7 +421,7 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
     // Room for a backup of a few kilobytes, the reports, the log and the history; not for the restored
     // database of more than a megabyte.
     QString powod;
-    if (ZamontujMalyDysk(archiwum, "512k", &powod) != WynikMontowania::Zamontowany)
+    if (!ZamontujTmpfs(archiwum, "512k,mode=0755", &powod))
         GTEST_SKIP() << "mounting a file system is refused here (" << powod.toStdString()
                      << "): the test needs root's rights";
     zamontowany = archiwum;

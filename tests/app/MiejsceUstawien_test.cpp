@@ -2,7 +2,7 @@
 // keeps that user's settings in the user's configuration folder and says where in its help.
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
-#include "support/PrawaPosix.h"
+#include "support/SystemPlikow.h"
 #include "support/System.h"
 #include "support/UruchomienieNarzedzia.h"
 
@@ -47,7 +47,7 @@ protected:
             srodowisko.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(srodowisko);
         p.setWorkingDirectory(katalog.sciezka());
-        if (JestRoot())
+        if (PrawaRoota())
             UruchamiajJakoNikt(p);
         p.setProgram(ProgramWKatalogu(narzedzie));
         p.setArguments(argumenty);

@@ -5,7 +5,7 @@
 
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
-#include "support/PrawaPosix.h"
+#include "support/SystemPlikow.h"
 #include "support/System.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The Linux programs the tests run (the Firebird tools isql-fb, fbsvcmgr and gbak) and the paths they and
 // the Firebird server see. On Linux a program is found by its name and a path is what it is. In the
-// Windows build, run under Wine against the local Linux server, a program is a copy of the Linux one
-// under a name ending in ".exe" (Wine starts such a file as a Linux program), and a path is the Unix
-// path of the Windows one.
+// Windows build, run under Wine against the local Linux server, a program is the bridge that runs the
+// Linux one (cmake/wine/MostDoLinuksa.cpp) under its name with ".exe", and a path is the Unix path of
+// the Windows one.
 #pragma once
 
 #include <QByteArray>
@@ -17,12 +17,8 @@ QString ProgramLinuksa(const QString& nazwa);
 QString SciezkaLinuksa(const QString& sciezka);
 
 // Puts the system's gbak into a tool folder's gbak folder as the tool runs it: a link on Linux; under
-// Wine the Linux gbak behind a small script that turns the Windows paths among its arguments into Unix
-// ones, as a gbak for Windows would open them. False when it cannot.
+// Wine the bridge to the Linux gbak as gbak.exe (cmake/wine/MostDoLinuksa.cpp), which gives it Unix
+// paths, waits for it and hands back its exit code. False when it cannot.
 bool PolozGbak(const QString& katalogGbak);
-
-// The lines a stand-in gbak script (see ZastepczyGbak.h) starts with after its "#!/bin/sh" line: under
-// Wine they turn every argument that is a Windows path into its Unix path; nothing on Linux.
-QByteArray PoczatekSkryptuGbak();
 
 } // namespace zapasnik::testy

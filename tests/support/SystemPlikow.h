@@ -7,6 +7,7 @@
 #include "support/System.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ bool UtworzDowiazanie(const QString& cel, const QString& sciezka);
     do {                                                                                                     \
         if (!::zapasnik::testy::UtworzDowiazanie((cel), (sciezka))) {                                        \
             if (::zapasnik::testy::NaWindows())                                                              \
-                GTEST_SKIP() << "symbolic links cannot be made here (Wine's CreateSymbolicLinkW makes none)"; \
+                GTEST_SKIP()                                                                                 \
+                    << "symbolic links cannot be made here (Wine's CreateSymbolicLinkW makes none)";         \
             FAIL() << "cannot make the link " << QString(sciezka).toStdString();                             \
         }                                                                                                    \
     } while (0)
@@ -57,6 +59,20 @@ bool ZamontujTmpfs(const QString& folder, const char* rozmiar, QString* powod);
 bool ZamontujFolder(const QString& zrodlo, const QString& cel, QString* powod);
 // Unmounts what is mounted over `folder` (lazily: files still open do not hold it).
 void Odmontuj(const QString& folder);
+
+// Mounts `folder` over itself, read-only.
+enum class WynikMontowania
+{
+    Zamontowany,
+    Odmowa,           // the system refused to mount (not root, or no mount at all): `powod` says why
+    NieTylkoDoOdczytu // mounted, but it could not be made read-only (and is unmounted again)
+};
+WynikMontowania ZamontujTylkoDoOdczytu(const QString& folder, QString* powod = nullptr);
+
+// The process `p` starts as the user "nobody" (ending with 120 when it cannot become that user); with
+// the file creation mask `maska`. Nothing in the Windows build.
+void UruchamiajJakoNikt(QProcess& p);
+void UruchamiajZMaska(QProcess& p, int maska);
 
 // While it lives, files this process writes cannot grow past `bajty` (a full disk that root is bound by
 // too); writes past it fail instead of raising a signal. dziala() is false in the Windows build.

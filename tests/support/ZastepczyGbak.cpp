@@ -11,10 +11,14 @@ namespace zapasnik::testy {
 
 void UtworzZastepczyGbak(const QString& katalogNarzedzia, const QByteArray& tresc)
 {
-    const QString sciezka =
-        katalogNarzedzia + QStringLiteral("/gbak/") + NazwaPlikuWykonywalnego(QStringLiteral("gbak"));
+    // The script is gbak/gbak; in the Windows build the tool runs gbak/gbak.exe, the bridge that runs a
+    // script so named beside it under Wine, with Unix paths.
+    const QString sciezka = katalogNarzedzia + QStringLiteral("/gbak/gbak");
+    if (NazwaPlikuWykonywalnego(QStringLiteral("gbak")) != QStringLiteral("gbak") &&
+        !PolozGbak(katalogNarzedzia + QStringLiteral("/gbak")))
+        throw std::runtime_error("cannot put the bridge into " + katalogNarzedzia.toStdString());
     QFile::remove(sciezka);
-    ZapiszPlik(sciezka, "#!/bin/sh\n" + PoczatekSkryptuGbak() + "for CEL; do :; done\n" + tresc + "\n");
+    ZapiszPlik(sciezka, "#!/bin/sh\nfor CEL; do :; done\n" + tresc + "\n");
     if (!QFile::setPermissions(sciezka,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw std::runtime_error("cannot make " + sciezka.toStdString() + " executable");

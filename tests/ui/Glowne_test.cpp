@@ -2,7 +2,7 @@
 // menus and the tray menu sharing the actions, and the state it starts in.
 #include "platform/Autostart.h"
 #include "support/GlowneTestowe.h"
-#include "support/Montowanie.h"
+#include "support/SystemPlikow.h"
 #include "support/System.h"
 
 #include "schedule/AutomatArch.h"

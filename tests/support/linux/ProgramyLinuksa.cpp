@@ -19,9 +19,4 @@ bool PolozGbak(const QString& katalogGbak)
     return QFile::link(QStringLiteral(FIREBIRD_GBAK), katalogGbak + QStringLiteral("/gbak"));
 }
 
-QByteArray PoczatekSkryptuGbak()
-{
-    return {};
-}
-
 } // namespace zapasnik::testy

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -173,6 +174,35 @@ bool PlikOBajtach(const QByteArray& sciezka)
 bool KatalogOBajtach(const QByteArray& sciezka)
 {
     return ::mkdir(sciezka.constData(), 0755) == 0;
+}
+
+WynikMontowania ZamontujTylkoDoOdczytu(const QString& folder, QString* powod)
+{
+    const QByteArray sciezka = Nazwa(folder);
+    if (::mount(sciezka.constData(), sciezka.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        if (powod)
+            *powod = QString::fromLocal8Bit(std::strerror(errno));
+        return WynikMontowania::Odmowa;
+    }
+    if (::mount(nullptr, sciezka.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        ::umount2(sciezka.constData(), MNT_DETACH);
+        return WynikMontowania::NieTylkoDoOdczytu;
+    }
+    return WynikMontowania::Zamontowany;
+}
+
+void UruchamiajJakoNikt(QProcess& p)
+{
+    p.setChildProcessModifier([] {
+        const uid_t nikt = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nikt) != 0 || ::setuid(nikt) != 0)
+            ::_exit(120);
+    });
+}
+
+void UruchamiajZMaska(QProcess& p, int maska)
+{
+    p.setChildProcessModifier([maska] { ::umask(mode_t(maska)); });
 }
 
 } // namespace zapasnik::testy

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ FunkcjaNazwyUnix NazwaUnix()
 
 QString ProgramLinuksa(const QString& nazwa)
 {
+    // The bridge that runs a Linux program of its own name (cmake/wine/MostDoLinuksa.cpp), copied once
+    // per name into a folder of this test process.
     static QMutex straz;
     static QTemporaryDir katalog;
     static QMap<QString, QString> kopie;
@@ -35,7 +38,7 @@ QString ProgramLinuksa(const QString& nazwa)
     if (const auto znaleziona = kopie.constFind(nazwa); znaleziona != kopie.constEnd())
         return *znaleziona;
     const QString kopia = katalog.filePath(nazwa + QStringLiteral(".exe"));
-    if (!QFile::copy(QStringLiteral("Z:/usr/bin/") + nazwa, kopia))
+    if (!QFile::copy(QStringLiteral(ZAPASNIK_MOST_LINUKSA), kopia))
         return nazwa;
     kopie.insert(nazwa, kopia);
     return kopia;
@@ -58,41 +61,10 @@ QString SciezkaLinuksa(const QString& sciezka)
 
 bool PolozGbak(const QString& katalogGbak)
 {
+    // The bridge to the host's gbak, as the Windows build's tool folder has it; a stand-in script
+    // written as gbak beside it takes its place (see ZastepczyGbak.h).
     const QString gbak = katalogGbak + QStringLiteral("/gbak.exe");
-    try {
-        ZapiszPlik(gbak, "#!/bin/sh\n"
-                         "# gbak for Windows under Wine: the Linux gbak, given Unix paths.\n" +
-                             PoczatekSkryptuGbak() + "exec /usr/bin/gbak \"$@\"\n");
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
-QByteArray PoczatekSkryptuGbak()
-{
-    // A Windows path ("C:\a\b", also after "server:") becomes the path through Wine's drive links.
-    QByteArray dyski = QFile::encodeName(SciezkaLinuksa(QStringLiteral("C:/")));
-    dyski = dyski.left(dyski.lastIndexOf("/c:"));
-    return "sciezka_unix() {\n"
-           "  p=$(printf '%s' \"$1\" | tr '\\\\' /)\n"
-           "  case \"$p\" in\n"
-           "    [Zz]:/*) printf '%s' \"${p#??}\" ;;\n"
-           "    [A-Za-z]:/*) d=$(printf '%s' \"${p%%:*}\" | tr A-Z a-z); printf '%s' \"" +
-           dyski +
-           "/$d:${p#??}\" ;;\n"
-           "    *) printf '%s' \"$p\" ;;\n"
-           "  esac\n"
-           "}\n"
-           "n=$#\n"
-           "for a; do\n"
-           "  case \"$a\" in\n"
-           "    [A-Za-z]:[\\\\/]*) a=$(sciezka_unix \"$a\") ;;\n"
-           "    *:[A-Za-z]:[\\\\/]*) a=\"${a%%:*}:$(sciezka_unix \"${a#*:}\")\" ;;\n"
-           "  esac\n"
-           "  set -- \"$@\" \"$a\"\n"
-           "done\n"
-           "shift $n\n";
+    return QFileInfo::exists(gbak) || QFile::copy(QStringLiteral(ZAPASNIK_MOST_LINUKSA), gbak);
 }
 
 } // namespace zapasnik::testy

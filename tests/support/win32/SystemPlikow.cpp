@@ -29,7 +29,7 @@ bool UstawPrawa(const QString& sciezka, int prawa)
     if (atrybuty == INVALID_FILE_ATTRIBUTES)
         return false;
     return SetFileAttributesW(nazwa.c_str(), (prawa & 0200) ? (atrybuty & ~DWORD(FILE_ATTRIBUTE_READONLY))
-                                                     : (atrybuty | FILE_ATTRIBUTE_READONLY));
+                                                            : (atrybuty | FILE_ATTRIBUTE_READONLY));
 }
 
 int UstawMaske(int)
@@ -114,5 +114,17 @@ bool KatalogOBajtach(const QByteArray&)
 {
     return false;
 }
+
+WynikMontowania ZamontujTylkoDoOdczytu(const QString&, QString* powod)
+{
+    if (powod)
+        *powod = QStringLiteral("Windows has no mount(2)");
+    return WynikMontowania::Odmowa;
+}
+
+// Windows has no POSIX users or file creation mask.
+void UruchamiajJakoNikt(QProcess&) {}
+
+void UruchamiajZMaska(QProcess&, int) {}
 
 } // namespace zapasnik::testy
