@@ -13,6 +13,7 @@
 #include "doubles/ZegarTestowy.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
@@ -879,7 +880,8 @@ protected:
     // The script gets the folder for its notes in $NOTATKI.
     void gbak(const QByteArray& skrypt)
     {
-        UtworzZastepczyGbak(narzedzie(), "NOTATKI='" + QFile::encodeName(katalog.path()) + "'\n" + skrypt);
+        UtworzZastepczyGbak(narzedzie(),
+                            "NOTATKI='" + SciezkaLinuksa(katalog.path()).toUtf8() + "'\n" + skrypt);
     }
 
     WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})

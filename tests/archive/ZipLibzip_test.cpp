@@ -242,6 +242,8 @@ class ZipWielkoscLiterTest : public ZipLibzipTest, public ::testing::WithParamIn
 
 TEST_P(ZipWielkoscLiterTest, FolderNamesMatchWithoutCaseAndKeepTheirNameOnDisk)
 {
+    if (!GetParam().wieleOdmian.isEmpty())
+        POMIN_NA_WINDOWS("folders whose names differ only by case are one folder on Windows");
     const WielkoscLiter& p = GetParam();
     for (const QString& f : p.naDysku)
         plik(f, f.toUtf8());
