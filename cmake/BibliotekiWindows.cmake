@@ -63,15 +63,15 @@ function(zapasnik_uloz_folder_windows cel katalog)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/${rodzaj}
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plik} ${katalog}/${rodzaj})
   endforeach()
-  if(FIREBIRD_GBAK MATCHES "\\.[eE][xX][eE]$")
-    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
-         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
-  elseif(FIREBIRD_GBAK AND CMAKE_HOST_UNIX)
+  if(TARGET zapasnik_most_linuksa)
     # The host's Linux gbak, for the tests and demonstrations under Wine: behind a bridge that Wine runs
     # as gbak.exe (see wine/MostDoLinuksa.cpp).
     add_dependencies(${cel} zapasnik_most_linuksa)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
          COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zapasnik_most_linuksa> ${katalog}/gbak/gbak.exe)
+  elseif(FIREBIRD_GBAK)
+    list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/gbak
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIREBIRD_GBAK} ${katalog}/gbak/gbak.exe)
   endif()
   if(ZAPASNIK_TLUMACZENIE_QT)
     list(APPEND polecenia COMMAND ${CMAKE_COMMAND} -E make_directory ${katalog}/translations

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "ProcesyTestow.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -131,41 +133,6 @@ inline std::string Zmienna(const std::string& nazwa)
 {
     const char* wartosc = std::getenv(nazwa.c_str());
     return wartosc ? wartosc : "";
-}
-
-// Whether the process with the given id still runs, and ending it.
-inline bool CzyProcesDziala(long id)
-{
-#ifdef _WIN32
-    HANDLE proces = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
-    if (!proces)
-        return false;
-    DWORD kod = 0;
-    const bool dziala = GetExitCodeProcess(proces, &kod) && kod == STILL_ACTIVE;
-    CloseHandle(proces);
-    return dziala;
-#else
-    if (::kill(pid_t(id), 0) != 0 && errno != EPERM)
-        return false;
-    // A process that has ended but is not reaped yet (its parent gone, and nobody reaping orphans in
-    // a container) runs no more.
-    const std::string stan = CzytajBajty("/proc/" + std::to_string(id) + "/stat");
-    const std::size_t nawias = stan.rfind(')');
-    return nawias == std::string::npos || nawias + 2 >= stan.size() ||
-           (stan[nawias + 2] != 'Z' && stan[nawias + 2] != 'X');
-#endif
-}
-
-inline void ZakonczProces(long id)
-{
-#ifdef _WIN32
-    if (HANDLE proces = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(id))) {
-        TerminateProcess(proces, 1);
-        CloseHandle(proces);
-    }
-#else
-    ::kill(pid_t(id), SIGKILL);
-#endif
 }
 
 #ifndef _WIN32

@@ -1,6 +1,7 @@
 #include "support/ZastepczyGbak.h"
 
 #include "core/Sciezki.h"
+#include "platform/ProcesyTestow.h"
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
 
@@ -24,6 +25,11 @@ void UtworzZastepczyGbak(const QString& katalogNarzedzia, const QByteArray& tres
     if (!QFile::setPermissions(sciezka,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw std::runtime_error("cannot make " + sciezka.toStdString() + " executable");
+}
+
+bool ProcesDziala(qint64 pid)
+{
+    return CzyProcesDziala(long(pid));
 }
 
 } // namespace zapasnik::testy

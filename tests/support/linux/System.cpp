@@ -1,7 +1,6 @@
 // The system-specific pieces of the test helpers, on Linux.
 #include "support/Pliki.h"
 #include "support/System.h"
-#include "support/ZastepczyGbak.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -23,17 +22,6 @@ void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
     czasy[0].tv_nsec = czasy[1].tv_nsec = long(ms % 1000) * 1000000L;
     if (utimensat(AT_FDCWD, QFile::encodeName(sciezka).constData(), czasy, AT_SYMLINK_NOFOLLOW) != 0)
         throw std::runtime_error("cannot set the time of " + sciezka.toStdString());
-}
-
-bool ProcesDziala(qint64 pid)
-{
-    QFile stan(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stan.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const QByteArray tekst = stan.readAll();
-    const qsizetype koniecNazwy = tekst.lastIndexOf(')');
-    return koniecNazwy >= 0 && koniecNazwy + 2 < tekst.size() && tekst.at(koniecNazwy + 2) != 'Z';
 }
 
 } // namespace zapasnik::testy

@@ -1,7 +1,6 @@
 // The system-specific pieces of the test helpers, on Windows.
 #include "support/Pliki.h"
 #include "support/System.h"
-#include "support/ZastepczyGbak.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -32,17 +31,6 @@ void UstawCzasModyfikacji(const QString& sciezka, const QDateTime& czas)
     CloseHandle(uchwyt);
     if (!ustawiono)
         throw std::runtime_error("cannot set the time of " + sciezka.toStdString());
-}
-
-bool ProcesDziala(qint64 pid)
-{
-    const HANDLE proces = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!proces)
-        return false;
-    DWORD kod = 0;
-    const bool dziala = GetExitCodeProcess(proces, &kod) && kod == STILL_ACTIVE;
-    CloseHandle(proces);
-    return dziala;
 }
 
 } // namespace zapasnik::testy
