@@ -43,6 +43,17 @@ bool SciezkaWindows(const std::wstring& a)
     return a.size() >= 3 && iswalpha(a[0]) && a[1] == L':' && (a[2] == L'\\' || a[2] == L'/');
 }
 
+// Wine names a path on drive C: through its prefix's link dosdevices/c:, which leads to drive_c. The
+// Firebird server takes whatever stands before a colon in a database's path for a host name and
+// refuses it ("unavailable database"), so the path goes through drive_c itself.
+void BezDwukropkaDysku(std::string& sciezka)
+{
+    const std::string lacze = "/dosdevices/c:";
+    const size_t p = sciezka.find(lacze);
+    if (p != std::string::npos && (p + lacze.size() == sciezka.size() || sciezka[p + lacze.size()] == '/'))
+        sciezka.replace(p, lacze.size(), "/drive_c");
+}
+
 // The Unix path of a Windows path through Wine's own mapping; the text as it is when there is none.
 std::string NaUnix(NazwaUnixFn nazwaUnix, const std::wstring& sciezka)
 {
@@ -50,6 +61,7 @@ std::string NaUnix(NazwaUnixFn nazwaUnix, const std::wstring& sciezka)
         if (char* unixowa = nazwaUnix(sciezka.c_str())) {
             std::string wynik(unixowa);
             HeapFree(GetProcessHeap(), 0, unixowa);
+            BezDwukropkaDysku(wynik);
             return wynik;
         }
     }

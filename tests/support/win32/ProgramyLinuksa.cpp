@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <windows.h>
 
@@ -54,9 +56,24 @@ QString SciezkaLinuksa(const QString& sciezka)
     char* unixowa = nazwaUnix(nazwa.c_str());
     if (!unixowa)
         return sciezka;
-    const QString wynik = QString::fromUtf8(unixowa);
+    QString wynik = QString::fromUtf8(unixowa);
     HeapFree(GetProcessHeap(), 0, unixowa);
+    // Drive C: comes through the prefix's link dosdevices/c: (to drive_c); the Firebird server takes
+    // what stands before a colon in a path for a host name, so the path goes through drive_c itself,
+    // as the bridge gives it (cmake/wine/MostDoLinuksa.cpp).
+    static const QRegularExpression laczeDysku(QStringLiteral("/dosdevices/c:(?=/|$)"));
+    wynik.replace(laczeDysku, QStringLiteral("/drive_c"));
     return wynik;
+}
+
+bool UstawPrawaLinuksa(const QString& sciezka, int prawa)
+{
+    QProcess chmod;
+    chmod.start(ProgramLinuksa(QStringLiteral("chmod")),
+                {QString::number(prawa, 8), SciezkaLinuksa(sciezka)});
+    chmod.closeWriteChannel(); // the bridge hands on the input up to its end
+    return chmod.waitForFinished(60000) && chmod.exitStatus() == QProcess::NormalExit &&
+           chmod.exitCode() == 0;
 }
 
 bool PolozGbak(const QString& katalogGbak)
