@@ -6,6 +6,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/UruchomienieNarzedzia.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ TEST_F(TrwaloscKopiiTest, ZadaniePodStraceKladzieKopieNaDyskPrzedNadaniemNazw)
 
     const QString katalogProgramu = katalog.sciezka() + QStringLiteral("/Klon");
     QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
-    QFile::setPermissions(katalogProgramu + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+    UstawPrawaLinuksa(katalogProgramu + QStringLiteral("/bazy"), 0777);
     UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
                QStringLiteral("CREATE TABLE T (ID INTEGER);"));
     ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.txt"), "raport");

@@ -2,6 +2,7 @@
 // and output once it has ended.
 #pragma once
 
+#include "support/Firebird.h"
 #include "support/System.h"
 
 #include <QProcess>
@@ -43,6 +44,21 @@ inline WynikNarzedzia ZaczekajNaNarzedzie(QProcess& p, int limitMs = 180000)
     EXPECT_TRUE(p.waitForFinished(limitMs));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             TekstNarzedzia(p.readAllStandardOutput()), TekstNarzedzia(p.readAllStandardError())};
+}
+
+// Checks the result `w` of an archive job against the local server whose steps all went well: it ends
+// with 0. Where the Firebird client library cannot be loaded (the Windows build under Wine has no
+// fbclient.dll) the checks before the job fail, the first message on standard error saying once that
+// the library cannot be loaded, and the job goes on as after any failed check (gbak needs no library).
+inline void SprawdzZadanieZSerwerem(const WynikNarzedzia& w)
+{
+    EXPECT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    if (KlientFirebirdDostepny()) {
+        EXPECT_FALSE(w.bledy.contains(BRAK_KLIENTA_FIREBIRD)) << w.bledy.toStdString();
+        return;
+    }
+    EXPECT_TRUE(w.bledy.startsWith(BRAK_KLIENTA_FIREBIRD)) << w.bledy.toStdString();
+    EXPECT_EQ(w.bledy.count(BRAK_KLIENTA_FIREBIRD), 1) << w.bledy.toStdString();
 }
 
 } // namespace zapasnik::testy
