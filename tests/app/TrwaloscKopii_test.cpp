@@ -116,6 +116,8 @@ protected:
 
 TEST_F(TrwaloscKopiiTest, ZadaniePodStraceKladzieKopieNaDyskPrzedNadaniemNazw)
 {
+    POMIN_NA_WINDOWS("traces the tool's Linux system calls with strace (on Windows the order of flushes and "
+                     "renames is checked by the platform tests: TrwalyZapis, ZastepowaniePliku)");
     if (const QString powod = PowodBezSledzenia(); !powod.isEmpty())
         GTEST_SKIP() << powod.toStdString();
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";

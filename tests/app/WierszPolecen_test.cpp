@@ -319,6 +319,7 @@ class OpcjeOknaTest : public WierszPolecenTest, public ::testing::WithParamInter
 
 TEST_P(OpcjeOknaTest, UruchamiajaOkno)
 {
+    POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
     QTemporaryDir srodowisko;
     ASSERT_TRUE(srodowisko.isValid());
     QProcess p;
@@ -328,6 +329,7 @@ TEST_P(OpcjeOknaTest, UruchamiajaOkno)
     env.insert(QStringLiteral("TMPDIR"), srodowisko.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), srodowisko.filePath(QStringLiteral("konfiguracja")));
     env.insert(QStringLiteral("ZAPASNIK_KOMUNIKATY"), QStringLiteral("stderr"));
+    DodajWtyczkiTestow(env);
     p.setProcessEnvironment(env);
     p.start();
     ASSERT_TRUE(p.waitForStarted(10000));

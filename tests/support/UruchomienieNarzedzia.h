@@ -5,6 +5,8 @@
 #include "support/Firebird.h"
 #include "support/System.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -27,6 +29,24 @@ inline QProcessEnvironment SrodowiskoBezEkranu()
     for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         srodowisko.remove(QLatin1String(zmienna));
     return srodowisko;
+}
+
+// Why a test that starts the tool's window skips in the Windows build here: Wine runs the suite without
+// a display, and without its display driver it creates no window for the tool (the window under Wine is
+// driven through Xvfb by test_ui_wine, a second instance included).
+inline const char* const OKNO_BEZ_EKRANU_WINE =
+    "Wine here runs without a display and, without its display driver, creates no window for the tool "
+    "(the window under Wine is tested through Xvfb by test_ui_wine)";
+
+// `srodowisko` for a copy of the tool whose window runs on a test platform (QT_QPA_PLATFORM=offscreen):
+// Qt looks for that platform among the plugins beside the test executable too, as in the Windows build,
+// where the offscreen platform is no part of the tool's folder but lies beside the tests.
+inline void DodajWtyczkiTestow(QProcessEnvironment& srodowisko)
+{
+    const QString wtyczki = srodowisko.value(QStringLiteral("QT_PLUGIN_PATH"));
+    srodowisko.insert(QStringLiteral("QT_PLUGIN_PATH"),
+                      QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                          (wtyczki.isEmpty() ? QString() : QDir::listSeparator() + wtyczki));
 }
 
 // The tool's output as text; on Windows its text streams end lines with CR LF, taken here as LF.
