@@ -108,7 +108,8 @@ done <"$WORK/staged.txt"
 while IFS= read -r file; do
   [ -f "$PROGRAM_DIR/$file" ] || fail "the tool's folder has $file, the installation has not"
 done <"$WORK/tool.txt"
-for file in zapasnik.exe Qt6Core.dll platforms/qwindows.dll gbak/gbak.exe pomoc/index.html Uninstall.exe; do
+for file in zapasnik.exe zapasnik.com Qt6Core.dll platforms/qwindows.dll translations/qtbase_pl.qm gbak/gbak.exe pomoc/index.html \
+  Uninstall.exe; do
   [ -f "$PROGRAM_DIR/$file" ] || fail "not installed: $file"
 done
 (cd "$PROGRAM_DIR" && find . -type f | sort) >"$WORK/installed.txt"
@@ -173,12 +174,23 @@ set +e
 wine "$PROGRAM_DIR_WIN\\zapasnik.exe" --archiwizuj </dev/null >"$WORK/job.txt" 2>"$WORK/job-err.txt"
 code=$?
 set -e
-[ "$code" -eq 0 ] || { show "$WORK/job.txt"; show "$WORK/job-err.txt"; fail "zapasnik.exe --archiwizuj ended with exit code $code"; }
+# There is no Firebird client for Windows (fbclient.dll) here: the check before the job says that the
+# client library cannot be loaded, the program's check fails, the job goes on and makes the copy with
+# gbak, and ends with 1 for the failed check. Anything else is a failure of this test.
+[ "$code" -eq 1 ] || { show "$WORK/job.txt"; show "$WORK/job-err.txt"; fail "zapasnik.exe --archiwizuj ended with exit code $code (1 expected: no fbclient.dll under Wine)"; }
 gdk=$(find "$ARCHIVE" -mindepth 2 -maxdepth 2 -type f -iname '*.GDK' | head -1)
 [ -n "$gdk" ] && [ -s "$gdk" ] || { show "$WORK/job.txt"; find "$ARCHIVE" >&2; fail "the job made no copy folder with a .GDK"; }
 COPY_DIR=$(dirname "$gdk")
 [ -s "$COPY_DIR/log_archiwum.txt" ] || fail "the copy folder $COPY_DIR has no log_archiwum.txt"
-say "installed zapasnik.exe --archiwizuj: exit code 0, copy folder $(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes) ($((SECONDS - t0)) s)"
+iconv -f CP1250 -t UTF-8 "$COPY_DIR/log_archiwum.txt" >"$WORK/log.txt" || fail "log_archiwum.txt is not in code page 1250"
+grep -q "biblioteki klienta Firebird" "$WORK/log.txt" ||
+  { show "$WORK/log.txt"; fail "the log does not say that the Firebird client library is missing"; }
+# The copy restores with the real gbak into a new database on the local server.
+RESTORED_DIR="$WORK/odtworzona"
+mkdir -p "$RESTORED_DIR" && chmod 777 "$RESTORED_DIR"
+ISC_USER=SYSDBA ISC_PASSWORD="$PASSWORD" gbak -c "$gdk" "localhost:$RESTORED_DIR/lipa.fdb" >"$WORK/restore.txt" 2>&1 ||
+  { show "$WORK/restore.txt"; fail "the copy's backup does not restore"; }
+say "installed zapasnik.exe --archiwizuj: exit code 1 (no fbclient.dll), copy folder $(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes), restored ($((SECONDS - t0)) s)"
 
 # The user's own files, which the uninstall must leave as they are.
 (cd "$ARCHIVE" && find . -type f -exec md5sum {} + | sort) >"$WORK/copies.md5"

@@ -28,6 +28,11 @@ std::wstring DlugaSciezka(const std::string& sciezka)
         }
         pelna.resize(ile);
     }
+    // A folder named with a separator at its end ("C:\dane\") is the folder itself; the "\\?\" form
+    // is taken as it stands, so the separator goes (a name added after it would follow an empty one),
+    // except after a drive's root.
+    while (pelna.size() > 3 && pelna.back() == L'\\' && pelna[pelna.size() - 2] != L':')
+        pelna.pop_back();
     if (pelna.rfind(L"\\\\", 0) == 0)
         return L"\\\\?\\UNC\\" + pelna.substr(2);
     return L"\\\\?\\" + pelna;
