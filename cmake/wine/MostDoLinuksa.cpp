@@ -187,6 +187,11 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
+    // The arguments are UTF-8 (as a program for Windows takes them in UTF-16 whatever its code page):
+    // the Linux program reads them in a UTF-8 locale also when the Windows one had none (a scheduler's
+    // empty environment), else gbak cannot even parse a database path with Polish letters.
+    SetEnvironmentVariableW(L"LC_ALL", L"C.UTF-8");
+
     // 3. Started, waited for through its exit code file.
     std::wstring polecenie = L"sh " + std::wstring(katalog.begin() + 2, katalog.end()) + L"\\polecenie.sh";
     for (auto& z : polecenie)

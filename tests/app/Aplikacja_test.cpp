@@ -5,6 +5,7 @@
 
 #include "support/GlowneTestowe.h"
 #include "support/KatalogNarzedzia.h"
+#include "support/UruchomienieNarzedzia.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -77,6 +78,7 @@ class DrugaInstancja : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
+        POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
         ASSERT_TRUE(narzedzia.isValid() && srodowisko.isValid());
         program = ProgramWKatalogu(narzedzia.path());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZAPASNIK_PROGRAM), program));
@@ -87,6 +89,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), srodowisko.filePath(QStringLiteral("konfiguracja")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZAPASNIK_KOMUNIKATY"), QStringLiteral("stderr"));
+        DodajWtyczkiTestow(env);
         for (QProcess* p : {&pierwsza, &druga}) {
             p->setProgram(program);
             p->setProcessEnvironment(env);

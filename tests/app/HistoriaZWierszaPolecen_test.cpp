@@ -3,8 +3,10 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -51,29 +53,31 @@ protected:
 
     void ustawienia(const QStringList& programy, bool weryfikuj = false, const QString& folderArchiwum = {})
     {
-        QByteArray tekst =
-            "[Lokalizacja]\r\nArchiwum=" + (folderArchiwum.isNull() ? archiwum : folderArchiwum).toUtf8() +
-            "\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n";
+        // Paths as the system writes them, in the system's INI encoding.
+        QString tekst = QStringLiteral("[Lokalizacja]\r\nArchiwum=") +
+                        QDir::toNativeSeparators(folderArchiwum.isNull() ? archiwum : folderArchiwum) +
+                        QStringLiteral("\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n");
         if (weryfikuj)
-            tekst += "[Dodatkowe]\r\nWeryfikuj=T\r\n";
-        tekst += "[LISTA]\r\n";
+            tekst += QStringLiteral("[Dodatkowe]\r\nWeryfikuj=T\r\n");
+        tekst += QStringLiteral("[LISTA]\r\n");
         for (int i = 0; i < programy.size(); ++i)
-            tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
-        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+            tekst += QStringLiteral("PROGRAM%1=%2\r\n").arg(i).arg(QDir::toNativeSeparators(programy[i]));
+        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), TekstIni(tekst));
     }
 
     QString programSerwowany(const QString& folder, const QString& nazwa = QStringLiteral("KL"))
     {
         const QString katalogProgramu = katalog.sciezka() + QLatin1Char('/') + folder;
         QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
-        QFile::setPermissions(katalogProgramu + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        UstawPrawaLinuksa(katalogProgramu + QStringLiteral("/bazy"), 0777);
         UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
                    QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
         ZapytanieSql(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
                      QStringLiteral("INSERT INTO T VALUES (1, 'zażółć gęślą jaźń'); COMMIT;"));
         ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.txt"), "raport");
         return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"),
-                                    katalogProgramu + QStringLiteral("/bazy"), QStringLiteral("baza.fdb"));
+                                    QDir::toNativeSeparators(katalogProgramu + QStringLiteral("/bazy")),
+                                    QStringLiteral("baza.fdb"));
     }
 
     // Every file under the archive folder whose name ends so.
@@ -99,7 +103,8 @@ TEST_F(HistoriaZWierszaPolecenTest, StanPoDobrymINieudanymZadaniuIBezKopii)
     const QString klon = programSerwowany(QStringLiteral("Klon"));
     ustawienia({klon});
     const Wynik dobry = uruchom({QStringLiteral("--archiwizuj")});
-    ASSERT_EQ(dobry.kod, 0) << dobry.bledy.toStdString();
+    SprawdzZadanieZSerwerem(dobry);
+    ASSERT_FALSE(HasFailure());
 
     QList<WpisHistorii> historia = CzytajHistorie(archiwum);
     ASSERT_EQ(historia.size(), 1);
@@ -209,10 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
 // and --stan call it verified.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaDobrejKopii)
 {
+    if (!KlientFirebirdDostepny())
+        GTEST_SKIP() << WERYFIKACJA_BEZ_KLIENTA;
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
-    ASSERT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+    SprawdzZadanieZSerwerem(w);
+    ASSERT_FALSE(HasFailure());
     const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
     const qsizetype i = linie.indexOf(QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie."));
     ASSERT_GT(i, 0) << w.wyjscie.toStdString();
@@ -230,16 +238,18 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaDobrejKopii)
 // gbak's output, a failed step, exit 1, a failed record, and no temporary database left.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
 {
+    if (!KlientFirebirdDostepny())
+        GTEST_SKIP() << WERYFIKACJA_BEZ_KLIENTA;
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
     UtworzZastepczyGbak(
         narzedzie, "if [ \"$1\" = \"-b\" ]; then\n"
-                   "  " FIREBIRD_GBAK " \"$@\" || exit $?\n"
+                   "  " FIREBIRD_GBAK_LINUKSA " \"$@\" || exit $?\n"
                    "  head -c $(($(wc -c < \"$CEL\") / 2)) \"$CEL\" > \"$CEL.x\" && mv \"$CEL.x\" \"$CEL\"\n"
                    "  exit 0\n"
                    "fi\n"
-                   "exec " FIREBIRD_GBAK " \"$@\"\n");
+                   "exec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
     const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
     EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString();
     const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
@@ -463,12 +473,12 @@ TEST_F(HistoriaZWierszaPolecenTest, UsuwanieZostawiaOstatniaKopieKazdegoProgramu
                                          QLatin1String(kod), QStringLiteral("localhost"),
                                          katalog.sciezka() + QStringLiteral("/nie ma"),
                                          QStringLiteral("baza.fdb"));
-    QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
-                       "\r\nCzy_Usuwac=T\r\nIle_Dni_Usuwac=7\r\n[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
-                       "[LISTA]\r\n";
+    QString tekst = QStringLiteral("[Lokalizacja]\r\nArchiwum=") + QDir::toNativeSeparators(archiwum) +
+                    QStringLiteral("\r\nCzy_Usuwac=T\r\nIle_Dni_Usuwac=7\r\n[Opcje]\r\nBaza=T\r\nRaporty=N\r\n"
+                                   "Pliki=N\r\n[LISTA]\r\n");
     for (int i = 0; i < programy.size(); ++i)
-        tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
-    ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+        tekst += QStringLiteral("PROGRAM%1=%2\r\n").arg(i).arg(QDir::toNativeSeparators(programy[i]));
+    ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), TekstIni(tekst));
 
     const QDateTime teraz = QDateTime::currentDateTime();
     struct Kopia

@@ -6,6 +6,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/UruchomienieNarzedzia.h"
 
 #include <QDir>
@@ -115,13 +116,15 @@ protected:
 
 TEST_F(TrwaloscKopiiTest, ZadaniePodStraceKladzieKopieNaDyskPrzedNadaniemNazw)
 {
+    POMIN_NA_WINDOWS("traces the tool's Linux system calls with strace (on Windows the order of flushes and "
+                     "renames is checked by the platform tests: TrwalyZapis, ZastepowaniePliku)");
     if (const QString powod = PowodBezSledzenia(); !powod.isEmpty())
         GTEST_SKIP() << powod.toStdString();
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
 
     const QString katalogProgramu = katalog.sciezka() + QStringLiteral("/Klon");
     QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
-    QFile::setPermissions(katalogProgramu + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+    UstawPrawaLinuksa(katalogProgramu + QStringLiteral("/bazy"), 0777);
     UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
                QStringLiteral("CREATE TABLE T (ID INTEGER);"));
     ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.txt"), "raport");

@@ -3,8 +3,10 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/Sygnaly.h"
 #include "support/System.h"
+#include "support/TekstIni.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -83,20 +85,46 @@ protected:
         return w;
     }
 
-    // The tool's settings listing `programy`, with the password `haslo`.
+    // The tool's settings listing `programy`, with the password `haslo`: paths as the system writes
+    // them, in the system's INI encoding.
     void ustawienia(const QStringList& programy, const QString& haslo = {})
     {
-        QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n";
+        QString tekst = QStringLiteral("[Lokalizacja]\r\nArchiwum=") + QDir::toNativeSeparators(archiwum) +
+                        QStringLiteral("\r\nCzy_Usuwac=N\r\n");
         if (!haslo.isEmpty()) {
             QString zakodowane;
             for (QChar c : haslo)
                 zakodowane += QChar(char16_t(c.unicode() + 3));
-            tekst += "SYSDBA=" + zakodowane.toUtf8() + "\r\n";
+            tekst += QStringLiteral("SYSDBA=") + zakodowane + QStringLiteral("\r\n");
         }
-        tekst += "[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=T\r\n[LISTA]\r\n";
+        tekst += QStringLiteral("[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=T\r\n[LISTA]\r\n");
         for (int i = 0; i < programy.size(); ++i)
-            tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
-        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+            tekst += QStringLiteral("PROGRAM%1=%2\r\n").arg(i).arg(QDir::toNativeSeparators(programy[i]));
+        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), TekstIni(tekst));
+    }
+
+    // The result of --sprawdz: with the client library it ends with 0 (the caller checks its report,
+    // and true is returned); a check that cannot load the library is a failed check, said on standard
+    // error, and ends with 1.
+    static bool sprawdzKlienta(const Wynik& w)
+    {
+        if (KlientFirebirdDostepny()) {
+            EXPECT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+            return true;
+        }
+        EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString() << w.bledy.toStdString();
+        EXPECT_TRUE(w.bledy.startsWith(BRAK_KLIENTA_FIREBIRD)) << w.bledy.toStdString();
+        return false;
+    }
+
+    // A job against the local server (see SprawdzZadanieZSerwerem); without the client library each
+    // program's backup is said not to have been made.
+    static void sprawdzKodZadaniaZSerwerem(const Wynik& w)
+    {
+        SprawdzZadanieZSerwerem(w);
+        if (!KlientFirebirdDostepny())
+            EXPECT_TRUE(w.bledy.contains(QStringLiteral("Archiwizacja bazy programu Klon nie została wykonana.")))
+                << w.bledy.toStdString();
     }
 
     QString programSerwowany(const QString& nazwaFolderu = QStringLiteral("Klon Magazyn"),
@@ -104,11 +132,11 @@ protected:
     {
         const QString folder = katalog.sciezka() + QLatin1Char('/') + nazwaFolderu;
         QDir().mkpath(folder + QStringLiteral("/bazy"));
-        QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        UstawPrawaLinuksa(folder + QStringLiteral("/bazy"), 0777);
         UtworzBaze(folder + QStringLiteral("/bazy/") + baza, QStringLiteral("CREATE TABLE T (ID INTEGER);"));
         ZapiszPlik(folder + QStringLiteral("/raporty/r.txt"), "raport");
         return UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
-                                    folder + QStringLiteral("/bazy"), baza);
+                                    QDir::toNativeSeparators(folder + QStringLiteral("/bazy")), baza);
     }
 
     QStringList folderyKopii() const
@@ -126,13 +154,38 @@ protected:
 
 } // namespace
 
-TEST_F(WierszPolecenTest, ArchiwizujRobiKopieIKonczySieZerem)
+// The tool itself and, on Windows, its console launcher zapasnik.com beside it.
+class ArchiwizacjaZWierszaPolecenTest : public WierszPolecenTest, public ::testing::WithParamInterface<const char*>
 {
+protected:
+    QString program() const
+    {
+        const QString nazwa = QString::fromUtf8(GetParam());
+        if (nazwa.isEmpty())
+            return ProgramWKatalogu(narzedzie);
+        const QString launcher = narzedzie + QLatin1Char('/') + nazwa;
+        if (!QFileInfo::exists(launcher))
+            QFile::copy(QFileInfo(QStringLiteral(ZAPASNIK_PROGRAM)).path() + QLatin1Char('/') + nazwa, launcher);
+        return launcher;
+    }
+};
+
+// A real database backed up through the real gbak into a copy folder: the copy restores with gbak, the
+// saved log is what the job wrote on standard output, in the system's ANSI code page (1250 on Windows)
+// with CR LF, and the exit code says how the checks before the job went.
+TEST_P(ArchiwizacjaZWierszaPolecenTest, RobiKopieKtoraSiePrzywracaZLogiemWKodowaniuSystemu)
+{
+    if (*GetParam() && !NaWindows())
+        GTEST_SKIP() << "zapasnik.com is the console launcher of the Windows build";
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
     const QByteArray ustawieniaPrzed = CzytajPlik(narzedzie + QStringLiteral("/konfig.ini"));
-    const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
-    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    QProcess p;
+    przygotuj(p, {QStringLiteral("--archiwizuj")});
+    p.setProgram(program());
+    p.start();
+    const Wynik w = wynik(p);
+    sprawdzKodZadaniaZSerwerem(w);
     EXPECT_TRUE(
         w.wyjscie.startsWith(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******\n")));
     EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
@@ -140,12 +193,28 @@ TEST_F(WierszPolecenTest, ArchiwizujRobiKopieIKonczySieZerem)
     ASSERT_EQ(kopie.size(), 1);
     for (const char* plik : {"klon.GDK", "raporty.zip", "pliki_programu.zip", "log_archiwum.txt"})
         EXPECT_TRUE(QFileInfo(kopie[0] + QLatin1Char('/') + QLatin1String(plik)).isFile()) << plik;
-    // The log on standard output is the saved log, line for line.
-    QString zapisany = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
-    EXPECT_EQ(w.wyjscie, zapisany.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // The copy restores through the server with the real gbak, with the table it was made with.
+    const QString odtworzona = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
+    PrzywrocKopieGbak(kopie[0] + QStringLiteral("/klon.GDK"), odtworzona);
+    EXPECT_NO_THROW(ZapytanieSql(odtworzona, QStringLiteral("SELECT COUNT(*) FROM T;")));
+
+    // The log on standard output is the saved log, line for line; the file is in the system's ANSI code
+    // page with CR LF line ends.
+    const QByteArray zapisany = CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt"));
+    EXPECT_EQ(zapisany, TekstIni(QString(w.wyjscie).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+    EXPECT_TRUE(zapisany.startsWith(NaWindows() ? QByteArray("******* Rozpocz\xeato zadanie archiwizacji")
+                                                : QByteArray("******* Rozpoczęto zadanie archiwizacji")))
+        << zapisany.left(60).toStdString();
+    EXPECT_EQ(zapisany.count("\n"), zapisany.count("\r\n")) << "a line end without CR";
     // The job from the command line does not write the settings file.
     EXPECT_EQ(CzytajPlik(narzedzie + QStringLiteral("/konfig.ini")), ustawieniaPrzed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programy, ArchiwizacjaZWierszaPolecenTest, ::testing::Values("", "zapasnik.com"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "LauncherKonsoli" : "Narzedzie");
+                         });
 
 TEST_F(WierszPolecenTest, ZleHasloDajeJedynkeITekstGbakWLogu)
 {
@@ -250,6 +319,7 @@ class OpcjeOknaTest : public WierszPolecenTest, public ::testing::WithParamInter
 
 TEST_P(OpcjeOknaTest, UruchamiajaOkno)
 {
+    POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
     QTemporaryDir srodowisko;
     ASSERT_TRUE(srodowisko.isValid());
     QProcess p;
@@ -259,6 +329,7 @@ TEST_P(OpcjeOknaTest, UruchamiajaOkno)
     env.insert(QStringLiteral("TMPDIR"), srodowisko.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), srodowisko.filePath(QStringLiteral("konfiguracja")));
     env.insert(QStringLiteral("ZAPASNIK_KOMUNIKATY"), QStringLiteral("stderr"));
+    DodajWtyczkiTestow(env);
     p.setProcessEnvironment(env);
     p.start();
     ASSERT_TRUE(p.waitForStarted(10000));
@@ -292,12 +363,13 @@ TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
     const Wynik sprawdzenie = uruchom({QStringLiteral("--sprawdz")});
-    EXPECT_EQ(sprawdzenie.kod, 0) << sprawdzenie.bledy.toStdString();
-    EXPECT_TRUE(sprawdzenie.wyjscie.startsWith(QStringLiteral("Klon\nSerwer: localhost\n")))
-        << sprawdzenie.wyjscie.toStdString();
-    EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("Połączenie zostało nawiązane pomyślnie.")));
+    if (sprawdzKlienta(sprawdzenie)) {
+        EXPECT_TRUE(sprawdzenie.wyjscie.startsWith(QStringLiteral("Klon\nSerwer: localhost\n")))
+            << sprawdzenie.wyjscie.toStdString();
+        EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("Połączenie zostało nawiązane pomyślnie.")));
+    }
 
-    ASSERT_EQ(uruchom({QStringLiteral("--archiwizuj")}).kod, 0);
+    sprawdzKodZadaniaZSerwerem(uruchom({QStringLiteral("--archiwizuj")}));
     const QString kopia = folderyKopii().value(0) + QStringLiteral("/klon.GDK");
     const QString baza = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
     const Wynik przywrocenie = uruchom({QStringLiteral("--przywroc"), kopia, baza});
@@ -327,26 +399,29 @@ TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
     ustawienia({programSerwowany(QStringLiteral("Klon żółć"), QStringLiteral("klon ąę.fdb"))});
 
     const Wynik sprawdzenie = uruchomBezSrodowiska({QStringLiteral("--sprawdz")});
-    EXPECT_EQ(sprawdzenie.kod, 0) << sprawdzenie.wyjscie.toStdString() << sprawdzenie.bledy.toStdString();
-    EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\nPołączenie zostało "
-                                                            "nawiązane pomyślnie.")))
-        << sprawdzenie.wyjscie.toStdString();
+    if (sprawdzKlienta(sprawdzenie)) {
+        EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\nPołączenie "
+                                                                "zostało nawiązane pomyślnie.")))
+            << sprawdzenie.wyjscie.toStdString();
+    }
 
     const Wynik w = uruchomBezSrodowiska({QStringLiteral("--archiwizuj")});
-    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    sprawdzKodZadaniaZSerwerem(w);
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
     EXPECT_TRUE(QFileInfo(kopie[0] + QStringLiteral("/klon ąę.GDK")).size() > 0);
     for (const char* plik : {"raporty.zip", "pliki_programu.zip"})
         EXPECT_TRUE(QFileInfo(kopie[0] + QLatin1Char('/') + QLatin1String(plik)).isFile()) << plik;
-    const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Przetwarzam bazę danych: localhost:") + katalog.sciezka() +
-                             QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\r\n")))
+    const QByteArray log = CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt"));
+    // The saved log, in the system's ANSI code page, names the paths as the system writes them.
+    EXPECT_TRUE(log.contains(TekstIni(QStringLiteral("Przetwarzam bazę danych: localhost:") +
+                                      QDir::toNativeSeparators(katalog.sciezka() +
+                                                               QStringLiteral("/Klon żółć/bazy/klon ąę.fdb")) +
+                                      QStringLiteral("\r\n"))))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("gbak:closing file, committing, and finishing")))
-        << log.toStdString();
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("Tworzę plik archiwalny: ") + kopie[0] + QStringLiteral("/klon ąę.GDK")))
+    EXPECT_TRUE(log.contains("gbak:closing file, committing, and finishing")) << log.toStdString();
+    EXPECT_TRUE(log.contains(TekstIni(QStringLiteral("Tworzę plik archiwalny: ") +
+                                      QDir::toNativeSeparators(kopie[0] + QStringLiteral("/klon ąę.GDK")))))
         << log.toStdString();
 }
 

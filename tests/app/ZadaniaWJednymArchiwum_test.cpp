@@ -6,8 +6,10 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/Sygnaly.h"
 #include "support/System.h"
+#include "support/TekstIni.h"
 #include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
@@ -41,6 +43,8 @@ using Wynik = WynikNarzedzia;
 QList<Wynik> ZaczekajNaWszystkie(const QList<QProcess*>& procesy, int limitMs = 180000)
 {
     QList<Wynik> wyniki(procesy.size());
+    // The output is taken as text once whole (a read may end inside a character).
+    QList<QByteArray> wyjscia(procesy.size()), bledy(procesy.size());
     QElapsedTimer czas;
     czas.start();
     for (bool dzialaja = true; dzialaja && czas.elapsed() < limitMs;) {
@@ -50,12 +54,14 @@ QList<Wynik> ZaczekajNaWszystkie(const QList<QProcess*>& procesy, int limitMs = 
             if (p.state() != QProcess::NotRunning)
                 p.waitForFinished(20);
             dzialaja = dzialaja || p.state() != QProcess::NotRunning;
-            wyniki[i].wyjscie += QString::fromUtf8(p.readAllStandardOutput());
-            wyniki[i].bledy += QString::fromUtf8(p.readAllStandardError());
+            wyjscia[i] += p.readAllStandardOutput();
+            bledy[i] += p.readAllStandardError();
         }
     }
     for (qsizetype i = 0; i < procesy.size(); ++i) {
         QProcess& p = *procesy[i];
+        wyniki[i].wyjscie = TekstNarzedzia(wyjscia[i]);
+        wyniki[i].bledy = TekstNarzedzia(bledy[i]);
         EXPECT_EQ(p.state(), QProcess::NotRunning) << "a tool still runs";
         wyniki[i].kod =
             p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -87,14 +93,15 @@ protected:
     // the check of a backup when `weryfikuj`.
     void ustawienia(const QString& narzedzie, const QStringList& programy, bool weryfikuj = false)
     {
-        QByteArray tekst = "[Lokalizacja]\r\nArchiwum=" + archiwum.toUtf8() +
-                           "\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n";
+        // Paths as the system writes them, in the system's INI encoding.
+        QString tekst = QStringLiteral("[Lokalizacja]\r\nArchiwum=") + QDir::toNativeSeparators(archiwum) +
+                        QStringLiteral("\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n");
         if (weryfikuj)
-            tekst += "[Dodatkowe]\r\nWeryfikuj=T\r\n";
-        tekst += "[LISTA]\r\n";
+            tekst += QStringLiteral("[Dodatkowe]\r\nWeryfikuj=T\r\n");
+        tekst += QStringLiteral("[LISTA]\r\n");
         for (int i = 0; i < programy.size(); ++i)
-            tekst += "PROGRAM" + QByteArray::number(i) + "=" + programy[i].toUtf8() + "\r\n";
-        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), tekst);
+            tekst += QStringLiteral("PROGRAM%1=%2\r\n").arg(i).arg(QDir::toNativeSeparators(programy[i]));
+        ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"), TekstIni(tekst));
     }
 
     // A served program with its reports; with a real database on the local server when `zBaza`.
@@ -102,7 +109,7 @@ protected:
     {
         const QString folder = katalog.sciezka() + QStringLiteral("/Klon");
         QDir().mkpath(folder + QStringLiteral("/bazy"));
-        QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
+        UstawPrawaLinuksa(folder + QStringLiteral("/bazy"), 0777);
         if (zBaza) {
             UtworzBaze(folder + QStringLiteral("/bazy/baza.fdb"),
                        QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
@@ -111,7 +118,8 @@ protected:
         }
         ZapiszPlik(folder + QStringLiteral("/raporty/r.txt"), "raport");
         return UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
-                                    folder + QStringLiteral("/bazy"), QStringLiteral("baza.fdb"));
+                                    QDir::toNativeSeparators(folder + QStringLiteral("/bazy")),
+                                    QStringLiteral("baza.fdb"));
     }
 
     std::unique_ptr<QProcess> start(const QString& narzedzie, const QStringList& argumenty)
@@ -138,7 +146,8 @@ protected:
     // The saved log of a copy folder as standard output shows it.
     QString log(const QString& stempel) const
     {
-        return QString::fromUtf8(
+        // Saved in the system's ANSI code page.
+        return QString::fromLocal8Bit(
                    CzytajPlik(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/log_archiwum.txt")))
             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
@@ -172,18 +181,20 @@ protected:
 // copy folders, each log whole and its own job's, every check passes, every record is there.
 TEST_F(ZadaniaWJednymArchiwumTest, ZadaniaNarazMajaSwojeFolderyLogiWeryfikacjeIHistorie)
 {
+    if (!KlientFirebirdDostepny())
+        GTEST_SKIP() << WERYFIKACJA_BEZ_KLIENTA;
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     const QString program = programSerwowany(true);
     for (const QString& narzedzie : narzedzia) {
         ustawienia(narzedzie, {program}, true);
         // gbak a second slower to start, so that the two jobs surely overlap.
-        UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " FIREBIRD_GBAK " \"$@\"\n");
+        UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
     }
 
     const QList<Wynik> wyniki = uruchomNaraz({narzedzia[0], narzedzia[1], narzedzia[0]});
 
     for (const Wynik& w : wyniki)
-        EXPECT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+        SprawdzZadanieZSerwerem(w);
     const QStringList foldery = stemple();
     ASSERT_EQ(foldery.size(), 3) << foldery.join(' ').toStdString();
     QSet<QString> logi;
@@ -231,8 +242,8 @@ TEST_F(ZadaniaWJednymArchiwumTest, PozniejszeZadanieCzekaINieUsuwaKopiiWToku)
     const Wynik& w1 = wyniki[0];
     const Wynik& w2 = wyniki[1];
 
-    EXPECT_EQ(w1.kod, 0) << w1.wyjscie.toStdString() << w1.bledy.toStdString();
-    EXPECT_EQ(w2.kod, 0) << w2.wyjscie.toStdString() << w2.bledy.toStdString();
+    SprawdzZadanieZSerwerem(w1);
+    SprawdzZadanieZSerwerem(w2);
     EXPECT_TRUE(w2.wyjscie.startsWith(linaCzekania() + QLatin1Char('\n'))) << w2.wyjscie.toStdString();
     for (const Wynik& w : {w1, w2})
         EXPECT_FALSE(w.wyjscie.contains(QStringLiteral("Usunięto"))) << w.wyjscie.toStdString();
@@ -295,7 +306,7 @@ TEST_F(CzekanieWierszaPolecenTest, PoLimicieKodTrzyIKomunikat)
     EXPECT_EQ(w.kod, 3) << w.wyjscie.toStdString() << w.bledy.toStdString();
     const QString komunikat = QStringLiteral("Zadania archiwizacji nie wykonano: inne zadanie archiwizacji w "
                                              "katalogu %1 nie zakończyło się w ciągu 0 min.")
-                                  .arg(archiwum);
+                                  .arg(QDir::toNativeSeparators(archiwum));
     EXPECT_TRUE(w.bledy.contains(komunikat + QLatin1Char('\n'))) << w.bledy.toStdString();
     EXPECT_EQ(w.wyjscie, linaCzekania() + QLatin1Char('\n') + komunikat + QLatin1Char('\n'));
     archiwumNietkniete();
@@ -309,7 +320,7 @@ TEST_F(CzekanieWierszaPolecenTest, CzekaDoZwolnieniaIRobiKopie)
     archiwumNietkniete();
     blokada.zwolnij();
     const Wynik w = ZaczekajNaNarzedzie(*p);
-    EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
+    SprawdzZadanieZSerwerem(w);
     ASSERT_EQ(stemple().size(), 1);
     EXPECT_EQ(CzytajPlik(archiwum + QLatin1Char('/') + stemple().first() + QStringLiteral("/KL/baza.GDK")),
               "kopia bazy");

@@ -1,7 +1,9 @@
 #include "support/Firebird.h"
 
+#include "platform/Konwencje.h"
 #include "support/ProgramyLinuksa.h"
 
+#include <QLibrary>
 #include <QProcess>
 #include <stdexcept>
 
@@ -33,6 +35,18 @@ bool SerwerFirebirdDziala()
              QStringLiteral("-password"), HASLO_SERWERA, QStringLiteral("info_server_version")},
             {}, &kod);
     return kod == 0;
+}
+
+bool KlientFirebirdDostepny()
+{
+    const platforma::NazwaBiblioteki klient = platforma::BibliotekaKlientaFirebird();
+    QLibrary biblioteka;
+    if (klient.wersja < 0)
+        biblioteka.setFileName(QString::fromStdString(klient.nazwa));
+    else
+        biblioteka.setFileNameAndVersion(QString::fromStdString(klient.nazwa), klient.wersja);
+    // Left loaded: the tool's client library does not like being unloaded.
+    return biblioteka.load();
 }
 
 void UtworzBaze(const QString& sciezka, const QString& sql)
