@@ -1,9 +1,13 @@
 #include "support/Pliki.h"
 
+#include "support/ProgramyLinuksa.h"
+#include "support/System.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 namespace zapasnik::testy {
@@ -64,6 +68,14 @@ KatalogDlaSerwera::KatalogDlaSerwera()
     using P = QFileDevice;
     QFile::setPermissions(m_katalog.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
                                                 P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther);
+    // Under Wine the mode is the Unix one of the folder Wine made, which Qt cannot set from Windows.
+    if (NaWindows()) {
+        QProcess chmod;
+        chmod.start(ProgramLinuksa(QStringLiteral("chmod")),
+                    {QStringLiteral("0777"), SciezkaLinuksa(m_katalog.path())});
+        chmod.closeWriteChannel(); // the bridge passes on its input up to its end
+        chmod.waitForFinished(60000);
+    }
 }
 
 } // namespace zapasnik::testy

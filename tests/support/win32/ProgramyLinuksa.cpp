@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <windows.h>
 
@@ -56,7 +58,28 @@ QString SciezkaLinuksa(const QString& sciezka)
         return sciezka;
     const QString wynik = QString::fromUtf8(unixowa);
     HeapFree(GetProcessHeap(), 0, unixowa);
-    return wynik;
+    // A drive other than the Unix root comes as the prefix's link for it (".../dosdevices/c:/..."); the
+    // server takes a colon in a path for a server's name, so the link is followed (once per drive), as
+    // the bridge does for the programs it runs.
+    static const QRegularExpression linkDysku(QStringLiteral("^.*/dosdevices/[a-zA-Z]:(?=/|$)"));
+    const QRegularExpressionMatch m = linkDysku.match(wynik);
+    if (!m.hasMatch())
+        return wynik;
+    static QMutex straz;
+    static QMap<QString, QString> dyski;
+    const QMutexLocker blokada(&straz);
+    auto dysk = dyski.constFind(m.captured());
+    if (dysk == dyski.constEnd()) {
+        QProcess realpath;
+        realpath.start(ProgramLinuksa(QStringLiteral("realpath")), {m.captured()});
+        realpath.closeWriteChannel(); // the bridge passes on its input up to its end
+        realpath.waitForFinished(60000);
+        const QString cel = QString::fromUtf8(realpath.readAllStandardOutput()).trimmed();
+        if (realpath.exitStatus() != QProcess::NormalExit || realpath.exitCode() != 0 || cel.isEmpty())
+            return wynik;
+        dysk = dyski.insert(m.captured(), cel);
+    }
+    return *dysk + wynik.mid(m.capturedLength());
 }
 
 bool PolozGbak(const QString& katalogGbak)
