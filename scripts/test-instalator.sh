@@ -10,8 +10,8 @@
 # the copies stay. Any failed step ends the script with a message and exit code 1.
 #
 # There is no Firebird client library for Windows (fbclient.dll) here: the connection check before the
-# job says that it cannot be loaded and the job ends with exit code 1 for it, its backups made all the
-# same. That is what the job step expects: the copy folder whole, the missing library named, exit code 1.
+# job says that it cannot be loaded, and the job goes on and ends by its own steps. That is what the
+# job step expects: the missing library named, the copy folder whole, its backup restoring.
 #
 #   bash scripts/test-instalator.sh [WINDOWS_BUILD_FOLDER]   (default: <ZAPASNIK_BUILD_DIR or build>-win,
 #                                                             built already, e.g. by scripts/test-windows.sh)
@@ -195,45 +195,41 @@ set +e
 wine "$PROGRAM_DIR_WIN\\zapasnik.exe" --archiwizuj </dev/null >"$WORK/job.txt" 2>"$WORK/job-err.txt"
 code=$?
 set -e
+# There is no Firebird client for Windows (fbclient.dll) here: the check before the job says on
+# standard error that the client library cannot be loaded, the job goes on, makes the copy with gbak
+# and ends by its own steps, which all succeed here: exit code 0.
 job_evidence() { show "$WORK/job.txt"; show "$WORK/job-err.txt"; find "$ARCHIVE" >&2; }
-gdk=$(find "$ARCHIVE" -mindepth 2 -maxdepth 2 -type f -iname '*.GDK' | head -1)
-[ -n "$gdk" ] && [ -s "$gdk" ] || { job_evidence; fail "the job (exit code $code) made no copy folder with a .GDK"; }
+[ "$code" -eq 0 ] || { job_evidence; fail "zapasnik.exe --archiwizuj ended with exit code $code"; }
+cat "$WORK/job.txt" "$WORK/job-err.txt" | tr -d '\r' >"$WORK/job-console.txt"
+grep -q 'Nie można załadować biblioteki klienta Firebird' "$WORK/job-console.txt" ||
+  { show "$WORK/job-err.txt"; fail "the job does not say that the Firebird client library is missing"; }
+gdk=$(find "$ARCHIVE" -mindepth 3 -maxdepth 3 -type f -iname '*.GDK' | head -1)
+[ -n "$gdk" ] && [ -s "$gdk" ] || { job_evidence; fail "the job made no copy folder with a .GDK"; }
 COPY_DIR=$(dirname "$gdk")
 for file in log_archiwum.txt raporty.zip pliki_programu.zip; do
   [ -s "$COPY_DIR/$file" ] || { job_evidence; fail "the copy folder $COPY_DIR has no $file"; }
 done
-# The log in code page 1250 (as the tool writes it on Windows), read here as text.
+# The log in code page 1250, as the tool writes it on Windows, and whole.
 iconv -f CP1250 -t UTF-8 "$COPY_DIR/log_archiwum.txt" | tr -d '\r' >"$WORK/log.txt" ||
-  { show "$COPY_DIR/log_archiwum.txt"; fail "the job's log is not in code page 1250"; }
+  { show "$COPY_DIR/log_archiwum.txt"; fail "log_archiwum.txt is not in code page 1250"; }
+grep -q '^Przetwarzam bazę danych: localhost:' "$WORK/log.txt" || { show "$WORK/log.txt"; fail "the job's log names no database"; }
 grep -q 'Zakończono zadanie archiwizacji danych' "$WORK/log.txt" || { show "$WORK/log.txt"; fail "the job's log has no end"; }
-# Without fbclient.dll: the missing library named, in the log and on the console, and exit code 1 for it.
-grep -q 'Nie można załadować biblioteki klienta Firebird' "$WORK/log.txt" ||
-  { show "$WORK/log.txt"; fail "the job's log does not name the Firebird client library that cannot be loaded"; }
-cat "$WORK/job.txt" "$WORK/job-err.txt" | iconv -f CP852 -t UTF-8 2>/dev/null | tr -d '\r' >"$WORK/job-console.txt" || true
-grep -q 'Nie można załadować biblioteki klienta Firebird' "$WORK/job-console.txt" ||
-  { show "$WORK/job-console.txt"; fail "the job's output does not name the Firebird client library that cannot be loaded"; }
-[ "$code" -eq 1 ] || { job_evidence; fail "zapasnik.exe --archiwizuj ended with exit code $code (1 expected: the check without fbclient.dll)"; }
-# No other failure: the job's record has every step done and the check is its only error in the log.
-record=$(tail -n 1 "$ARCHIVE/historia.csv" | iconv -f CP1250 -t UTF-8 | tr -d '\r')
+# No other failure: the job's record has its three steps done and the result OK.
+record=$(tail -n 1 "$ARCHIVE/historia.csv" | tr -d '\r')
 case "$record" in
-  *błąd* | *BŁĄD*) show "$ARCHIVE/historia.csv"; fail "the job's record has a failed step: $record" ;;
+  *";LI;Lipa;wykonano;wykonano;wykonano;"*";OK") ;;
+  *) show "$ARCHIVE/historia.csv"; fail "the job's record is not that of a job whose steps all succeeded: $record" ;;
 esac
-others=$(grep -i 'błąd\|nie udało\|nie została\|nie można' "$WORK/log.txt" |
-  grep -v 'Nie można załadować biblioteki klienta Firebird\|Archiwizacja bazy programu Lipa nie została wykonana\|Sprawdź, czy klient Firebird' || true)
-[ -z "$others" ] || { show "$WORK/log.txt"; fail "the job's log has another failure: $others"; }
-
-# The backup restores through the local server with the host's gbak, with the data it had.
-RESTORED="$OFFICE/odtworzone"
-mkdir -p "$RESTORED"
-chmod 0777 "$RESTORED"
-ISC_PASSWORD="$PASSWORD" gbak -c -user SYSDBA "$gdk" "localhost:$RESTORED/lipa.fdb" >"$WORK/restore.log" 2>&1 ||
-  { show "$WORK/restore.log"; fail "the host's gbak could not restore $gdk"; }
+# The copy restores with the host's gbak into a new database on the local server, with its data.
+RESTORED_DIR="$WORK/odtworzona"
+mkdir -p "$RESTORED_DIR" && chmod 777 "$RESTORED_DIR"
+ISC_USER=SYSDBA ISC_PASSWORD="$PASSWORD" gbak -c "$gdk" "localhost:$RESTORED_DIR/lipa.fdb" >"$WORK/restore.txt" 2>&1 ||
+  { show "$WORK/restore.txt"; fail "the copy's backup does not restore"; }
 echo "SELECT NAZWISKO FROM PRACOWNICY WHERE ID = 1;" |
-  isql-fb -q -ch UTF8 -user SYSDBA -password "$PASSWORD" "localhost:$RESTORED/lipa.fdb" >"$WORK/select.txt" 2>&1 ||
+  isql-fb -q -ch UTF8 -user SYSDBA -password "$PASSWORD" "localhost:$RESTORED_DIR/lipa.fdb" >"$WORK/select.txt" 2>&1 ||
   { show "$WORK/select.txt"; fail "the restored database cannot be read"; }
 grep -q 'Zięba Łucja' "$WORK/select.txt" || { show "$WORK/select.txt"; fail "the restored database lacks its data"; }
-rm -rf "$RESTORED"
-say "installed zapasnik.exe --archiwizuj: exit code 1 for the missing fbclient.dll alone, copy folder $(basename "$(dirname "$COPY_DIR")")/$(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes), which the host's gbak restores ($((SECONDS - t0)) s)"
+say "installed zapasnik.exe --archiwizuj: exit code 0, the missing client library said, copy folder $(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes), restored with its data ($((SECONDS - t0)) s)"
 
 # The user's own files, which the uninstall must leave as they are.
 (cd "$ARCHIVE" && find . -type f -exec md5sum {} + | sort) >"$WORK/copies.md5"

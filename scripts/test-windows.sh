@@ -108,11 +108,24 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # --- the tests ------------------------------------------------------------------------------------
+# Tests that still fail under Wine for a known cause, one per line in tests/znane-bledy-wine.txt with
+# that cause, are not run; they are listed at the end. Every other failure fails the run.
+ZNANE="tests/znane-bledy-wine.txt"
+wykluczone=()
+if [ -f "$ZNANE" ]; then
+  wzorzec="$(grep -v '^[[:space:]]*\(#\|$\)' "$ZNANE" | sed 's/[[:space:]]*#.*$//' |
+    sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|')"
+  [ -z "$wzorzec" ] || wykluczone=(-E "^($wzorzec)\$")
+fi
 t0=$SECONDS
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j 2 \
-  --output-junit "$BUILD_DIR/wyniki-testow.xml" "$@" || status=$?
+  --output-junit "$BUILD_DIR/wyniki-testow.xml" "${wykluczone[@]}" "$@" || status=$?
 say "tests ran in $((SECONDS - t0)) s"
+if [ "$MODE" = whole ] && [ ${#wykluczone[@]} -gt 0 ]; then
+  say "$(grep -cv '^[[:space:]]*\(#\|$\)' "$ZNANE") tests KNOWN TO FAIL under Wine were not run ($ZNANE):"
+  grep -v '^[[:space:]]*\(#\|$\)' "$ZNANE" | sed 's/^/  /'
+fi
 
 if [ "$MODE" = platform ]; then
   say "ONLY THE PLATFORM LAYER was tested under Wine: the rest of the tool needs the Windows libraries"

@@ -8,7 +8,7 @@
 // code (the process it returns has ended at once with 0), and it splits the command line at every
 // blank, quotes or not. So this bridge:
 //   1. turns each argument that is a Windows path (also "server:C:\path") into the Unix path Wine maps
-//      it to, as the program for Windows would open those files (past the prefix's drive links);
+//      it to, as the program for Windows would open those files;
 //   2. writes a small shell script into a fresh folder under /tmp that runs the Linux program with
 //      those arguments, its standard input from what the bridge was given (a pipe or a file), its output
 //      into a file, and then its exit code into another;
@@ -43,6 +43,17 @@ bool SciezkaWindows(const std::wstring& a)
     return a.size() >= 3 && iswalpha(a[0]) && a[1] == L':' && (a[2] == L'\\' || a[2] == L'/');
 }
 
+// Wine names a path on drive C: through its prefix's link dosdevices/c:, which leads to drive_c. The
+// Firebird server takes whatever stands before a colon in a database's path for a host name and
+// refuses it ("unavailable database"), so the path goes through drive_c itself.
+void BezDwukropkaDysku(std::string& sciezka)
+{
+    const std::string lacze = "/dosdevices/c:";
+    const size_t p = sciezka.find(lacze);
+    if (p != std::string::npos && (p + lacze.size() == sciezka.size() || sciezka[p + lacze.size()] == '/'))
+        sciezka.replace(p, lacze.size(), "/drive_c");
+}
+
 // The Unix path of a Windows path through Wine's own mapping; the text as it is when there is none.
 std::string NaUnix(NazwaUnixFn nazwaUnix, const std::wstring& sciezka)
 {
@@ -50,10 +61,22 @@ std::string NaUnix(NazwaUnixFn nazwaUnix, const std::wstring& sciezka)
         if (char* unixowa = nazwaUnix(sciezka.c_str())) {
             std::string wynik(unixowa);
             HeapFree(GetProcessHeap(), 0, unixowa);
+            BezDwukropkaDysku(wynik);
             return wynik;
         }
     }
     return Utf8(sciezka);
+}
+
+std::string Argument(NazwaUnixFn nazwaUnix, const std::wstring& a)
+{
+    if (SciezkaWindows(a))
+        return NaUnix(nazwaUnix, a);
+    // "server:C:\path" or "server/port:C:\path"
+    const size_t dwukropek = a.find(L':');
+    if (dwukropek != std::wstring::npos && dwukropek > 1 && SciezkaWindows(a.substr(dwukropek + 1)))
+        return Utf8(a.substr(0, dwukropek + 1)) + NaUnix(nazwaUnix, a.substr(dwukropek + 1));
+    return Utf8(a);
 }
 
 std::string WCudzyslowie(const std::string& tekst)
@@ -63,40 +86,6 @@ std::string WCudzyslowie(const std::string& tekst)
         wynik += z == '\'' ? std::string("'\\''") : std::string(1, z);
     return wynik + "'";
 }
-
-// A Unix path as a word of the script: through the script's function that resolves the prefix's drive
-// link (see FUNKCJA_DYSKU).
-std::string SlowoSciezki(const std::string& sciezka)
-{
-    return "\"$(zapasnik_dysk " + WCudzyslowie(sciezka) + ")\"";
-}
-
-// An argument as a word of the script.
-std::string Argument(NazwaUnixFn nazwaUnix, const std::wstring& a)
-{
-    if (SciezkaWindows(a))
-        return SlowoSciezki(NaUnix(nazwaUnix, a));
-    // "server:C:\path" or "server/port:C:\path"
-    const size_t dwukropek = a.find(L':');
-    if (dwukropek != std::wstring::npos && dwukropek > 1 && SciezkaWindows(a.substr(dwukropek + 1)))
-        return WCudzyslowie(Utf8(a.substr(0, dwukropek + 1))) +
-               SlowoSciezki(NaUnix(nazwaUnix, a.substr(dwukropek + 1)));
-    return WCudzyslowie(Utf8(a));
-}
-
-// Wine names a path of a drive other than the Unix root through the prefix's link for the drive
-// (".../dosdevices/c:/users/..."). A colon in a path is read as a server's name by Firebird (the
-// server answers "unavailable database"), so the script follows that link to the folder it stands for.
-const char* const FUNKCJA_DYSKU =
-    "zapasnik_dysk() {\n"
-    "  case \"$1\" in\n"
-    "  */dosdevices/?:|*/dosdevices/?:/*)\n"
-    "    reszta=\"${1#*/dosdevices/?:}\"\n"
-    "    dysk=\"${1%\"$reszta\"}\"\n"
-    "    printf '%s%s' \"$(cd -P -- \"$dysk\" 2>/dev/null && pwd -P || printf '%s' \"$dysk\")\" \"$reszta\" ;;\n"
-    "  *) printf '%s' \"$1\" ;;\n"
-    "  esac\n"
-    "}\n";
 
 bool Zapisz(const std::wstring& plik, const std::string& tresc)
 {
@@ -184,9 +173,9 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    std::string skrypt = "#!/bin/sh\n" + std::string(FUNKCJA_DYSKU) + program;
+    std::string skrypt = "#!/bin/sh\n" + program;
     for (int i = 1; i < argc; ++i)
-        skrypt += " " + Argument(nazwaUnix, argv[i]);
+        skrypt += " " + WCudzyslowie(Argument(nazwaUnix, argv[i]));
     skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 <" +
               WCudzyslowie(katalogUnix + "/wejscie") + "\n";
     skrypt += "echo $? >" + WCudzyslowie(katalogUnix + "/kod.tmp") + "\n";

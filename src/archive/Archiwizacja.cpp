@@ -569,8 +569,9 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
     // so the client restores it itself where it can and the server needs no access to the copy
     // folder), the database is opened and deleted. A backup that gbak refuses, or whose database does
     // not open, fails the check and the step. A check that could not be completed (stopped, stalled,
-    // gbak not started, no room or no way to write the temporary database) says why and is a failed
-    // step of the job, while the copy stays a good, unverified one in the history.
+    // gbak not started, no room or no way to write the temporary database, no client to open it with)
+    // says why and is a failed step of the job, while the copy stays a good, unverified one in the
+    // history.
     auto weryfikuj = [&](const QString& kopia, const std::function<void(const QString&)>& niepowodzenie,
                          WpisHistorii& wpis) {
         const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
@@ -603,7 +604,18 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
                         QStringLiteral("gbak zakończył odtwarzanie bez błędu, ale nie zapisał bazy "
                                        "tymczasowej.");
                 } else if (m_z.otworzBaze) {
-                    odrzucenie = m_z.otworzBaze(baza, haslo);
+                    try {
+                        odrzucenie = m_z.otworzBaze(baza, haslo);
+                    } catch (const BladZapasnika& blad) {
+                        // No database can be opened at all (the client library cannot be loaded):
+                        // nothing is known of the copy. The client's first line says why; the rest
+                        // (the system's own words) goes to the log like gbak's output.
+                        const qsizetype koniec = blad.tekst().indexOf(QLatin1Char('\n'));
+                        nieukonczone = QStringLiteral("nie można otworzyć bazy tymczasowej: ") +
+                                       blad.tekst().left(koniec);
+                        if (koniec >= 0)
+                            wyjscie = blad.tekst().mid(koniec + 1);
+                    }
                 }
             } catch (const std::exception&) {
                 nieukonczone = QStringLiteral("błąd podczas uruchamiania gbak.");

@@ -128,6 +128,8 @@ public:
         std::function<void(const QString& archiwum, const WpisHistorii& wpis)> zapiszHistorie = {};
         // Opens the database file `plik` (restored by the check of a backup) and closes it; returns
         // why it could not be opened, or an empty text (empty function: the restore alone decides).
+        // Throws BladZapasnika when no database can be opened at all (the Firebird client library
+        // cannot be loaded): the check is then one that could not be completed, not a bad copy.
         std::function<QString(const QString& plik, const QString& haslo)> otworzBaze = {};
         // A program's ZIP steps run on a thread of their own while its database step runs (gbak does
         // its work mostly in the server). The log, the messages and the failures still come in the

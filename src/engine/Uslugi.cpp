@@ -78,14 +78,11 @@ Uslugi::~Uslugi() = default;
 
 QString Uslugi::OtworzBaze(const QString& plik, const QString& haslo)
 {
-    try {
-        const WynikPolaczenia wynik = m_z.klient.polacz(plik, UZYTKOWNIK_ADMINISTRATORA, haslo);
-        return wynik.nawiazane             ? QString()
-               : wynik.komunikat.isEmpty() ? QStringLiteral("nie można otworzyć bazy.")
-                                           : wynik.komunikat;
-    } catch (const BladZapasnika& blad) {
-        return blad.tekst();
-    }
+    // A client that cannot be used at all throws: that says nothing of the database.
+    const WynikPolaczenia wynik = m_z.klient.polacz(plik, UZYTKOWNIK_ADMINISTRATORA, haslo);
+    return wynik.nawiazane             ? QString()
+           : wynik.komunikat.isEmpty() ? QStringLiteral("nie można otworzyć bazy.")
+                                       : wynik.komunikat;
 }
 
 } // namespace zapasnik

@@ -72,6 +72,7 @@ private:
     class Kroki;
 
     // The check of a backup opens its restored database (a plain path) through the Firebird client.
+    // Throws BladZapasnika when the client cannot be used at all (its library cannot be loaded).
     QString OtworzBaze(const QString& plik, const QString& haslo);
 
     Zaleznosci m_z;

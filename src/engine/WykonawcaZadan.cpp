@@ -8,6 +8,21 @@
 
 namespace zapasnik {
 
+namespace {
+
+#if defined(__MINGW32__)
+// With mingw-w64's runtime a thread's thread_local objects are destroyed after the thread's emulated
+// TLS storage has been freed. Qt keeps the JIT stack of its regular expressions in such an object, made
+// on the first JIT match of a thread: when a job's worker thread that matched a pattern ended, its
+// destructor freed a stale pointer, the fault was swallowed in the middle of the thread's exit with a
+// runtime lock held, and the process then never ended. Every program that runs jobs on worker threads
+// links this file, so here, before main() and before the first pattern is compiled, the patterns are
+// told to match without JIT (Qt reads the variable once, on the first pattern it optimizes).
+[[maybe_unused]] const bool wyrazeniaBezJit = qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
+
+} // namespace
+
 class WykonawcaZadan::KomunikatyZWatku final : public Komunikaty
 {
 public:

@@ -13,8 +13,10 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ protected:
         const QString katalogProgramu = biuro + QLatin1Char('/') + folder;
         const QString katalogBazy = katalogProgramu + QStringLiteral("/bazy");
         QDir().mkpath(katalogBazy);
-        QFile::setPermissions(katalogBazy, QFileDevice::Permissions(0x7777));
+        UstawPrawaLinuksa(katalogBazy, 0777);
         UtworzBaze(katalogBazy + QLatin1Char('/') + baza, sql);
         return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"), katalogBazy, baza);
     }
@@ -190,8 +192,8 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
     Dziennik sekcjaLipy;
     for (const QString& wpis : wpisy.mid(0, drugaSekcja))
         sekcjaLipy.dodaj(wpis);
-    EXPECT_EQ(CzytajPlik(kopieLipy + QStringLiteral("/log_archiwum.txt")), sekcjaLipy.tekst().toUtf8());
-    EXPECT_EQ(CzytajPlik(kopieKlonu + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+    EXPECT_EQ(CzytajPlik(kopieLipy + QStringLiteral("/log_archiwum.txt")), TekstIni(sekcjaLipy.tekst()));
+    EXPECT_EQ(CzytajPlik(kopieKlonu + QStringLiteral("/log_archiwum.txt")), TekstIni(dziennik.tekst()));
 
     const QString dt = QStringLiteral("05.03.2024 07:30:00");
     const QStringList oczekiwanyPoczatek = {
@@ -241,8 +243,7 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, SerwerBezDostepuDoKopiiToKopiaPrzezKlienta)
     przezSerwer = true;
     const QString zamkniety = katalog.sciezka() + QStringLiteral("/zamknięty");
     ASSERT_TRUE(QDir().mkpath(zamkniety));
-    ASSERT_TRUE(QFile::setPermissions(zamkniety, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner));
+    ASSERT_TRUE(UstawPrawaLinuksa(zamkniety, 0700));
     wejscie.archiwum = zamkniety + QStringLiteral("/Kopie zapasowe");
     const QString lipa =
         programSerwowany(QStringLiteral("Lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
@@ -325,7 +326,7 @@ TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
     EXPECT_EQ(QDir(stan.KatalogKopii)
                   .entryList({QStringLiteral("*.GDK*")}, QDir::Files | QDir::Hidden | QDir::System),
               QStringList());
-    EXPECT_TRUE(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")).contains(linia.toUtf8()));
+    EXPECT_TRUE(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")).contains(TekstIni(linia)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

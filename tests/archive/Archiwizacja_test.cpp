@@ -13,9 +13,11 @@
 #include "doubles/ZegarTestowy.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/SrodowiskoZadania.h"
-#include "support/SystemPlikow.h"
 #include "support/System.h"
+#include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 #include "support/ZastepczyGbak.h"
 
 #include <QDir>
@@ -71,7 +73,8 @@ protected:
 
     QString katalogKopii(const QString& kod) const
     {
-        return wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/") + kod;
+        // The tool joins the folders with the system's separator.
+        return wejscie.archiwum + SEP() + QStringLiteral("2024.03.05_07.30.00") + SEP() + kod;
     }
 
     UruchamiaczTestowy uruchamiacz;
@@ -150,7 +153,7 @@ TEST_F(ArchiwizacjaTest, JedenProgramDajeWszystkieLinieDziennika)
 
     // The log file holds the same lines, CR LF ended, without a byte-order mark.
     const QByteArray zapisany = CzytajPlik(kk + QStringLiteral("/log_archiwum.txt"));
-    EXPECT_EQ(zapisany, (oczekiwane.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(zapisany, TekstIni(oczekiwane.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
     // The ZIP steps: the reports folder, then *.ini, *.exe and the extra folders of an LI program.
     const QString folder = QFileInfo(plik).path() + SEP();
@@ -222,9 +225,9 @@ TEST_F(ArchiwizacjaTest, DwaProgramyMajaWspolnyPoczatekALogiRosna)
     const QStringList sekcja = Naglowek() + Zakonczenie();
     EXPECT_EQ(dziennik.wpisy(), sekcja + sekcja);
     EXPECT_EQ(CzytajPlik(katalogKopii(QStringLiteral("LI")) + QStringLiteral("/log_archiwum.txt")),
-              (sekcja.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+              TekstIni(sekcja.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     EXPECT_EQ(CzytajPlik(katalogKopii(QStringLiteral("KL")) + QStringLiteral("/log_archiwum.txt")),
-              ((sekcja + sekcja).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+              TekstIni((sekcja + sekcja).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     EXPECT_EQ(QDir(katalogKopii(QStringLiteral("LI"))).entryList(QDir::Files),
               QStringList{QStringLiteral("log_archiwum.txt")});
 }
@@ -302,7 +305,7 @@ TEST_F(ArchiwizacjaTest, NieznanyRodzajDajeFolderZakonczonySeparatorem)
     lista.dodaj(QString(), plik);
     wejscie.raporty = wejscie.pliki = false;
     archiwizacja.WykonajArchiwizacje();
-    EXPECT_EQ(stan.KatalogKopii, wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/"));
+    EXPECT_EQ(stan.KatalogKopii, wejscie.archiwum + SEP() + QStringLiteral("2024.03.05_07.30.00") + SEP());
     EXPECT_TRUE(QFileInfo(stan.KatalogKopii + QStringLiteral("log_archiwum.txt")).isFile());
 }
 
@@ -624,8 +627,8 @@ TEST_P(NieczytelnaKonfiguracjaTest, KrokNieudanyAZadanieIdzieDalej)
     EXPECT_EQ(zip.zlecenia.size(), 2);
     // Its section is saved in the stamp folder, the next program's log holds both.
     const QString stempel = wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/");
-    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("log_archiwum.txt")).contains(linia.toUtf8()));
-    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("KL/log_archiwum.txt")).contains(linia.toUtf8()));
+    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("log_archiwum.txt")).contains(TekstIni(linia)));
+    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("KL/log_archiwum.txt")).contains(TekstIni(linia)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Przypadki, NieczytelnaKonfiguracjaTest, ::testing::Values(false, true),
@@ -778,7 +781,7 @@ TEST_P(PodstawioneLaczeTest, LaczeZastapioneCudzyPlikNietkniety)
         EXPECT_TRUE(QFileInfo(kk + QLatin1Char('/') + nazwa).isFile()) << nazwa.toStdString();
     }
     EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/lipa.GDK")), "kopia bazy");
-    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), TekstIni(dziennik.tekst()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Przypadki, PodstawioneLaczeTest,
@@ -834,7 +837,7 @@ TEST_P(PrzerwanieTest, DziennikMowiOPrzerwaniuIResztaNieRobiona)
         w.mid(w.size() - 2),
         (QStringList{QString(), QStringLiteral("Zadanie przerwano na żądanie użytkownika lub systemu.")}));
     EXPECT_FALSE(w.contains(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******")));
-    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+    EXPECT_EQ(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")), TekstIni(dziennik.tekst()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -877,7 +880,8 @@ protected:
     // The script gets the folder for its notes in $NOTATKI.
     void gbak(const QByteArray& skrypt)
     {
-        UtworzZastepczyGbak(narzedzie(), "NOTATKI='" + QFile::encodeName(katalog.path()) + "'\n" + skrypt);
+        UtworzZastepczyGbak(narzedzie(),
+                            "NOTATKI='" + SciezkaLinuksa(katalog.path()).toUtf8() + "'\n" + skrypt);
     }
 
     WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})
@@ -938,7 +942,8 @@ TEST_P(CzekanieNaGbakTest, PracujacyKonczySieZatrzymanyNieZostaje)
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Nie utworzono kopii bazy danych: ") +
                                           QString::fromUtf8(p.liniaBledu)))
         << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")), dziennik.tekst().toUtf8());
+    EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_archiwum.txt")),
+              TekstIni(dziennik.tekst()));
     EXPECT_EQ(wynik.przerwano, p.przerwij);
 }
 
@@ -1055,13 +1060,13 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
     ASSERT_GE(plikiLipy, 0);
     EXPECT_EQ(w.mid(plikiLipy + 1, 2),
               (QStringList{QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
-                               .arg(lipa + QStringLiteral("/Slowniki_SIO")),
+                               .arg(QDir::toNativeSeparators(lipa + QStringLiteral("/Slowniki_SIO"))),
                            QStringLiteral("Zakończono archiwizację plików programu: ") + dt}));
     EXPECT_EQ(w.at(w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt) + 1),
               QStringLiteral("Zakończono archiwizację raportów: ") + dt);
     const qsizetype raportyKlonu = w.lastIndexOf(QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt);
     EXPECT_EQ(w.mid(raportyKlonu + 1, 2),
               (QStringList{QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
-                               .arg(klon + QStringLiteral("/raporty")),
+                               .arg(QDir::toNativeSeparators(klon + QStringLiteral("/raporty"))),
                            QStringLiteral("Zakończono archiwizację raportów: ") + dt}));
 }

@@ -78,7 +78,8 @@ TEST_P(KopiaPrzezSerwerTest, UslugaAlboGbakKlienta)
         EXPECT_EQ(a.mid(0, 5), (QStringList{QStringLiteral("-b"), QStringLiteral("-V"), QStringLiteral("-se"),
                                             QString::fromUtf8(p.serwer) + QStringLiteral(":service_mgr"),
                                             QStringLiteral("/dane/lipa.fdb")}));
-        EXPECT_EQ(QDir::fromNativeSeparators(a.last()), stan.KatalogKopii + QStringLiteral("/lipa.GDK.tmp"));
+        EXPECT_EQ(QDir::fromNativeSeparators(a.last()),
+                  QDir::fromNativeSeparators(stan.KatalogKopii + QStringLiteral("/lipa.GDK.tmp")));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "archive/UsuwanieKopii.h"
+#include "core/Sciezki.h"
 #include "doubles/ZegarTestowy.h"
 #include "programs/HistoriaKopii.h"
 #include "support/Pliki.h"
@@ -54,19 +55,19 @@ protected:
 
     QString linia(const QString& nazwa, const QString& data) const
     {
-        return QStringLiteral("Usunięto wszystkie kopie z katalogu: ") + archiwum + QLatin1Char('/') + nazwa +
+        return QStringLiteral("Usunięto wszystkie kopie z katalogu: ") + archiwum + SEP() + nazwa +
                QStringLiteral(" z dnia ") + data;
     }
     QString liniaZachowanej(const QString& nazwa, const QString& data, const QString& powody) const
     {
-        return QStringLiteral("Zachowano katalog kopii: ") + archiwum + QLatin1Char('/') + nazwa +
+        return QStringLiteral("Zachowano katalog kopii: ") + archiwum + SEP() + nazwa +
                QStringLiteral(" z dnia ") + data + QStringLiteral(", bo zawiera ") + powody +
                QLatin1Char('.');
     }
     QString liniaNieusunietej(const QString& nazwa, const QString& data) const
     {
-        return QStringLiteral("Nie udało się usunąć kopii z katalogu: ") + archiwum + QLatin1Char('/') +
-               nazwa + QStringLiteral(" z dnia ") + data;
+        return QStringLiteral("Nie udało się usunąć kopii z katalogu: ") + archiwum + SEP() + nazwa +
+               QStringLiteral(" z dnia ") + data;
     }
 
     QTemporaryDir tmp;

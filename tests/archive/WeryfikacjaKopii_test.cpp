@@ -1,11 +1,14 @@
 // The check of a backup by a test restore, with the real gbak, the real runner and a real database on
 // the local server: only a backup that gbak refuses fails the check; a check that was stopped, stalled,
-// could not start, found its database's place taken or ran out of disk could not be completed, says why,
-// fails the job and leaves the copy a good, unverified one in the history.
+// could not start, found its database's place taken, ran out of disk or found no Firebird client to open
+// its database with could not be completed, says why, fails the job and leaves the copy a good,
+// unverified one in the history.
 #include "archive/Archiwizacja.h"
+#include "connection/KlientFbclient.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 
 using namespace zapasnik;
@@ -40,6 +44,9 @@ struct PrzypadekWeryfikacji
     bool przerwij;      // the job is asked to stop once the restore has started
     Wynik wynik;
     const char* powod; // in the line of the check that could not be completed, or of the failure
+    // The restored database is opened through the Firebird client loaded from this library, as the
+    // tool opens it (none: the restore alone decides).
+    const char* bibliotekaKlienta = nullptr;
 };
 
 void PrintTo(const PrzypadekWeryfikacji& p, std::ostream* os)
@@ -90,7 +97,7 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
 
     const QString katalogBazy = serwerowy.sciezka() + QStringLiteral("/Klon/bazy");
     ASSERT_TRUE(QDir().mkpath(katalogBazy));
-    QFile::setPermissions(katalogBazy, QFileDevice::Permissions(0x7777));
+    UstawPrawaLinuksa(katalogBazy, 0777);
     UtworzBaze(katalogBazy + QStringLiteral("/baza.fdb"),
                QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"
                               "INSERT INTO T VALUES (1, 'zażółć gęślą jaźń');"));
@@ -125,6 +132,14 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
             return QFileInfo::exists(znacznik);
         };
     z.zapiszHistorie = [](const QString& archiwum, const WpisHistorii& w) { DopiszDoHistorii(archiwum, w); };
+    std::optional<KlientFbclient> klient;
+    if (p.bibliotekaKlienta) {
+        klient.emplace(QString::fromUtf8(p.bibliotekaKlienta));
+        z.otworzBaze = [&klient](const QString& plik, const QString& haslo) {
+            const WynikPolaczenia w = klient->polacz(plik, QStringLiteral("SYSDBA"), haslo);
+            return w.nawiazane ? QString() : w.komunikat;
+        };
+    }
     const WynikArchiwizacji wynik = Archiwizacja(
                                         z, [this] { return wejscie; }, lista)
                                         .WykonajArchiwizacje();
@@ -190,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
         // is the tool user's only.
         PrzypadekWeryfikacji{"serwer_nie_moze_zapisac", "",
                              "exec " FIREBIRD_GBAK " -c \"$2\" \"localhost:$3\"", false, false, false,
-                             Wynik::Nieukonczona, "nie można zapisać bazy tymczasowej"}),
+                             Wynik::Nieukonczona, "nie można zapisać bazy tymczasowej"},
+        // The Firebird client library cannot be loaded (Windows without fbclient.dll): the restore
+        // went well, but no database can be opened, which says nothing of the copy.
+        PrzypadekWeryfikacji{"brak_biblioteki_klienta", "", "", false, false, false, Wynik::Nieukonczona,
+                             "nie można otworzyć bazy tymczasowej: Nie można załadować biblioteki klienta "
+                             "Firebird",
+                             "brak-klienta-firebird/libfbclient-nieobecny"}),
     [](const ::testing::TestParamInfo<PrzypadekWeryfikacji>& info) { return std::string(info.param.opis); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,7 @@ TEST_F(ZadaniaWJednymArchiwumTest, CzekaNaInneZadanieIMowiOTym)
     EXPECT_EQ(folderyStempli(), QStringList{QStringLiteral("2024.03.05_07.31.30")});
     // The line is in the saved log too.
     EXPECT_TRUE(CzytajPlik(wArchiwum(QStringLiteral("2024.03.05_07.31.30/LI/log_archiwum.txt")))
-                    .startsWith(linia.toUtf8()));
+                    .startsWith(TekstIni(linia)));
     EXPECT_TRUE(widok.dostepne);
 }
 

@@ -172,7 +172,7 @@ TEST_F(ZipLibzipTest, EntryWrittenEarlierIsNeverReplaced)
     EXPECT_TRUE(wynik.zapisano);
     EXPECT_EQ(wynik.problemy,
               QStringList{QStringLiteral("Pominięto plik, którego nazwa jest już w archiwum: ") +
-                          sciezka(QStringLiteral("prog/raporty/a.txt"))});
+                          QDir::toNativeSeparators(sciezka(QStringLiteral("prog/raporty/a.txt")))});
     const auto wpisy = CzytajArchiwum(archiwum);
     EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/a.txt"))).dane, "pierwszy");
     EXPECT_EQ(wpisy.value(wpis(QStringLiteral("prog/raporty/b.txt"))).dane, "b");
@@ -216,7 +216,7 @@ TEST_F(ZipLibzipTest, MissingFolderWritesNothingAndLeavesAnExistingArchiveAlone)
     const QByteArray przed = CzytajPlik(archiwum);
     const WynikZip zArchiwum = zapisz({QStringLiteral("prog/raporty/*.*")});
     EXPECT_TRUE(zArchiwum.zapisano);
-    EXPECT_TRUE(zArchiwum.problemy.isEmpty());
+    EXPECT_TRUE(zArchiwum.problemy.isEmpty()) << zArchiwum.problemy.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(CzytajPlik(archiwum), przed);
 }
 
@@ -242,6 +242,8 @@ class ZipWielkoscLiterTest : public ZipLibzipTest, public ::testing::WithParamIn
 
 TEST_P(ZipWielkoscLiterTest, FolderNamesMatchWithoutCaseAndKeepTheirNameOnDisk)
 {
+    if (!GetParam().wieleOdmian.isEmpty())
+        POMIN_NA_WINDOWS("folders whose names differ only by case are one folder on Windows");
     const WielkoscLiter& p = GetParam();
     for (const QString& f : p.naDysku)
         plik(f, f.toUtf8());
@@ -262,12 +264,13 @@ TEST_P(ZipWielkoscLiterTest, FolderNamesMatchWithoutCaseAndKeepTheirNameOnDisk)
     if (!p.wieleOdmian.isEmpty()) {
         QStringList odmiany;
         for (const QString& k : p.wieleOdmian)
-            odmiany << sciezka(k);
+            odmiany << QDir::toNativeSeparators(sciezka(k));
         uwagi << QStringLiteral("Katalogi różniące się tylko wielkością liter są archiwizowane wszystkie: ") +
                      odmiany.join(QStringLiteral(", "));
     }
     for (const QString& k : p.brakujace)
-        uwagi << QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.").arg(sciezka(k));
+        uwagi << QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
+                     .arg(QDir::toNativeSeparators(sciezka(k)));
     EXPECT_EQ(wynik.uwagi, uwagi);
 }
 
@@ -508,7 +511,7 @@ TEST_F(ZipLibzipTest, FolderForTheArchiveCannotBeMade)
 
     EXPECT_FALSE(wynik.zapisano);
     EXPECT_EQ(wynik.problemy, QStringList{QStringLiteral("Nie można utworzyć katalogu archiwum: ") +
-                                          sciezka(QStringLiteral("plik/kopie"))});
+                                          QDir::toNativeSeparators(sciezka(QStringLiteral("plik/kopie")))});
 }
 
 TEST_F(ZipLibzipTest, FileThatIsNoArchiveIsLeftAlone)
@@ -520,7 +523,9 @@ TEST_F(ZipLibzipTest, FileThatIsNoArchiveIsLeftAlone)
 
     EXPECT_FALSE(wynik.zapisano);
     ASSERT_EQ(wynik.problemy.size(), 1);
-    EXPECT_TRUE(wynik.problemy[0].startsWith(QStringLiteral("Nie można otworzyć archiwum ") + archiwum));
+    EXPECT_TRUE(wynik.problemy[0].startsWith(QStringLiteral("Nie można otworzyć archiwum ") +
+                                             QDir::toNativeSeparators(archiwum)))
+        << wynik.problemy[0].toStdString();
     EXPECT_EQ(CzytajPlik(archiwum), "to nie jest archiwum ZIP");
 }
 

@@ -158,9 +158,9 @@ TEST(ZipObokBazy, ZipPracujeGdyGbakJeszczeDziala)
     EXPECT_EQ(s.zip.zlecenia.size(), 2);
     // The reports step's lines still follow the database step's.
     const QStringList w = s.dziennik.wpisy();
-    const qsizetype gbak =
-        w.indexOf(QStringLiteral("Tworzę plik archiwalny: ") + s.katalog.path() +
-                  QStringLiteral("/archiwum/2024.03.05_07.30.00/LI") + SEP() + QStringLiteral("lipa.GDK"));
+    const qsizetype gbak = w.indexOf(QStringLiteral("Tworzę plik archiwalny: ") + s.wejscie.archiwum + SEP() +
+                                     QStringLiteral("2024.03.05_07.30.00") + SEP() + QStringLiteral("LI") +
+                                     SEP() + QStringLiteral("lipa.GDK"));
     ASSERT_GE(gbak, 0);
     EXPECT_GT(w.indexOf(QStringLiteral("Rozpoczęto archiwizację raportów: 05.03.2024 07:30:00")), gbak);
 }

@@ -3,6 +3,7 @@
 #include "support/ArchiwumZip.h"
 #include "support/NaglowkiZip.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
 
@@ -66,6 +67,7 @@ Sprawdzenie Uruchom(const QString& program, const QStringList& argumenty)
     QProcess proces;
     proces.setProcessChannelMode(QProcess::MergedChannels);
     proces.start(program, argumenty);
+    proces.closeWriteChannel(); // nothing to read: under Wine the bridge hands on the input up to its end
     if (!proces.waitForStarted() || !proces.waitForFinished(300000))
         return {-1, QStringLiteral("could not run ") + program};
     return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
@@ -226,10 +228,12 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
     }
 
     // Other readers take it too.
-    const Sprawdzenie unzip = Uruchom(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-tq"), rownolegle});
+    const QString sciezka = SciezkaLinuksa(rownolegle);
+    const Sprawdzenie unzip =
+        Uruchom(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), sciezka});
     EXPECT_EQ(unzip.kod, 0) << unzip.wyjscie.toStdString();
     const Sprawdzenie siedem =
-        Uruchom(QStringLiteral("/usr/bin/7z"), {QStringLiteral("t"), QStringLiteral("-bd"), rownolegle});
+        Uruchom(ProgramLinuksa(QStringLiteral("7z")), {QStringLiteral("t"), QStringLiteral("-bd"), sciezka});
     EXPECT_EQ(siedem.kod, 0) << siedem.wyjscie.toStdString();
     EXPECT_TRUE(siedem.wyjscie.contains(QStringLiteral("Everything is Ok"))) << siedem.wyjscie.toStdString();
 }

@@ -5,10 +5,10 @@
 #include "engine/ZadaniaKonsoli.h"
 
 #include "core/Sciezki.h"
-#include "programs/Gbak.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
+#include "programs/Gbak.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
@@ -41,6 +41,7 @@ void KopiaGbak(const QString& baza, const QString& kopia)
     p.start(QStringLiteral(FIREBIRD_GBAK),
             {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
              QStringLiteral("-password"), HASLO_SERWERA, QStringLiteral("localhost:") + baza, kopia});
+    p.closeWriteChannel(); // nothing to read: under Wine the bridge hands on the input up to its end
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }

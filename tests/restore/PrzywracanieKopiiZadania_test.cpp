@@ -11,7 +11,10 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
+#include "support/System.h"
 #include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,14 @@ using namespace zapasnik;
 using namespace zapasnik::testy;
 
 namespace {
+
+// Under Wine the server that keeps a database attached is the Linux one: Wine's sharing checks do not
+// see the files a Linux process holds open (a Windows server's are seen), and a Linux program started
+// through the bridge gives its output only when it ends, so no attachment can be held while a test
+// goes on.
+const char* const POWOD_BAZY_W_UZYCIU =
+    "the Linux Firebird server's open files are not seen by Wine's sharing checks, and a program run "
+    "through the bridge cannot keep a database attached while the test goes on";
 
 // A folder the server can use, with the tool's folder laid out as installed inside it.
 class PrzywracanieKopiiZadania : public ::testing::Test
@@ -43,7 +54,7 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
 {
     const QString bazy = katalog.sciezka() + QStringLiteral("/Dąb Księgi/bazy");
     QDir().mkpath(bazy);
-    QFile::setPermissions(bazy, QFileDevice::Permissions(0x7777));
+    UstawPrawaLinuksa(bazy, 0777);
     UtworzBaze(bazy + QStringLiteral("/dab.fdb"), QStringLiteral("CREATE TABLE K (ID INTEGER, N VARCHAR(40));"
                                                                  "INSERT INTO K VALUES (1, 'Łąka Żółta');"
                                                                  "INSERT INTO K VALUES (2, 'Ćma');"));
@@ -106,7 +117,7 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
         << w.at(7).toStdString();
 
     // Both log files hold the same fifteen lines; the first lies in the job's copy folder.
-    const QByteArray log = dziennik.tekst().toUtf8();
+    const QByteArray log = TekstIni(dziennik.tekst());
     EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")), log);
     EXPECT_EQ(CzytajPlik(katalogStartu + QStringLiteral("/log_ostatni.txt")), log);
 
@@ -119,6 +130,7 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
 
 TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
 {
+    POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
     const QString zywa = katalog.sciezka() + QStringLiteral("/zywa.fdb");
     UtworzBaze(zywa,
                QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('bieżące dane');"));
@@ -170,11 +182,12 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
 // file the link leads to and the link stays, so whoever opens the link gets the restored data.
 TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwolnieniuTrafiaDoCelu)
 {
+    POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
     const QString dane = katalog.sciezka() + QStringLiteral("/dane");
     const QString linki = katalog.sciezka() + QStringLiteral("/programy");
     ASSERT_TRUE(QDir().mkpath(dane));
     ASSERT_TRUE(QDir().mkpath(linki));
-    QFile::setPermissions(dane, QFileDevice::Permissions(0x7777));
+    UstawPrawaLinuksa(dane, 0777);
     const QString zywa = dane + QStringLiteral("/zywa.fdb");
     UtworzBaze(zywa, QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('z kopii');"));
     const QString kopia = katalog.sciezka() + QStringLiteral("/kopia.GDK");

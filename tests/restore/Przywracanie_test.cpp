@@ -10,6 +10,7 @@
 #include "platform/TekstKonsoli.h"
 #include "support/Pliki.h"
 #include "support/SystemPlikow.h"
+#include "support/TekstIni.h"
 #include "support/TrzymaniePliku.h"
 #include "support/ZwyklyUzytkownik.h"
 
@@ -575,15 +576,26 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
 TEST(PlikDocelowy, APlainPathOrOneOnTheLocalServerNamesAFileHereAnotherComputerNone)
 {
     const QString biezacy = QDir::currentPath();
-    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("/dane/baza.fdb")), QStringLiteral("/dane/baza.fdb"));
+    // On Windows a path from the root lies on the current drive, which it then names.
+    const QString dysk = NaWindows() ? biezacy.left(2) : QString();
+    EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("/dane/baza.fdb")),
+              dysk + QStringLiteral("/dane/baza.fdb"));
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("localhost:/dane/baza.fdb")),
-              QStringLiteral("/dane/baza.fdb"));
+              dysk + QStringLiteral("/dane/baza.fdb"));
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("LocalHost:/dane/baza.fdb")),
-              QStringLiteral("/dane/baza.fdb"));
+              dysk + QStringLiteral("/dane/baza.fdb"));
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("127.0.0.1:/dane/baza.fdb")),
-              QStringLiteral("/dane/baza.fdb"));
+              dysk + QStringLiteral("/dane/baza.fdb"));
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("/dane/a:b/baza.fdb")),
-              QStringLiteral("/dane/a:b/baza.fdb"));
+              dysk + QStringLiteral("/dane/a:b/baza.fdb"));
+    if (NaWindows()) {
+        // A drive letter is no server's name.
+        EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("C:\\dane\\baza.fdb")),
+                  QStringLiteral("C:/dane/baza.fdb"));
+        EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("localhost:C:\\dane\\baza.fdb")),
+                  QStringLiteral("C:/dane/baza.fdb"));
+        EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("serwer:C:\\dane\\baza.fdb")), QString());
+    }
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("baza.fdb")), biezacy + QStringLiteral("/baza.fdb"));
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("serwer:/dane/baza.fdb")), QString());
     EXPECT_EQ(Przywracanie::PlikDocelowy(QStringLiteral("localhost:")), QString());
@@ -776,7 +788,7 @@ TEST_F(PrzywracanieTest, BeforeAnyArchiveJobAnOrdinaryUserGetsBothLogsWithoutAnE
 
         EXPECT_TRUE(wynik.udane());
         EXPECT_TRUE(wynik.bledyZapisu.isEmpty()) << wynik.bledyZapisu.join(QLatin1Char('\n')).toStdString();
-        const QByteArray log = dziennik.tekst().toUtf8();
+        const QByteArray log = TekstIni(dziennik.tekst());
         EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("Zapasnik_Archiwum/log_przywracania.txt"))), log);
         EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("ustawienia/log_ostatni.txt"))), log);
         EXPECT_EQ(QDir(sciezka(QStringLiteral("start"))).entryList(QDir::Files | QDir::Hidden), QStringList());

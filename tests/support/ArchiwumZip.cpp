@@ -1,5 +1,6 @@
 #include "support/ArchiwumZip.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 #include <zip.h>
@@ -9,7 +10,9 @@ namespace zapasnik::testy {
 QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka)
 {
     int blad = 0;
-    zip_t* za = zip_open(QFile::encodeName(sciezka).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &blad);
+    // libzip takes UTF-8 paths, as the tool gives them.
+    zip_t* za =
+        zip_open(QDir::toNativeSeparators(sciezka).toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &blad);
     if (!za)
         throw std::runtime_error("cannot open the archive " + sciezka.toStdString());
     QMap<QString, WpisArchiwum> wpisy;

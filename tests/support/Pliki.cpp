@@ -1,13 +1,12 @@
 #include "support/Pliki.h"
 
 #include "support/ProgramyLinuksa.h"
-#include "support/System.h"
+#include "support/TekstIni.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <stdexcept>
 
 namespace zapasnik::testy {
@@ -55,9 +54,11 @@ QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const
                              const QString& katalogBazy, const QString& baza)
 {
     const QString sciezka = katalog + QStringLiteral("/konfig.ini");
-    QByteArray tekst = "[PROGRAM]\r\nNAZWA=" + nazwa.toUtf8() +
-                       "\r\n[LOKALIZACJA]\r\nSERWER=" + serwer.toUtf8() +
-                       "\r\nKATALOGBAZY=" + katalogBazy.toUtf8() + "\r\nBAZA=" + baza.toUtf8() + "\r\n";
+    // In the system's INI encoding, as the served program writes it (code page 1250 on Windows).
+    const QByteArray tekst = TekstIni(QStringLiteral("[PROGRAM]\r\nNAZWA=") + nazwa +
+                                      QStringLiteral("\r\n[LOKALIZACJA]\r\nSERWER=") + serwer +
+                                      QStringLiteral("\r\nKATALOGBAZY=") + katalogBazy +
+                                      QStringLiteral("\r\nBAZA=") + baza + QStringLiteral("\r\n"));
     ZapiszPlik(sciezka, tekst);
     return sciezka;
 }
@@ -65,17 +66,7 @@ QString UtworzKonfigProgramu(const QString& katalog, const QString& nazwa, const
 KatalogDlaSerwera::KatalogDlaSerwera()
 {
     // The server runs as the firebird user: it must be able to enter the folder and write in it.
-    using P = QFileDevice;
-    QFile::setPermissions(m_katalog.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
-                                                P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther);
-    // Under Wine the mode is the Unix one of the folder Wine made, which Qt cannot set from Windows.
-    if (NaWindows()) {
-        QProcess chmod;
-        chmod.start(ProgramLinuksa(QStringLiteral("chmod")),
-                    {QStringLiteral("0777"), SciezkaLinuksa(m_katalog.path())});
-        chmod.closeWriteChannel(); // the bridge passes on its input up to its end
-        chmod.waitForFinished(60000);
-    }
+    UstawPrawaLinuksa(m_katalog.path(), 0777);
 }
 
 } // namespace zapasnik::testy

@@ -16,6 +16,11 @@ QString ProgramLinuksa(const QString& nazwa);
 // The path that a Linux program and the server see for the test's path `sciezka`.
 QString SciezkaLinuksa(const QString& sciezka);
 
+// Gives the file or folder `sciezka` the POSIX mode `prawa` that the Linux programs and the server go
+// by. The Windows build has no such modes of its own: under Wine the Linux chmod sets it through the
+// bridge. False when it cannot.
+bool UstawPrawaLinuksa(const QString& sciezka, int prawa);
+
 // Puts the system's gbak into a tool folder's gbak folder as the tool runs it: a link on Linux; under
 // Wine the bridge to the Linux gbak as gbak.exe (cmake/wine/MostDoLinuksa.cpp), which gives it Unix
 // paths, waits for it and hands back its exit code. False when it cannot.

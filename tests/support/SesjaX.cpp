@@ -234,8 +234,9 @@ QRect SesjaX::polozenie(const QString& okno) const
         const QRegularExpression wzorzec(QRegularExpression::escape(nazwa) + QStringLiteral(":\\s*(-?\\d+)"));
         return wzorzec.match(opis).captured(1).toInt();
     };
-    return {wartosc(QStringLiteral("Absolute upper-left X")), wartosc(QStringLiteral("Absolute upper-left Y")),
-            wartosc(QStringLiteral("Width")), wartosc(QStringLiteral("Height"))};
+    return {wartosc(QStringLiteral("Absolute upper-left X")),
+            wartosc(QStringLiteral("Absolute upper-left Y")), wartosc(QStringLiteral("Width")),
+            wartosc(QStringLiteral("Height"))};
 }
 
 void SesjaX::kliknijWOknie(const QString& okno, int dx, int dy, int przycisk) const
@@ -373,6 +374,19 @@ int NarzedzieWSesji::kodWyjscia() const
 qint64 NarzedzieWSesji::pid() const
 {
     return m_proces.processId();
+}
+
+QString OtworzOknoOProgramie(const SesjaX& sesja, const QString& glowne)
+{
+    QString okno;
+    for (int proba = 0; proba < 3 && okno.isEmpty(); ++proba) {
+        if (proba > 0)
+            sesja.klawisze(glowne, {QStringLiteral("Escape"), QStringLiteral("Escape")});
+        sesja.klawisze(glowne, {QStringLiteral("alt+p")});
+        sesja.klawisze(glowne, {QStringLiteral("Down"), QStringLiteral("Return")});
+        okno = sesja.czekajNaOkno(QStringLiteral("O programie"));
+    }
+    return okno;
 }
 
 } // namespace zapasnik::testy

@@ -77,8 +77,8 @@ private:
 // and plugins, gbak\gbak.exe) started with `wine` in the prefix `prefiks`.
 struct NarzedzieWindows
 {
-    QString katalog;  // the Windows build's tool folder
-    QString prefiks;  // WINEPREFIX
+    QString katalog; // the Windows build's tool folder
+    QString prefiks; // WINEPREFIX
 };
 
 // The built tool in a tool folder of its own (a copy of the executable, gbak/, konfig.ini when
@@ -111,7 +111,7 @@ private:
 
     const SesjaX& m_sesja;
     NarzedzieWindows m_windows; // empty: the Linux build
-    QTemporaryDir m_dom; // HOME of the tool
+    QTemporaryDir m_dom;        // HOME of the tool
     QTemporaryDir m_katalogNarzedzia;
     QString m_katalogSciezka;
     QProcess m_proces;
@@ -132,5 +132,11 @@ protected:
 
     static inline SesjaX* s_sesja = nullptr;
 };
+
+// Opens the tool's About window ("Pomoc", "O programie") from the keyboard in the main window `glowne`
+// and returns it, empty when it did not come. Just after a start the window manager may not yet have
+// given the window the focus when the keys come, and the menu then never opens: as a person would, it
+// closes what opened and tries again.
+QString OtworzOknoOProgramie(const SesjaX& sesja, const QString& glowne);
 
 } // namespace zapasnik::testy

@@ -4,6 +4,7 @@
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -15,7 +16,8 @@ void UtworzZastepczyGbak(const QString& katalogNarzedzia, const QByteArray& tres
     // script so named beside it under Wine, with Unix paths.
     const QString sciezka = katalogNarzedzia + QStringLiteral("/gbak/gbak");
     if (NazwaPlikuWykonywalnego(QStringLiteral("gbak")) != QStringLiteral("gbak") &&
-        !PolozGbak(katalogNarzedzia + QStringLiteral("/gbak")))
+        (!QDir().mkpath(katalogNarzedzia + QStringLiteral("/gbak")) ||
+         !PolozGbak(katalogNarzedzia + QStringLiteral("/gbak"))))
         throw std::runtime_error("cannot put the bridge into " + katalogNarzedzia.toStdString());
     QFile::remove(sciezka);
     ZapiszPlik(sciezka, "#!/bin/sh\nfor CEL; do :; done\n" + tresc + "\n");

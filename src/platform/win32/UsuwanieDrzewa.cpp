@@ -28,9 +28,9 @@ std::wstring DlugaSciezka(const std::string& sciezka)
         }
         pelna.resize(ile);
     }
-    // A folder named with a separator at its end (C:\Dane\, as a served program's folder is kept) is the
-    // folder itself: the \\?\ form takes every separator as it stands, so the one at the end goes (a
-    // drive's root keeps its own).
+    // A folder named with a separator at its end ("C:\dane\") is the folder itself; the "\\?\" form
+    // is taken as it stands, so the separator goes (a name added after it would follow an empty one),
+    // except after a drive's root.
     while (pelna.size() > 3 && pelna.back() == L'\\' && pelna[pelna.size() - 2] != L':')
         pelna.pop_back();
     if (pelna.rfind(L"\\\\", 0) == 0)
@@ -87,10 +87,8 @@ std::int64_t MilisekundyOd1970(const FILETIME& czas)
 template <typename Funkcja> bool Przegladaj(const std::wstring& katalog, Funkcja wpis)
 {
     WIN32_FIND_DATAW dane;
-    // A drive's root ends in its separator already.
-    const std::wstring wzorzec = katalog + (katalog.back() == L'\\' ? L"*" : L"\\*");
-    const HANDLE szukanie =
-        FindFirstFileExW(wzorzec.c_str(), FindExInfoBasic, &dane, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE szukanie = FindFirstFileExW((katalog + L"\\*").c_str(), FindExInfoBasic, &dane,
+                                             FindExSearchNameMatch, nullptr, 0);
     if (szukanie == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND; // a drive's empty root has no "." either
     do {

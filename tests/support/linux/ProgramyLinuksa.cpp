@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace zapasnik::testy {
 
 QString ProgramLinuksa(const QString& nazwa)
@@ -12,6 +14,11 @@ QString ProgramLinuksa(const QString& nazwa)
 QString SciezkaLinuksa(const QString& sciezka)
 {
     return sciezka;
+}
+
+bool UstawPrawaLinuksa(const QString& sciezka, int prawa)
+{
+    return ::chmod(QFile::encodeName(sciezka).constData(), mode_t(prawa)) == 0;
 }
 
 bool PolozGbak(const QString& katalogGbak)

@@ -56,30 +56,24 @@ QString SciezkaLinuksa(const QString& sciezka)
     char* unixowa = nazwaUnix(nazwa.c_str());
     if (!unixowa)
         return sciezka;
-    const QString wynik = QString::fromUtf8(unixowa);
+    QString wynik = QString::fromUtf8(unixowa);
     HeapFree(GetProcessHeap(), 0, unixowa);
-    // A drive other than the Unix root comes as the prefix's link for it (".../dosdevices/c:/..."); the
-    // server takes a colon in a path for a server's name, so the link is followed (once per drive), as
-    // the bridge does for the programs it runs.
-    static const QRegularExpression linkDysku(QStringLiteral("^.*/dosdevices/[a-zA-Z]:(?=/|$)"));
-    const QRegularExpressionMatch m = linkDysku.match(wynik);
-    if (!m.hasMatch())
-        return wynik;
-    static QMutex straz;
-    static QMap<QString, QString> dyski;
-    const QMutexLocker blokada(&straz);
-    auto dysk = dyski.constFind(m.captured());
-    if (dysk == dyski.constEnd()) {
-        QProcess realpath;
-        realpath.start(ProgramLinuksa(QStringLiteral("realpath")), {m.captured()});
-        realpath.closeWriteChannel(); // the bridge passes on its input up to its end
-        realpath.waitForFinished(60000);
-        const QString cel = QString::fromUtf8(realpath.readAllStandardOutput()).trimmed();
-        if (realpath.exitStatus() != QProcess::NormalExit || realpath.exitCode() != 0 || cel.isEmpty())
-            return wynik;
-        dysk = dyski.insert(m.captured(), cel);
-    }
-    return *dysk + wynik.mid(m.capturedLength());
+    // Drive C: comes through the prefix's link dosdevices/c: (to drive_c); the Firebird server takes
+    // what stands before a colon in a path for a host name, so the path goes through drive_c itself,
+    // as the bridge gives it (cmake/wine/MostDoLinuksa.cpp).
+    static const QRegularExpression laczeDysku(QStringLiteral("/dosdevices/c:(?=/|$)"));
+    wynik.replace(laczeDysku, QStringLiteral("/drive_c"));
+    return wynik;
+}
+
+bool UstawPrawaLinuksa(const QString& sciezka, int prawa)
+{
+    QProcess chmod;
+    chmod.start(ProgramLinuksa(QStringLiteral("chmod")),
+                {QString::number(prawa, 8), SciezkaLinuksa(sciezka)});
+    chmod.closeWriteChannel(); // the bridge hands on the input up to its end
+    return chmod.waitForFinished(60000) && chmod.exitStatus() == QProcess::NormalExit &&
+           chmod.exitCode() == 0;
 }
 
 bool PolozGbak(const QString& katalogGbak)

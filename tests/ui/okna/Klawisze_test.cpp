@@ -43,9 +43,7 @@ protected:
 TEST_P(KlawiszeWSesji, ZamykajaOknoOProgramie)
 {
     // "Pomoc", "O programie", from the keyboard.
-    s_sesja->klawisze(okno, {QStringLiteral("alt+p")});
-    s_sesja->klawisze(okno, {QStringLiteral("Down"), QStringLiteral("Return")});
-    const QString oProgramie = s_sesja->czekajNaOkno(O_PROGRAMIE);
+    const QString oProgramie = OtworzOknoOProgramie(*s_sesja, okno);
     ASSERT_FALSE(oProgramie.isEmpty());
     s_sesja->klawisze(oProgramie, {klawisz()});
     EXPECT_TRUE(s_sesja->czekajNaZnikniecie(O_PROGRAMIE, 5000)) << "the About window is still open";

@@ -45,9 +45,7 @@ TEST_P(MinimalizacjaAplikacji, ObaOknaWracajaIOknoDialogoweDziala)
     const QString glowne = sesja.czekajNaOkno(GLOWNE);
     ASSERT_FALSE(glowne.isEmpty());
 
-    sesja.klawisze(glowne, {QStringLiteral("alt+p")});
-    sesja.klawisze(glowne, {QStringLiteral("Down"), QStringLiteral("Return")});
-    const QString oProgramie = sesja.czekajNaOkno(O_PROGRAMIE);
+    const QString oProgramie = OtworzOknoOProgramie(sesja, glowne);
     ASSERT_FALSE(oProgramie.isEmpty());
 
     // The About window's minimise button (the window manager iconifies it): the whole application goes.
@@ -80,9 +78,7 @@ TEST_P(MinimalizacjaAplikacji, ObaOknaWracajaIOknoDialogoweDziala)
     // The dialog answers: Enter closes it, and the main window answers again (About opens anew).
     sesja.klawisze(oProgramie, {QStringLiteral("Return")});
     ASSERT_TRUE(sesja.czekajNaZnikniecie(O_PROGRAMIE, 5000)) << "the About window does not answer";
-    sesja.klawisze(glowne, {QStringLiteral("alt+p")});
-    sesja.klawisze(glowne, {QStringLiteral("Down"), QStringLiteral("Return")});
-    EXPECT_FALSE(sesja.czekajNaOkno(O_PROGRAMIE).isEmpty()) << "the main window does not answer";
+    EXPECT_FALSE(OtworzOknoOProgramie(sesja, glowne).isEmpty()) << "the main window does not answer";
 }
 
 // openbox has no notification area: the tray cases run under icewm.
