@@ -3,10 +3,15 @@
 # at the end): makes zapasnik-<version>-setup.exe with `cpack -G NSIS` in the Windows build folder,
 # installs it silently (/S) into Program Files\Zapasnik, checks the installed files against the tool's
 # folder of the build, the Start-menu shortcut and the uninstall entry, runs the installed tool's --help
-# and a real `zapasnik.exe --archiwizuj` of a served program whose database is on the local Firebird
-# server (through gbak\gbak.exe, the host's gbak, which Wine starts), then uninstalls silently and
-# checks that every installed file, the shortcut and the registry entries are gone while the user's
-# konfig.ini and the copies stay. Any failed step ends the script with a message and exit code 1.
+# (zapasnik.exe and the console launcher zapasnik.com) and a real `zapasnik.exe --archiwizuj` of a
+# served program whose database is on the local Firebird server (through gbak\gbak.exe, the bridge to
+# the host's gbak), restores its backup with the host's gbak, then uninstalls silently and checks that
+# every installed file, the shortcut and the registry entries are gone while the user's konfig.ini and
+# the copies stay. Any failed step ends the script with a message and exit code 1.
+#
+# There is no Firebird client library for Windows (fbclient.dll) here: the connection check before the
+# job says that it cannot be loaded, and the job goes on and ends by its own steps. That is what the
+# job step expects: the missing library named, the copy folder whole, its backup restoring.
 #
 #   bash scripts/test-instalator.sh [WINDOWS_BUILD_FOLDER]   (default: <ZAPASNIK_BUILD_DIR or build>-win,
 #                                                             built already, e.g. by scripts/test-windows.sh)
@@ -30,7 +35,7 @@ show() {
   return 0
 }
 
-for program in wine wineserver wineboot cpack makensis isql-fb; do
+for program in wine wineserver wineboot cpack makensis isql-fb gbak iconv; do
   command -v "$program" >/dev/null || fail "$program missing (scripts/setup.sh, scripts/windows-deps.sh)"
 done
 [ -f "$BUILD_DIR/CMakeCache.txt" ] && [ -f "$BUILD_DIR/Zapasnik/zapasnik.exe" ] ||
@@ -108,8 +113,8 @@ done <"$WORK/staged.txt"
 while IFS= read -r file; do
   [ -f "$PROGRAM_DIR/$file" ] || fail "the tool's folder has $file, the installation has not"
 done <"$WORK/tool.txt"
-for file in zapasnik.exe zapasnik.com Qt6Core.dll platforms/qwindows.dll translations/qtbase_pl.qm gbak/gbak.exe pomoc/index.html \
-  Uninstall.exe; do
+for file in zapasnik.exe zapasnik.com Qt6Core.dll platforms/qwindows.dll translations/qtbase_pl.qm gbak/gbak.exe \
+  pomoc/index.html Uninstall.exe; do
   [ -f "$PROGRAM_DIR/$file" ] || fail "not installed: $file"
 done
 (cd "$PROGRAM_DIR" && find . -type f | sort) >"$WORK/installed.txt"
@@ -142,6 +147,21 @@ grep -qiF "$PROGRAM_DIR_WIN\\konfig.ini" "$WORK/help-lf.txt" ||
   { show "$WORK/help-lf.txt"; fail "--help does not name $PROGRAM_DIR_WIN\\konfig.ini"; }
 say "installed zapasnik.exe --help: exit code 0, $(wc -l <"$WORK/help-lf.txt") lines ($((SECONDS - t0)) s)"
 
+# The console launcher: the same help, on the console it was started from.
+t0=$SECONDS
+set +e
+wine "$PROGRAM_DIR_WIN\\zapasnik.com" --help </dev/null >"$WORK/help-com.txt" 2>"$WORK/help-com-err.txt"
+code=$?
+set -e
+[ "$code" -eq 0 ] || { show "$WORK/help-com.txt"; show "$WORK/help-com-err.txt"; fail "zapasnik.com --help ended with exit code $code"; }
+iconv -f UTF-8 -t UTF-8 "$WORK/help-com.txt" >"$WORK/help-com-utf8.txt" 2>/dev/null ||
+  iconv -f CP852 -t UTF-8 "$WORK/help-com.txt" >"$WORK/help-com-utf8.txt"
+tr -d '\r' <"$WORK/help-com-utf8.txt" >"$WORK/help-com-lf.txt"
+grep -q -- '--archiwizuj' "$WORK/help-com-lf.txt" || { show "$WORK/help-com.txt"; fail "zapasnik.com --help does not describe --archiwizuj"; }
+grep -qiF "$PROGRAM_DIR_WIN\\konfig.ini" "$WORK/help-com-lf.txt" ||
+  { show "$WORK/help-com-lf.txt"; fail "zapasnik.com --help does not name $PROGRAM_DIR_WIN\\konfig.ini"; }
+say "installed zapasnik.com --help: exit code 0, $(wc -l <"$WORK/help-com-lf.txt") lines ($((SECONDS - t0)) s)"
+
 # --- a real job with the installed tool -----------------------------------------------------------
 t0=$SECONDS
 OFFICE="$WORK/biuro"
@@ -150,8 +170,10 @@ ARCHIVE="$OFFICE/archiwum"
 mkdir -p "$SERVED/raporty" "$SERVED/bazy" "$ARCHIVE"
 chmod 0755 "$OFFICE" "$SERVED"
 chmod 0777 "$SERVED/bazy" # the server runs as the firebird user
+# The database's folder as a Windows program names it; gbak.exe hands the server its Unix path.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
 printf '[PROGRAM]\r\nNAZWA=Lipa\r\n[LOKALIZACJA]\r\nSERWER=localhost\r\nKATALOGBAZY=%s\r\nBAZA=lipa.fdb\r\n' \
-  "$SERVED/bazy" >"$SERVED/konfig.ini"
+  "$(win_path "$SERVED/bazy")" >"$SERVED/konfig.ini"
 printf 'Raport roczny, zażółć gęślą jaźń\r\n' >"$SERVED/raporty/roczny.txt"
 printf 'program Lipa\n' >"$SERVED/program.exe"
 printf "CREATE DATABASE 'localhost:%s' USER 'SYSDBA' PASSWORD '%s' DEFAULT CHARACTER SET UTF8;\n%s\nCOMMIT;\n" \
@@ -162,7 +184,6 @@ printf "CREATE DATABASE 'localhost:%s' USER 'SYSDBA' PASSWORD '%s' DEFAULT CHARA
 [ -f "$SERVED/bazy/lipa.fdb" ] || { show "$WORK/isql.log"; fail "the Firebird server made no database"; }
 
 # The tool's settings, in code page 1250 with CR LF as the tool keeps them, listing the served program.
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
 {
   printf '[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=T\r\n'
   printf '[Lokalizacja]\r\nSYSDBA=\r\nArchiwum=%s\r\nCzy_Usuwac=N\r\nIle_Dni_Usuwac=30\r\n' "$(win_path "$ARCHIVE")"
@@ -176,21 +197,39 @@ code=$?
 set -e
 # There is no Firebird client for Windows (fbclient.dll) here: the check before the job says on
 # standard error that the client library cannot be loaded, the job goes on, makes the copy with gbak
-# and ends by its own steps.
-[ "$code" -eq 0 ] || { show "$WORK/job.txt"; show "$WORK/job-err.txt"; fail "zapasnik.exe --archiwizuj ended with exit code $code"; }
-cat "$WORK/job.txt" "$WORK/job-err.txt" | grep -q "biblioteki klienta Firebird" ||
+# and ends by its own steps, which all succeed here: exit code 0.
+job_evidence() { show "$WORK/job.txt"; show "$WORK/job-err.txt"; find "$ARCHIVE" >&2; }
+[ "$code" -eq 0 ] || { job_evidence; fail "zapasnik.exe --archiwizuj ended with exit code $code"; }
+cat "$WORK/job.txt" "$WORK/job-err.txt" | tr -d '\r' >"$WORK/job-console.txt"
+grep -q 'Nie można załadować biblioteki klienta Firebird' "$WORK/job-console.txt" ||
   { show "$WORK/job-err.txt"; fail "the job does not say that the Firebird client library is missing"; }
 gdk=$(find "$ARCHIVE" -mindepth 3 -maxdepth 3 -type f -iname '*.GDK' | head -1)
-[ -n "$gdk" ] && [ -s "$gdk" ] || { show "$WORK/job.txt"; find "$ARCHIVE" >&2; fail "the job made no copy folder with a .GDK"; }
+[ -n "$gdk" ] && [ -s "$gdk" ] || { job_evidence; fail "the job made no copy folder with a .GDK"; }
 COPY_DIR=$(dirname "$gdk")
-[ -s "$COPY_DIR/log_archiwum.txt" ] || fail "the copy folder $COPY_DIR has no log_archiwum.txt"
-iconv -f CP1250 -t UTF-8 "$COPY_DIR/log_archiwum.txt" >"$WORK/log.txt" || fail "log_archiwum.txt is not in code page 1250"
-# The copy restores with the real gbak into a new database on the local server.
+for file in log_archiwum.txt raporty.zip pliki_programu.zip; do
+  [ -s "$COPY_DIR/$file" ] || { job_evidence; fail "the copy folder $COPY_DIR has no $file"; }
+done
+# The log in code page 1250, as the tool writes it on Windows, and whole.
+iconv -f CP1250 -t UTF-8 "$COPY_DIR/log_archiwum.txt" | tr -d '\r' >"$WORK/log.txt" ||
+  { show "$COPY_DIR/log_archiwum.txt"; fail "log_archiwum.txt is not in code page 1250"; }
+grep -q '^Przetwarzam bazę danych: localhost:' "$WORK/log.txt" || { show "$WORK/log.txt"; fail "the job's log names no database"; }
+grep -q 'Zakończono zadanie archiwizacji danych' "$WORK/log.txt" || { show "$WORK/log.txt"; fail "the job's log has no end"; }
+# No other failure: the job's record has its three steps done and the result OK.
+record=$(tail -n 1 "$ARCHIVE/historia.csv" | tr -d '\r')
+case "$record" in
+  *";LI;Lipa;wykonano;wykonano;wykonano;"*";OK") ;;
+  *) show "$ARCHIVE/historia.csv"; fail "the job's record is not that of a job whose steps all succeeded: $record" ;;
+esac
+# The copy restores with the host's gbak into a new database on the local server, with its data.
 RESTORED_DIR="$WORK/odtworzona"
 mkdir -p "$RESTORED_DIR" && chmod 777 "$RESTORED_DIR"
 ISC_USER=SYSDBA ISC_PASSWORD="$PASSWORD" gbak -c "$gdk" "localhost:$RESTORED_DIR/lipa.fdb" >"$WORK/restore.txt" 2>&1 ||
   { show "$WORK/restore.txt"; fail "the copy's backup does not restore"; }
-say "installed zapasnik.exe --archiwizuj: exit code 0, the missing client library said, copy folder $(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes), restored ($((SECONDS - t0)) s)"
+echo "SELECT NAZWISKO FROM PRACOWNICY WHERE ID = 1;" |
+  isql-fb -q -ch UTF8 -user SYSDBA -password "$PASSWORD" "localhost:$RESTORED_DIR/lipa.fdb" >"$WORK/select.txt" 2>&1 ||
+  { show "$WORK/select.txt"; fail "the restored database cannot be read"; }
+grep -q 'Zięba Łucja' "$WORK/select.txt" || { show "$WORK/select.txt"; fail "the restored database lacks its data"; }
+say "installed zapasnik.exe --archiwizuj: exit code 0, the missing client library said, copy folder $(basename "$COPY_DIR") with $(basename "$gdk") ($(stat -c %s "$gdk") bytes), restored with its data ($((SECONDS - t0)) s)"
 
 # The user's own files, which the uninstall must leave as they are.
 (cd "$ARCHIVE" && find . -type f -exec md5sum {} + | sort) >"$WORK/copies.md5"
@@ -213,6 +252,9 @@ say "silent uninstall in $((SECONDS - t0)) s"
 while IFS= read -r file; do
   [ ! -e "$PROGRAM_DIR/$file" ] || fail "the uninstall left the installed $file"
 done <"$WORK/installed.txt"
+for file in zapasnik.exe zapasnik.com translations/qtbase_pl.qm; do
+  [ ! -e "$PROGRAM_DIR/$file" ] || fail "the uninstall left $file"
+done
 left=$( (cd "$PROGRAM_DIR" 2>/dev/null && find . -mindepth 1 ! -name konfig.ini) || true)
 [ -z "$left" ] || fail "the uninstall left in $PROGRAM_DIR_WIN: $left"
 [ -z "$(shortcuts)" ] || fail "the uninstall left Start-menu shortcuts: $(shortcuts)"

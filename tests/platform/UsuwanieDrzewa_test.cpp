@@ -277,6 +277,41 @@ TEST(UsuwanieDrzewa, NazwaNiezgodnaZKodowaniemJestRozpoznana)
     EXPECT_EQ(wpisy[1].nazwa, "dobry.txt");
 }
 
+// A folder named with a separator at its end, as a served program's folder is kept ("C:\Dane\"), in the
+// portable form and the system's own.
+class FolderZSeparatoremNaKoncu : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(FolderZSeparatoremNaKoncu, JestTymSamymFolderem)
+{
+    testy::KatalogTymczasowy katalog;
+    const testy::fs::path k = katalog.sciezka() / "dane";
+    testy::fs::create_directories(k / "folder");
+    testy::ZapiszBajty(k / "plik.txt", "p");
+    const std::string zSeparatorem = testy::Utf8(k) + GetParam();
+
+    std::vector<WpisKatalogu> wpisy;
+    platforma::Tozsamosc tozsamosc, sam;
+    ASSERT_TRUE(platforma::CzytajKatalog(zSeparatorem, wpisy, tozsamosc));
+    SprawdzWpisy(wpisy, {{"folder", RodzajWpisu::Katalog, false, false},
+                         {"plik.txt", RodzajWpisu::Plik, false, false}});
+    ASSERT_TRUE(platforma::CzytajTozsamosc(testy::Utf8(k), sam));
+    EXPECT_EQ(tozsamosc, sam);
+    ASSERT_TRUE(platforma::CzytajTozsamosc(zSeparatorem, tozsamosc));
+    EXPECT_EQ(tozsamosc, sam);
+
+    EXPECT_TRUE(platforma::UsunDrzewo(zSeparatorem));
+    EXPECT_FALSE(testy::fs::exists(k));
+}
+
+#ifdef _WIN32
+const char* const SEPARATORY_NA_KONCU[] = {"/", "\\"};
+#else
+const char* const SEPARATORY_NA_KONCU[] = {"/"};
+#endif
+INSTANTIATE_TEST_SUITE_P(UsuwanieDrzewa, FolderZSeparatoremNaKoncu, ::testing::ValuesIn(SEPARATORY_NA_KONCU));
+
 TEST(UsuwanieDrzewa, CzytajKatalogBrakujacegoZwracaFalsz)
 {
     testy::KatalogTymczasowy katalog;

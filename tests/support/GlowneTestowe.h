@@ -6,12 +6,14 @@
 #include "app/Aplikacja.h"
 #include "connection/KlientFbclient.h"
 #include "core/Komunikaty.h"
+#include "core/Sciezki.h"
 #include "doubles/GlowneDialogiTestowe.h"
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/AplikacjaTestowa.h"
 #include "support/Pliki.h"
+#include "support/WpisAutostartu.h"
 #include "ui/Glowne.h"
 
 #include <QAction>
@@ -130,24 +132,24 @@ inline void NaWatkuOkna(QObject& okno, const std::function<void()>& f)
     QMetaObject::invokeMethod(&okno, f, Qt::BlockingQueuedConnection);
 }
 
-// A tool folder (konfig.ini, gbak/) and a configuration home (the start-with-the-system entry) of
-// the test's own, with the seams of the window answered by the test.
+// A tool folder (konfig.ini, gbak/) and a start-with-the-system entry of the test's own, with the seams
+// of the window answered by the test.
 class SrodowiskoGlownego
 {
 public:
-    SrodowiskoGlownego()
-    {
-        AplikacjaTestowa();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfiguracja.path()));
-    }
+    SrodowiskoGlownego() { AplikacjaTestowa(); }
 
     QString katalogNarzedzia() const { return narzedzia.path(); }
-    QString plikUstawien() const { return narzedzia.filePath(QStringLiteral("konfig.ini")); }
-    QString wpisAutostartu() const
+    // The settings file and the executable in the system's own form, as the tool gets them.
+    QString plikUstawien() const
     {
-        return konfiguracja.filePath(QStringLiteral("autostart/Zapasnik.desktop"));
+        return QDir::toNativeSeparators(narzedzia.filePath(QStringLiteral("konfig.ini")));
     }
-    QString sciezkaProgramu() const { return narzedzia.filePath(QStringLiteral("zapasnik")); }
+    QString sciezkaProgramu() const
+    {
+        return QDir::toNativeSeparators(
+            narzedzia.filePath(NazwaPlikuWykonywalnego(QStringLiteral("zapasnik"))));
+    }
 
     void zapiszUstawienia(const QByteArray& tekst) const { ZapiszPlik(plikUstawien(), tekst); }
     QByteArray czytajUstawienia() const
@@ -159,6 +161,7 @@ public:
     {
         TFGlowne::Zaleznosci z;
         z.katalogNarzedzia = katalogNarzedzia();
+        z.katalogUstawien = QDir::toNativeSeparators(katalogNarzedzia());
         z.sciezkaProgramu = sciezkaProgramu();
         z.komunikaty = &komunikaty;
         z.dialogi = &dialogi;
@@ -184,7 +187,9 @@ public:
     }
 
     QTemporaryDir narzedzia;
-    QTemporaryDir konfiguracja;
+    // The start-with-the-system entry, of the test's own (a configuration home on Linux) or put back as
+    // it was (the user's Run value on Windows).
+    MiejsceAutostartu autostart{QStringLiteral("Zapasnik")};
     KomunikatyTestowe komunikaty;
     GlowneDialogiTestowe dialogi;
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 0))};

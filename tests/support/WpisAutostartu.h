@@ -19,6 +19,12 @@ public:
     // True while the entry is there.
     bool wpisIstnieje() const;
 
+    // The entry's text (the desktop entry's file, the Run value's data); empty when there is none.
+    QString wpis() const;
+
+    // Makes an entry that starts `program`, as an earlier run of the tool would have left it.
+    void utworzWpis(const QString& program) const;
+
 private:
     struct Stan;
     std::unique_ptr<Stan> m_stan;

@@ -3,6 +3,7 @@
 #include "support/GlowneTestowe.h"
 
 #include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -14,6 +15,18 @@ using namespace zapasnik;
 using namespace zapasnik::testy;
 
 namespace {
+
+// True when the system's Firebird client library cannot be loaded.
+bool BrakBibliotekiKlienta()
+{
+    KlientFbclient klient;
+    try {
+        klient.polacz(QStringLiteral("localhost:/nie/ma.fdb"), QStringLiteral("SYSDBA"), HASLO_SERWERA);
+    } catch (const BladZapasnika&) {
+        return true;
+    }
+    return false;
+}
 
 // A served program whose database lives on the local server, and a tool folder with gbak.
 class PrawdziwaArchiwizacja : public ::testing::Test
@@ -33,18 +46,34 @@ protected:
                                  QStringLiteral("localhost"), serwer.sciezka(), QStringLiteral("lipa.fdb"));
         ZapiszPlik(programy.filePath(QStringLiteral("Lipa Biuro/raporty/marzec.txt")), "raport");
         ZapiszPlik(programy.filePath(QStringLiteral("Lipa Biuro/lipa.exe")), "program");
-        ASSERT_TRUE(QDir().mkpath(srodowisko.narzedzia.filePath(QStringLiteral("gbak"))));
-        ASSERT_TRUE(QFile::link(QStringLiteral(FIREBIRD_GBAK),
-                                srodowisko.narzedzia.filePath(QStringLiteral("gbak/gbak"))));
+        ASSERT_TRUE(UtworzKatalogNarzedzia(srodowisko.katalogNarzedzia()));
     }
 
-    // Settings with the program listed and the test's archive folder.
+    // Settings with the program listed and the test's archive folder (in the system's own form, as the
+    // user gives it).
     void zapiszUstawienia(const QByteArray& dodatkowe)
     {
         srodowisko.zapiszUstawienia("[Opcje]\nBaza=T\nRaporty=T\nPliki=T\n[Lokalizacja]\nArchiwum=" +
-                                    QFile::encodeName(archiwum.path()) +
+                                    QFile::encodeName(QDir::toNativeSeparators(archiwum.path())) +
                                     "\nCzy_Usuwac=T\nIle_Dni_Usuwac=7\n" + dodatkowe +
                                     "[LISTA]\nPROGRAM0=" + QFile::encodeName(konfig) + "\n");
+    }
+
+    // The message boxes the job showed. Without the Firebird client library (the Windows build here,
+    // which has no fbclient.dll) the check before the job fails: that is said once, then for the program,
+    // and the job goes on with gbak; with the library nothing is shown.
+    void sprawdzKomunikaty() const
+    {
+        const QStringList teksty = srodowisko.komunikaty.teksty();
+        if (!bezKlienta) {
+            EXPECT_TRUE(teksty.isEmpty()) << teksty.join('|').toStdString();
+            return;
+        }
+        ASSERT_EQ(teksty.size(), 2) << teksty.join('|').toStdString();
+        EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie można załadować biblioteki klienta Firebird (")))
+            << teksty[0].toStdString();
+        EXPECT_EQ(teksty[1], QStringLiteral("Archiwizacja bazy programu Lipa nie została wykonana.\r\n"
+                                            "Sprawdź konfigurację programu Zapasnik."));
     }
 
     QStringList logi() const
@@ -58,6 +87,7 @@ protected:
     }
 
     SrodowiskoGlownego srodowisko;
+    const bool bezKlienta = BrakBibliotekiKlienta();
     KatalogDlaSerwera serwer;
     QTemporaryDir programy;
     QTemporaryDir archiwum;
@@ -85,11 +115,10 @@ TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
     WykonajZadanie(okno, "aArchiwizuj");
     puls.stop();
 
-    EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty())
-        << srodowisko.komunikaty.teksty().join('|').toStdString();
+    sprawdzKomunikaty();
     EXPECT_GT(zdarzeniaWTrakcie, 0);
     const QString kopia = archiwum.filePath(QStringLiteral("2024.03.05_07.00.00/LI"));
-    EXPECT_EQ(Wnetrze(okno).stanZadan().KatalogKopii, kopia);
+    EXPECT_EQ(Wnetrze(okno).stanZadan().KatalogKopii, QDir::toNativeSeparators(kopia));
     EXPECT_GT(QFileInfo(kopia + QStringLiteral("/lipa.GDK")).size(), 0);
     EXPECT_TRUE(QFile::exists(kopia + QStringLiteral("/raporty.zip")));
     EXPECT_TRUE(QFile::exists(kopia + QStringLiteral("/pliki_programu.zip")));
@@ -141,8 +170,7 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     Wnetrze(okno).Timer1().stop();
 
     ASSERT_FALSE(logi().isEmpty()) << "no job started by the timer";
-    EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty())
-        << srodowisko.komunikaty.teksty().join('|').toStdString();
+    sprawdzKomunikaty();
     EXPECT_TRUE(Kontrolka<QPlainTextEdit>(okno, "MLog")
                     ->toPlainText()
                     .endsWith(QStringLiteral("******* Zakończono zadanie archiwizacji danych *******")));

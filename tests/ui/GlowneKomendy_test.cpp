@@ -178,7 +178,8 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
     ZapiszPlik(srodowisko.narzedzia.filePath("Lipa/raporty/r1.txt"), "raport");
     srodowisko.dialogi.odpowiedzi.push_back(lipa);
     Akcja(*okno, "aDodajDoListy")->trigger();
-    Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(archiwum.path());
+    // The archive folder as the user gives it, in the system's own form.
+    Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(QDir::toNativeSeparators(archiwum.path()));
     Kontrolka<QLineEdit>(*okno, "eAktualneHasloAdmina")->setText("tajne");
     Kontrolka<QCheckBox>(*okno, "ChPliki")->setChecked(false);
 
@@ -210,13 +211,16 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
     EXPECT_EQ(srodowisko.klient.proby[0].haslo, QStringLiteral("tajne"));
 
     ASSERT_EQ(uruchamiacz.linie().size(), 1);
-    EXPECT_TRUE(uruchamiacz.linie()[0].startsWith(QDir(srodowisko.katalogNarzedzia()).filePath("gbak/gbak")));
+    // gbak of the tool's folder, named in the system's own form.
+    EXPECT_EQ(uruchamiacz.zlecenia[0].program,
+              QDir::toNativeSeparators(srodowisko.katalogNarzedzia() + QStringLiteral("/gbak/") +
+                                       NazwaPlikuWykonywalnego(QStringLiteral("gbak"))));
     EXPECT_TRUE(uruchamiacz.zlecenia[0].argumenty.contains(QStringLiteral("serwer:/dane/lipa.fdb")));
     EXPECT_TRUE(uruchamiacz.zlecenia[0].srodowisko.contains(
         qMakePair(QStringLiteral("ISC_PASSWORD"), QStringLiteral("tajne"))));
 
     const QString kopia = archiwum.filePath(QStringLiteral("2024.03.05_07.00.00/LI"));
-    EXPECT_EQ(Wnetrze(*okno).stanZadan().KatalogKopii, kopia);
+    EXPECT_EQ(Wnetrze(*okno).stanZadan().KatalogKopii, QDir::toNativeSeparators(kopia));
     EXPECT_TRUE(QFile::exists(kopia + "/log_archiwum.txt"));
     EXPECT_TRUE(QFile::exists(kopia + "/raporty.zip"));
     EXPECT_FALSE(QFile::exists(kopia + "/pliki_programu.zip"));
@@ -302,12 +306,12 @@ TEST_F(KomendyGlownego, ZapiszUstawieniaZapisujeKontrolkiIUzgadniaAutostart)
     PlikUstawien(srodowisko.plikUstawien()).OdczytajINI(wczytane, lista, sciezki, false);
     EXPECT_EQ(wczytane, okno->UstawieniaZKontrolek());
     EXPECT_TRUE(wczytane.So);
-    ASSERT_TRUE(QFile::exists(srodowisko.wpisAutostartu()));
-    EXPECT_TRUE(CzytajPlik(srodowisko.wpisAutostartu()).contains(srodowisko.sciezkaProgramu().toUtf8()));
+    ASSERT_TRUE(srodowisko.autostart.wpisIstnieje());
+    EXPECT_TRUE(srodowisko.autostart.wpis().contains(srodowisko.sciezkaProgramu()));
 
     Kontrolka<QCheckBox>(*okno, "ChAutoStart")->setChecked(false);
     Akcja(*okno, "aZapiszDoPliku")->trigger();
-    EXPECT_FALSE(QFile::exists(srodowisko.wpisAutostartu()));
+    EXPECT_FALSE(srodowisko.autostart.wpisIstnieje());
 }
 
 TEST_F(KomendyGlownego, NiezapisywalnyPlikUstawienIdzieDoOgolnegoRaportuBledow)
@@ -383,7 +387,8 @@ TEST_F(KomendyGlownego, PrzyciskiPrzywracaniaWybierajaPlikiZWlasnymFiltrem)
     EXPECT_EQ(srodowisko.dialogi.zapytania[0].tytulLubFiltr, QStringLiteral("pliki *.GDK (*.GDK)"));
     EXPECT_EQ(srodowisko.dialogi.zapytania[0].katalog, archiwum.path());
     EXPECT_FALSE(srodowisko.dialogi.zapytania[0].musiIstniec);
-    EXPECT_EQ(Kontrolka<QLineEdit>(*okno, "FEKopia")->text(), kopia);
+    // The field shows the chosen file in the system's own form.
+    EXPECT_EQ(Kontrolka<QLineEdit>(*okno, "FEKopia")->text(), QDir::toNativeSeparators(kopia));
     EXPECT_EQ(baza->text(), bazaPrzed);
 
     // With no archive folder the dialog starts where it last stood; Cancel leaves the field.

@@ -68,7 +68,7 @@ TEST_F(ZamykanieGlownego, ZamknijProgramNaNiePracujeDalejINicNieZapisuje)
     EXPECT_FALSE(Wnetrze(*okno).ZAMKNIJ());
     EXPECT_EQ(koniec->count(), 0);
     EXPECT_EQ(srodowisko.czytajUstawienia(), przed);
-    EXPECT_FALSE(QFile::exists(srodowisko.wpisAutostartu()));
+    EXPECT_FALSE(srodowisko.autostart.wpisIstnieje());
 
     // CzyZamykasz stays set: a later close request from outside asks too, and No refuses it.
     srodowisko.komunikaty.odpowiedzi = {false};
@@ -88,8 +88,8 @@ TEST_F(ZamykanieGlownego, ZamknijProgramNaTakZapisujeUzgadniaAutostartIKonczy)
     EXPECT_FALSE(okno->isVisible());
     EXPECT_EQ(koniec->count(), 1);
     EXPECT_TRUE(zapisano());
-    ASSERT_TRUE(QFile::exists(srodowisko.wpisAutostartu()));
-    EXPECT_TRUE(CzytajPlik(srodowisko.wpisAutostartu()).contains(srodowisko.sciezkaProgramu().toUtf8()));
+    ASSERT_TRUE(srodowisko.autostart.wpisIstnieje());
+    EXPECT_TRUE(srodowisko.autostart.wpis().contains(srodowisko.sciezkaProgramu()));
 }
 
 TEST_F(ZamykanieGlownego, ZamknieciePaskiemTytuluPytaJakZamknijProgram)
@@ -109,13 +109,14 @@ TEST_F(ZamykanieGlownego, ZamknieciePaskiemTytuluPytaJakZamknijProgram)
 TEST_F(ZamykanieGlownego, ZamkniecieZZewnatrzZamykaBezPytaniaIZapisuje)
 {
     Kontrolka<QCheckBox>(*okno, "ChAutoStart")->setChecked(false);
-    ZapiszPlik(srodowisko.wpisAutostartu(), "[Desktop Entry]\n");
+    srodowisko.autostart.utworzWpis(srodowisko.sciezkaProgramu());
+    ASSERT_TRUE(srodowisko.autostart.wpisIstnieje());
     EXPECT_TRUE(okno->close());
     EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty());
     EXPECT_FALSE(okno->isVisible());
     EXPECT_EQ(koniec->count(), 1);
     EXPECT_TRUE(zapisano());
-    EXPECT_FALSE(QFile::exists(srodowisko.wpisAutostartu()));
+    EXPECT_FALSE(srodowisko.autostart.wpisIstnieje());
 }
 
 TEST_F(ZamykanieGlownego, NiezapisywalneUstawieniaNieZatrzymujaPotwierdzonegoZamkniecia)
@@ -131,7 +132,7 @@ TEST_F(ZamykanieGlownego, NiezapisywalneUstawieniaNieZatrzymujaPotwierdzonegoZam
               QStringLiteral("Unable to write to %1").arg(srodowisko.plikUstawien()));
     EXPECT_EQ(srodowisko.komunikaty.pokazane[1].ikona, IkonaKomunikatu::Blad);
     // The start-with-the-system entry is still brought in line.
-    EXPECT_TRUE(QFile::exists(srodowisko.wpisAutostartu()));
+    EXPECT_TRUE(srodowisko.autostart.wpisIstnieje());
 }
 
 TEST_F(ZamykanieGlownego, MinimalizacjaChowaDoTrayaAOtworzIPodwojneKliknieciePrzywracaja)

@@ -1,5 +1,6 @@
 #include "support/WpisAutostartu.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -29,10 +30,32 @@ MiejsceAutostartu::~MiejsceAutostartu()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
+namespace {
+
+QString PlikWpisu(const QString& xdg, const QString& nazwa)
+{
+    return xdg + QStringLiteral("/autostart/") + nazwa + QStringLiteral(".desktop");
+}
+
+} // namespace
+
 bool MiejsceAutostartu::wpisIstnieje() const
 {
-    return QFile::exists(m_stan->xdg.path() + QStringLiteral("/autostart/") + m_stan->nazwa +
-                         QStringLiteral(".desktop"));
+    return QFile::exists(PlikWpisu(m_stan->xdg.path(), m_stan->nazwa));
+}
+
+QString MiejsceAutostartu::wpis() const
+{
+    QFile plik(PlikWpisu(m_stan->xdg.path(), m_stan->nazwa));
+    return plik.open(QIODevice::ReadOnly) ? QString::fromUtf8(plik.readAll()) : QString();
+}
+
+void MiejsceAutostartu::utworzWpis(const QString& program) const
+{
+    QDir().mkpath(m_stan->xdg.path() + QStringLiteral("/autostart"));
+    QFile plik(PlikWpisu(m_stan->xdg.path(), m_stan->nazwa));
+    if (plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        plik.write("[Desktop Entry]\nType=Application\nExec=" + program.toUtf8() + "\n");
 }
 
 } // namespace zapasnik::testy

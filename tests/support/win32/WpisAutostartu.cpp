@@ -57,4 +57,22 @@ bool MiejsceAutostartu::wpisIstnieje() const
     return Wartosc(m_stan->nazwa).has_value();
 }
 
+QString MiejsceAutostartu::wpis() const
+{
+    const std::optional<std::wstring> wartosc = Wartosc(m_stan->nazwa);
+    return wartosc ? QString::fromStdWString(*wartosc) : QString();
+}
+
+void MiejsceAutostartu::utworzWpis(const QString& program) const
+{
+    HKEY klucz = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, KLUCZ_RUN, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &klucz, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    const std::wstring dane = program.toStdWString();
+    RegSetValueExW(klucz, m_stan->nazwa.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(dane.c_str()),
+                   DWORD((dane.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(klucz);
+}
+
 } // namespace zapasnik::testy

@@ -6,6 +6,8 @@
 #include "support/Pliki.h"
 #include "support/SesjaX.h"
 
+#include "programs/HistoriaKopii.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace zapasnik;
 using namespace zapasnik::testy;
 
 namespace {
@@ -457,15 +460,19 @@ TEST_F(OknoPodWine, ArchiwizujTerazRobiKopieBazyPrawdziwymGbak)
     QDir().mkpath(folder + QStringLiteral("/bazy"));
     QFile::setPermissions(folder + QStringLiteral("/bazy"), QFileDevice::Permissions(0x7777));
     UtworzBaze(folder + QStringLiteral("/bazy/klon.fdb"), QStringLiteral("CREATE TABLE T (ID INTEGER);"));
-    const QString program = UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
-                                                 folder + QStringLiteral("/bazy"), QStringLiteral("klon.fdb"));
-    const QString archiwum = dane.sciezka() + QStringLiteral("/archiwum");
-    QDir().mkpath(archiwum);
     const auto windows = [](const QString& sciezka) {
         return QStringLiteral("Z:") + QString(sciezka).replace(QLatin1Char('/'), QLatin1Char('\\'));
     };
+    // The served program's folder for its database as a Windows program has it: gbak.exe (the bridge to
+    // the host's gbak) hands the server its Unix path.
+    const QString program =
+        UtworzKonfigProgramu(folder, QStringLiteral("KL"), QStringLiteral("localhost"),
+                             windows(folder + QStringLiteral("/bazy")), QStringLiteral("klon.fdb"));
+    const QString archiwum = dane.sciezka() + QStringLiteral("/archiwum");
+    QDir().mkpath(archiwum);
     uruchom("[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\nAutoStart=N\r\n[Lokalizacja]\r\nArchiwum=" +
-            windows(archiwum).toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n[LISTA]\r\nPROGRAM1=" +
+            windows(archiwum).toUtf8() +
+            "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n[LISTA]\r\nPROGRAM1=" +
             windows(program).toUtf8() + "\r\n");
     if (HasFatalFailure())
         return;
@@ -474,26 +481,47 @@ TEST_F(OknoPodWine, ArchiwizujTerazRobiKopieBazyPrawdziwymGbak)
     s_sesja->klawisze(okno, {QStringLiteral("alt+d")});
     s_sesja->klawisze(okno, {QStringLiteral("Return")});
 
-    // The copy folder: <archive>/<stamp>/KL with the backup under its final name (given once gbak has
-    // finished). Messages the job shows on the way (the connection check) are acknowledged as a person
-    // does.
-    QString kopia;
+    // The job has ended when its record is in the history. Messages it shows on the way are acknowledged
+    // as a person does: here, without the Firebird client library for Windows (fbclient.dll), the check
+    // before the job says that the library cannot be loaded, then that the program's check failed.
+    QStringList komunikaty; // the message boxes' windows
+    QList<WpisHistorii> historia;
     QDeadlineTimer termin(180000);
-    while (kopia.isEmpty() && !termin.hasExpired()) {
-        for (const QString& stempel : QDir(archiwum).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QString folderKopii = archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL");
-            const QStringList kopie = QDir(folderKopii).entryList({QStringLiteral("*.GDK")}, QDir::Files);
-            if (!kopie.isEmpty())
-                kopia = folderKopii + QLatin1Char('/') + kopie.constFirst();
-        }
+    while (historia.isEmpty() && !termin.hasExpired()) {
         const QString wiadomosc = komunikat(0);
-        if (!wiadomosc.isEmpty())
+        if (!wiadomosc.isEmpty()) {
+            komunikaty << wiadomosc;
             s_sesja->klawisze(wiadomosc, {QStringLiteral("Return")});
+            QDeadlineTimer zamkniecie(10000);
+            while (s_sesja->okna(GLOWNE).contains(wiadomosc) && !zamkniecie.hasExpired())
+                QThread::msleep(100);
+        }
+        historia = CzytajHistorie(archiwum);
         QThread::msleep(500);
     }
-    ASSERT_FALSE(kopia.isEmpty()) << "no backup in a copy folder under " << archiwum.toStdString();
-    // A real backup: the server restores it.
-    EXPECT_NO_THROW(PrzywrocKopieGbak(kopia, dane.sciezka() + QStringLiteral("/odtworzona.fdb")));
+    ASSERT_EQ(historia.size(), 1) << "the job did not end within three minutes";
+
+    // The copy folder <archive>/<stamp>/KL with the backup under its final name, which the server restores.
+    const QString folderKopii =
+        archiwum + QLatin1Char('/') + historia.constFirst().stempel + QStringLiteral("/KL");
+    const QStringList kopie = QDir(folderKopii).entryList({QStringLiteral("*.GDK")}, QDir::Files);
+    ASSERT_EQ(kopie.size(), 1) << "no backup in " << folderKopii.toStdString();
+    EXPECT_NO_THROW(PrzywrocKopieGbak(folderKopii + QLatin1Char('/') + kopie.constFirst(),
+                                      dane.sciezka() + QStringLiteral("/odtworzona.fdb")));
+    EXPECT_EQ(historia.constFirst().baza, WynikKroku::Wykonano);
+    // The job's log, in code page 1250 as Windows programs write it: "Przetwarzam bazę danych",
+    // "Zakończono zadanie archiwizacji danych".
+    const QByteArray log = CzytajPlik(folderKopii + QStringLiteral("/log_archiwum.txt"));
+    EXPECT_TRUE(log.contains("Przetwarzam baz\xea danych: localhost:")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Zako\xf1" "czono zadanie archiwizacji danych")) << log.toStdString();
+
+    // Both messages came: the library that cannot be loaded, then the program's failed check. The window
+    // says the failure so; the backup it made is whole, and its record says so.
+    EXPECT_EQ(komunikaty.size(), 2);
+    EXPECT_TRUE(historia.constFirst().udany());
+
+    // The tool ends when asked, the job over.
+    zamknijTak();
 }
 
 } // namespace
