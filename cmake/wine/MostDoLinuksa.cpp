@@ -173,7 +173,10 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    std::string skrypt = "#!/bin/sh\n" + program;
+    // The shell lets go of the output it was started with (the caller's pipe, which Wine hands to a
+    // Linux program): a program ended by the caller (the bridge killed, its Linux program not) would
+    // otherwise keep the caller's reader waiting until it ends by itself.
+    std::string skrypt = "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\n" + program;
     for (int i = 1; i < argc; ++i)
         skrypt += " " + WCudzyslowie(Argument(nazwaUnix, argv[i]));
     skrypt += " >" + WCudzyslowie(katalogUnix + "/wyjscie") + " 2>&1 <" +

@@ -101,6 +101,9 @@ class PelneZadanieNaSerwerzeTest : public ArchiwizacjaNaSerwerzeTest,
 TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 {
     przezSerwer = GetParam();
+    if (przezSerwer)
+        POMIN_NA_WINDOWS("the server writes the backup into the copy folder: a Windows server is a system service "
+                         "that may, the Linux server under Wine runs as its own user in folders it cannot enter");
     const QString lipa =
         programSerwowany(QStringLiteral("Lipa Kadry"), QStringLiteral("Lipa"), QStringLiteral("lipa.fdb"),
                          QStringLiteral("CREATE TABLE P (ID INTEGER, N VARCHAR(40));"
@@ -203,13 +206,14 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
         QStringLiteral("***************************************"),
         QString(),
         QStringLiteral("Przetwarzam bazę danych: localhost:") + QFileInfo(lipa).path() +
-            QStringLiteral("/bazy/lipa.fdb"),
+            QStringLiteral("/bazy") + SEP() + QStringLiteral("lipa.fdb"),
     };
-    EXPECT_EQ(wpisy.mid(0, 6), oczekiwanyPoczatek);
+    EXPECT_EQ(wpisy.mid(0, 6), oczekiwanyPoczatek) << wpisy.mid(0, 6).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(wpisy.at(6).contains(QStringLiteral("gbak:closing file, committing, and finishing")))
         << wpisy.at(6).toStdString();
     const QStringList oczekiwanyKoniec = {
-        QStringLiteral("Tworzę plik archiwalny: ") + kopieLipy + QStringLiteral("/lipa.GDK"),
+        QStringLiteral("Tworzę plik archiwalny: ") + wejscie.archiwum + SEP() + Stempel() + SEP() +
+            QStringLiteral("LI") + SEP() + QStringLiteral("lipa.GDK"),
         QString(),
         QString(),
         QStringLiteral("Rozpoczęto archiwizację raportów: ") + dt,
@@ -219,7 +223,7 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
         QStringLiteral("Rozpoczęto archiwizację plików programu: ") + dt,
         // The kind names a folder this program does not have.
         QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
-            .arg(folderLipy + QStringLiteral("/Slowniki_SIO")),
+            .arg(QDir::toNativeSeparators(folderLipy + QStringLiteral("/Slowniki_SIO"))),
         QStringLiteral("Zakończono archiwizację plików programu: ") + dt,
         QString(),
         QString(),
@@ -228,7 +232,8 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
         QStringLiteral("Godzina zakończenia: 07:30:00"),
         QStringLiteral("******* Zakończono zadanie archiwizacji danych *******"),
     };
-    EXPECT_EQ(wpisy.mid(7, drugaSekcja - 7), oczekiwanyKoniec);
+    EXPECT_EQ(wpisy.mid(7, drugaSekcja - 7), oczekiwanyKoniec)
+        << wpisy.mid(7, drugaSekcja - 7).join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sposoby, PelneZadanieNaSerwerzeTest, ::testing::Bool(),
@@ -315,7 +320,7 @@ TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
     // What gbak says about it is in the log, then the file it was to make, then the failure.
     const QStringList wpisy = dziennik.wpisy();
     const qsizetype i = wpisy.indexOf(QStringLiteral("Przetwarzam bazę danych: localhost:") +
-                                      QFileInfo(lipa).path() + QStringLiteral("/bazy/") + baza);
+                                      QFileInfo(lipa).path() + QStringLiteral("/bazy") + SEP() + baza);
     ASSERT_GE(i, 0);
     EXPECT_FALSE(wpisy.at(i + 1).isEmpty());
     EXPECT_EQ(wpisy.at(i + 2), QStringLiteral("Tworzę plik archiwalny: ") + stan.KatalogKopii + SEP() +

@@ -429,7 +429,7 @@ TEST_P(KopiaBazyTest, KopiaMaSwojaNazweTylkoGdyJestCala)
     EXPECT_TRUE(wynik.bledy[0].startsWith(QStringLiteral("Lipa: Nie utworzono kopii bazy danych")));
     // The other steps go on, and the saved log says what failed.
     EXPECT_TRUE(w.contains(QStringLiteral("Zakończono archiwizację raportów: 05.03.2024 07:30:00")));
-    EXPECT_TRUE(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")).contains(p.liniaBledu));
+    EXPECT_TRUE(CzytajPlik(kk + QStringLiteral("/log_archiwum.txt")).contains(TekstIni(QString::fromUtf8(p.liniaBledu))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -974,7 +974,7 @@ TEST_F(ZastepczyGbakTest, HasloWCaloscWSrodowiskuNigdyWArgumentach)
     EXPECT_EQ(CzytajPlik(notatka("haslo")), wejscie.haslo.toUtf8());
     EXPECT_EQ(CzytajPlik(notatka("uzytkownik")), "SYSDBA");
     EXPECT_EQ(CzytajPlik(notatka("argumenty")),
-              "-b\n-V\nsrv:/dane/lipa.fdb\n" + QFile::encodeName(kopia()) + ".tmp\n");
+              "-b\n-V\nsrv:/dane/lipa.fdb\n" + SciezkaLinuksa(kopia() + QStringLiteral(".tmp")).toUtf8() + "\n");
     EXPECT_EQ(CzytajPlik(kopia()), "kopia");
 }
 

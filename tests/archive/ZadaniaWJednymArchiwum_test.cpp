@@ -9,6 +9,7 @@
 #include "doubles/UruchamiaczTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
+#include "support/System.h"
 #include "support/SystemPlikow.h"
 #include "support/TekstIni.h"
 
@@ -258,7 +259,8 @@ TEST_F(ZadaniaWJednymArchiwumTest, PrawdziwaBlokadaZostajeWArchiwumIWyklucza)
     const QFileDevice::Permissions inni = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_EQ(QFileInfo(plik).permissions() & inni, QFileDevice::Permissions());
+    if (!NaWindows()) // POSIX modes
+        EXPECT_EQ(QFileInfo(plik).permissions() & inni, QFileDevice::Permissions());
     EXPECT_FALSE(QFileInfo::exists(wArchiwum(QStringLiteral("2024.01.01_07.30.00"))));
 
     platforma::BlokadaKatalogu inna(wejscie.archiwum.toStdString());

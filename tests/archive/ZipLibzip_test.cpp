@@ -628,6 +628,8 @@ QMap<QString, WpisArchiwum>* ZipMetodaTest::wpisy = nullptr;
 
 TEST_P(ZipMetodaTest, StoredOrDeflatedByExtension)
 {
+    if (QByteArray(GetParam().nazwa).endsWith('.'))
+        POMIN_NA_WINDOWS("Windows drops the trailing dot of a file name");
     const QString nazwa =
         NazwaWpisuPliku(katalog->path()) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
     ASSERT_TRUE(wpisy->contains(nazwa));

@@ -321,11 +321,12 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     } else {
         EXPECT_FALSE(rzucil);
         EXPECT_FALSE(wynik.zapisano);
-        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + archiwum + QStringLiteral(": ");
+        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
         const QString powod = GetParam().rodzaj == Awaria::PlikUsuniety
                                   ? QStringLiteral("Can't open file: No such file or directory")
                                   : QStringLiteral("Write error: File too large");
-        EXPECT_EQ(wynik.problemy, QStringList{poczatek + powod});
+        EXPECT_EQ(wynik.problemy, QStringList{poczatek + powod})
+            << wynik.problemy.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(CzytajPlik(archiwum), przed);
     EXPECT_TRUE(PlikiTymczasowe(archiwum).isEmpty())

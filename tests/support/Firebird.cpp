@@ -65,6 +65,7 @@ void UtworzBaze(const QString& sciezka, const QString& sql)
 
 QString ZapytanieSql(const QString& sciezka, const QString& sql)
 {
+    OddajSerwerowi(sciezka);
     int kod = 0;
     const QString wyjscie =
         Uruchom(QStringLiteral("isql-fb"),

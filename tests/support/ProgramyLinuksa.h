@@ -21,6 +21,13 @@ QString SciezkaLinuksa(const QString& sciezka);
 // bridge. False when it cannot.
 bool UstawPrawaLinuksa(const QString& sciezka, int prawa);
 
+// Lets the Firebird server open the database file `plik` that a local gbak of the tool made. On Windows
+// the server is a system service that opens every such file; under Wine it is the Linux server, running
+// as its own user, and the Linux gbak behind the bridge made the file as the test's user, so the Windows
+// build gives the file the mode the server needs. On Linux nothing is done: the tool hands its files to
+// the server itself, and the tests check that it does.
+void OddajSerwerowi(const QString& plik);
+
 // Puts the system's gbak into a tool folder's gbak folder as the tool runs it: a link on Linux; under
 // Wine the bridge to the Linux gbak as gbak.exe (cmake/wine/MostDoLinuksa.cpp), which gives it Unix
 // paths, waits for it and hands back its exit code. False when it cannot.

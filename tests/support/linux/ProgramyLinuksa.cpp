@@ -21,6 +21,8 @@ bool UstawPrawaLinuksa(const QString& sciezka, int prawa)
     return ::chmod(QFile::encodeName(sciezka).constData(), mode_t(prawa)) == 0;
 }
 
+void OddajSerwerowi(const QString&) {}
+
 bool PolozGbak(const QString& katalogGbak)
 {
     return QFile::link(QStringLiteral(FIREBIRD_GBAK), katalogGbak + QStringLiteral("/gbak"));

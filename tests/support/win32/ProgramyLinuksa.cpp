@@ -76,6 +76,12 @@ bool UstawPrawaLinuksa(const QString& sciezka, int prawa)
            chmod.exitCode() == 0;
 }
 
+void OddajSerwerowi(const QString& plik)
+{
+    if (QFileInfo::exists(plik))
+        UstawPrawaLinuksa(plik, 0666);
+}
+
 bool PolozGbak(const QString& katalogGbak)
 {
     // The bridge to the host's gbak, as the Windows build's tool folder has it; a stand-in script
