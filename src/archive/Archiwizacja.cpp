@@ -10,6 +10,7 @@
 #include "programs/Gbak.h"
 #include "programs/Haslo.h"
 #include "programs/RodzajProgramu.h"
+#include "programs/TekstyGbak.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,8 @@ const QString NIE_UTWORZONO_KOPII = QStringLiteral("Nie utworzono kopii bazy dan
 // The ZIP archives of a copy folder.
 const QString ARCHIWUM_RAPORTOW = QStringLiteral("raporty.zip");
 const QString ARCHIWUM_PLIKOW = QStringLiteral("pliki_programu.zip");
+// The job's log in a copy folder.
+const QString LOG_ARCHIWUM = QStringLiteral("log_archiwum.txt");
 
 // Whatever ends the job, the labels are hidden and "Archiwizuj teraz" is enabled again: a job that an
 // error ended must not leave the command (and with it automatic archiving) disabled for good.
@@ -106,16 +109,6 @@ QString PowodOdrzuceniaNazwy(const QString& wartosc)
     return {};
 }
 
-QString TekstOkresu(std::chrono::milliseconds okres)
-{
-    const qint64 ms = okres.count();
-    if (ms % 60000 == 0)
-        return QStringLiteral("%1 min").arg(ms / 60000);
-    if (ms % 1000 == 0)
-        return QStringLiteral("%1 s").arg(ms / 1000);
-    return QStringLiteral("%1 ms").arg(ms);
-}
-
 // Free space below this where the temporary database of a check was being written, after gbak failed,
 // means the disk is full: the database grows by pages of at most 32 KiB.
 constexpr std::uintmax_t MALO_MIEJSCA = 1024 * 1024;
@@ -135,21 +128,11 @@ bool CzyBrakMiejsca(const QString& wyjscie, const QString& baza)
     return !blad && miejsce.available < MALO_MIEJSCA;
 }
 
-// Why a test restore into `baza` that gbak ended with `kod` could not check the backup, or an empty
-// text when gbak refused the backup itself. Firebird names the file it could not create or write in
-// its I/O errors: one about the temporary database is no fault of the backup.
-QString PowodNieukonczeniaOdtwarzania(int kod, const QString& wyjscie, const QString& program,
-                                      const QString& baza, std::chrono::milliseconds limitBezczynnosci)
+// Why a test restore into `baza` that gbak ended with an exit code of its own could not check the
+// backup, or an empty text when gbak refused the backup itself. Firebird names the file it could not
+// create or write in its I/O errors: one about the temporary database is no fault of the backup.
+QString PowodBleduBazyTymczasowej(const QString& wyjscie, const QString& baza)
 {
-    if (kod == platforma::KOD_PRZERWANY)
-        return QStringLiteral("gbak zatrzymano, bo zadanie przerwano.");
-    if (kod == platforma::KOD_ZATRZYMANY)
-        return QStringLiteral("gbak przez %1 nie wypisał niczego ani nie powiększył bazy tymczasowej, więc "
-                              "został zatrzymany.")
-            .arg(TekstOkresu(limitBezczynnosci));
-    if (kod == platforma::KOD_NIE_URUCHOMIONO)
-        return QStringLiteral("nie można uruchomić programu ") + QDir::toNativeSeparators(program) +
-               QLatin1Char('.');
     const QString plik = QDir::toNativeSeparators(baza);
     if (CzyBrakMiejsca(wyjscie, baza))
         return QStringLiteral("brak miejsca na dysku na bazę tymczasową ") + plik + QLatin1Char('.');
@@ -395,6 +378,31 @@ QList<ChronionyProgram> ProgramyDoOchrony(const ListaProgramow& lista)
     return programy;
 }
 
+// The ZIP steps report through this: what a step shows (log lines, messages, failures) is done at
+// once, or kept to be done once the database step has ended.
+using Wykonanie = std::function<void(std::function<void()>)>;
+
+// One listed program as the job archives it.
+struct ProgramZadania
+{
+    QString plik; // its konfig.ini
+    bool konfiguracjaCzytelna = false;
+    QString kod;             // its kind code; empty when konfig.ini cannot be read
+    QString powodKodu;       // why the code cannot name a folder; empty when it can
+    QString nazwa;           // the display name
+    QString katalogProgramu; // the program's own folder, which the ZIP steps read
+    QString katalogKopii;    // its copy folder: the stamp folder when the code cannot name one
+    LokalizacjaBazy lokalizacja;
+    WpisHistorii wpis; // its history record, filled in step by step
+};
+
+// One gbak run of the job: the request as it was run, and what the runner returned.
+struct UruchomionyGbak
+{
+    ZlecenieUruchomienia zlecenie;
+    int kod = 0;
+};
+
 } // namespace
 
 Archiwizacja::Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista)
@@ -460,60 +468,81 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
     return WykonajArchiwizacje();
 }
 
-bool Archiwizacja::ZajmijArchiwum(const QString& archiwum, std::unique_ptr<BlokadaArchiwum>& blokada,
-                                  WynikArchiwizacji& wynik)
+// One run of the archive job: the state its steps share, from the lock of the archive folder to the
+// last program's history record. The members are the steps, in the order the job takes them.
+class Archiwizacja::Zadanie
 {
-    Dziennik& log = m_z.dziennik;
-    auto blad = [&wynik](const QString& opis) {
-        wynik.bezBledow = false;
-        wynik.bledy << opis;
-    };
-    QDir().mkpath(archiwum);
-    blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
-    QString opis;
-    platforma::WynikBlokady stan = blokada->sprobuj(&opis);
-    if (stan == platforma::WynikBlokady::Zajeta) {
-        const QString czekam = TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum);
-        log.dodaj(czekam);
-        m_z.widok.pokazPostep(czekam);
-        stan = blokada->czekaj(m_z.limitCzekaniaNaArchiwum, m_z.przerwano, &opis);
-    }
-    switch (stan) {
-    case platforma::WynikBlokady::Wzieta:
-        return true;
-    case platforma::WynikBlokady::Przerwana:
-        blokada.reset();
-        log.dodaj(QString());
-        log.dodaj(TEKST_PRZERWANO);
-        wynik.przerwano = true;
-        blad(TEKST_PRZERWANO);
-        return false;
-    case platforma::WynikBlokady::Zajeta: {
-        blokada.reset();
-        const QString tekst =
-            QStringLiteral("Zadania archiwizacji nie wykonano: inne zadanie archiwizacji w katalogu %1 nie "
-                           "zakończyło się w ciągu %2.")
-                .arg(QDir::toNativeSeparators(archiwum),
-                     TekstOkresu(m_z.limitCzekaniaNaArchiwum.value_or(std::chrono::milliseconds(0))));
-        log.dodaj(tekst);
-        wynik.zajete = true;
-        blad(tekst);
-        return false;
-    }
-    case platforma::WynikBlokady::Blad:
-        break;
-    }
-    // Without the lock the job still makes its copies, but it cannot tell the leftovers of a dead job
-    // from the files of a live one, so it leaves them.
-    blokada.reset();
-    const QString tekst = QStringLiteral("Nie można zablokować katalogu archiwum %1 przed innymi zadaniami "
-                                         "archiwizacji: %2. Zadanie działa bez tej ochrony, pozostałości "
-                                         "przerwanych zadań nie są usuwane.")
-                              .arg(QDir::toNativeSeparators(archiwum), opis);
-    log.dodaj(tekst);
-    blad(tekst);
-    return true;
-}
+public:
+    Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie);
+
+    WynikArchiwizacji Wykonaj();
+
+private:
+    // The job's steps.
+    bool ZajmijArchiwum();
+    void WezStempel();
+    void PosprzatajPoPrzerwanychZadaniach();
+    bool ArchiwizujProgram(int indeks);
+    void PrzerwijPrzedProgramem(int indeks);
+
+    // A program's steps.
+    ProgramZadania PoznajProgram(int indeks) const;
+    void UtworzKatalogKopii(ProgramZadania& p);
+    void DodajNaglowek(bool pierwszyProgram);
+    bool SprawdzKonfiguracje(ProgramZadania& p);
+    void Retencja(const ProgramZadania& p);
+    void KrokiDanych(ProgramZadania& p);
+    void KrokiDanychObokSiebie(ProgramZadania& p);
+    void KrokBazy(ProgramZadania& p);
+    void WeryfikujKopie(ProgramZadania& p, const QString& kopia);
+    void KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj, const std::function<bool()>& przerwano);
+    void DodajZakonczenie();
+    void ZapiszLog(const ProgramZadania& p);
+    void ZapiszHistorie(ProgramZadania& p);
+
+    // Parts of the database step and of a ZIP step.
+    bool SprawdzWartosciBazy(ProgramZadania& p);
+    void UtworzKopie(ProgramZadania& p);
+    UruchomionyGbak UruchomKopie(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie);
+    std::optional<UruchomionyGbak> KopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa,
+                                                    QString& wyjscie);
+    UruchomionyGbak UruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik, QString* wyjscie);
+    WynikKroku KrokZip(const ProgramZadania& p, const Wykonanie& wykonaj, const QString& poczatek,
+                       const QString& koniec, const QString& bladKroku, const QString& nazwaArchiwum,
+                       const QStringList& specyfikacje);
+
+    // Failures and the stop request.
+    void DodajBlad(const QString& opis);
+    void Niepowodzenie(const ProgramZadania& p, const QString& linia);
+    void NiepowodzenieBazy(ProgramZadania& p, const QString& linia);
+    void OznaczPominiete(ProgramZadania& p) const;
+    bool CzyPrzerwano();
+    bool ZadanoPrzerwania() const;
+    void ZapiszPrzerwanie();
+
+    const Archiwizacja& m_archiwizacja;
+    const Zaleznosci& m_z;
+    const ListaProgramow& m_lista;
+    const WejscieArchiwizacji m_wejscie;
+    const QString m_haslo;
+    Dziennik& m_log;
+    const Formaty& m_f;
+    WynikArchiwizacji m_wynik;
+    // Declared before the lock: the lock is released before "Archiwizuj teraz" is enabled again.
+    PrzywrocenieWidoku m_widok;
+    // The archive folder's lock; empty when it could not be taken and the job goes on without it.
+    std::unique_ptr<BlokadaArchiwum> m_blokada;
+    QDateTime m_start;
+    QString m_stempel;
+    // What the clean-up after dead jobs did, for the first program's log.
+    QStringList m_dostepSerwera;
+    QList<Pozostalosc> m_pozostalosci;
+    QSet<QString> m_uzyteNazwyKopii;
+    // What retention keeps of every listed program; a kept folder is named once in the job's log.
+    OchronaKopii m_ochrona;
+    // Latched: once the job is stopped it stays stopped.
+    bool m_przerwane = false;
+};
 
 WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
 {
@@ -522,463 +551,620 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
         return {};
     }
+    return Zadanie(*this, wejscie).Wykonaj();
+}
 
-    WynikArchiwizacji wynik;
-    wynik.uruchomiono = true;
-    auto blad = [&wynik](const QString& opis) {
-        wynik.bezBledow = false;
-        wynik.bledy << opis;
-    };
+Archiwizacja::Zadanie::Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie)
+    : m_archiwizacja(archiwizacja), m_z(archiwizacja.m_z), m_lista(archiwizacja.m_lista),
+      m_wejscie(std::move(wejscie)), m_haslo(HasloWUzyciu(m_wejscie.haslo)), m_log(m_z.dziennik),
+      m_f(m_z.formaty), m_widok(m_z.widok)
+{
+    m_wynik.uruchomiono = true;
+}
 
-    PrzywrocenieWidoku przywrocenie(m_z.widok);
-    const QString haslo = HasloWUzyciu(wejscie.haslo);
-    Dziennik& log = m_z.dziennik;
-    const Formaty& f = m_z.formaty;
-    log.wyczysc();
-
+WynikArchiwizacji Archiwizacja::Zadanie::Wykonaj()
+{
+    m_log.wyczysc();
     // The archive folder is this job's alone from here until its last history record.
-    std::unique_ptr<BlokadaArchiwum> blokada;
-    if (!ZajmijArchiwum(wejscie.archiwum, blokada, wynik))
-        return wynik;
-
-    const QDateTime start = m_z.zegar.teraz();
-    const QString stempel = WolnyStempel(wejscie.archiwum, start);
-    // What dead jobs left is cleaned up only under the lock: no live job owns anything there then.
-    const QStringList dostepSerwera =
-        blokada ? PosprzatajDostepSerwera(wejscie.archiwum, blad) : QStringList();
-    const QList<Pozostalosc> pozostalosci =
-        blokada ? UsunPozostalosciKopii(wejscie.archiwum) : QList<Pozostalosc>();
-    QSet<QString> uzyteNazwyKopii;
-    // What retention keeps of every listed program; a kept folder is named once in the job's log.
-    OchronaKopii ochrona;
-
-    bool przerwane = false;
-    auto czyPrzerwano = [&] {
-        if (!przerwane && m_z.przerwano && m_z.przerwano())
-            przerwane = true;
-        return przerwane;
-    };
-    auto zapiszPrzerwanie = [&] {
-        log.dodaj(QString());
-        log.dodaj(TEKST_PRZERWANO);
-        wynik.przerwano = true;
-        blad(TEKST_PRZERWANO);
-    };
-
-    // The check of a fresh backup: gbak restores it into a temporary database beside it (a plain path,
-    // so the client restores it itself where it can and the server needs no access to the copy
-    // folder), the database is opened and deleted. A backup that gbak refuses, or whose database does
-    // not open, fails the check and the step. A check that could not be completed (stopped, stalled,
-    // gbak not started, no room or no way to write the temporary database, no client to open it with)
-    // says why and is a failed step of the job, while the copy stays a good, unverified one in the
-    // history.
-    auto weryfikuj = [&](const QString& kopia, const std::function<void(const QString&)>& niepowodzenie,
-                         WpisHistorii& wpis) {
-        const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
-        QString wyjscie;
-        QString odrzucenie;   // why the backup is broken
-        QString nieukonczone; // why it could not be checked
-        const bool wolne = UsunPlikLubLacze(baza);
-        if (!wolne) {
-            nieukonczone = QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) +
-                           QStringLiteral(", który zajmuje miejsce bazy tymczasowej.");
-        } else {
-            try {
-                ZlecenieUruchomienia z = ZlecenieGbak(
-                    m_z.katalogNarzedzia, haslo,
-                    {QStringLiteral("-c"), QDir::toNativeSeparators(kopia), QDir::toNativeSeparators(baza)});
-                z.limitBezczynnosci = m_z.limitBezczynnosci;
-                z.postep = [baza] { return RozmiarPliku(baza); };
-                z.przerwano = m_z.przerwano;
-                const int kodWyjscia = m_z.uruchamiacz.Uruchom(z, &wyjscie);
-                if (kodWyjscia == platforma::KOD_PRZERWANY)
-                    przerwane = true;
-                if (kodWyjscia != 0) {
-                    nieukonczone = PowodNieukonczeniaOdtwarzania(kodWyjscia, wyjscie, z.program, baza,
-                                                                 m_z.limitBezczynnosci);
-                    if (nieukonczone.isEmpty())
-                        odrzucenie =
-                            QStringLiteral("gbak zakończył odtwarzanie kopii z kodem %1.").arg(kodWyjscia);
-                } else if (RozmiarPliku(baza) == 0) {
-                    nieukonczone =
-                        QStringLiteral("gbak zakończył odtwarzanie bez błędu, ale nie zapisał bazy "
-                                       "tymczasowej.");
-                } else if (m_z.otworzBaze) {
-                    try {
-                        odrzucenie = m_z.otworzBaze(baza, haslo);
-                    } catch (const BladZapasnika& blad) {
-                        // No database can be opened at all (the client library cannot be loaded):
-                        // nothing is known of the copy. The client's first line says why; the rest
-                        // (the system's own words) goes to the log like gbak's output.
-                        const qsizetype koniec = blad.tekst().indexOf(QLatin1Char('\n'));
-                        nieukonczone = QStringLiteral("nie można otworzyć bazy tymczasowej: ") +
-                                       blad.tekst().left(koniec);
-                        if (koniec >= 0)
-                            wyjscie = blad.tekst().mid(koniec + 1);
-                    }
-                }
-            } catch (const std::exception&) {
-                nieukonczone = QStringLiteral("błąd podczas uruchamiania gbak.");
-            }
-        }
-        const bool usunieto = UsunPlikLubLacze(baza);
-        if (!odrzucenie.isEmpty()) {
-            log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
-            if (!wyjscie.trimmed().isEmpty())
-                log.dodaj(wyjscie);
-            niepowodzenie(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + odrzucenie);
-            wpis.weryfikacja = WynikKroku::Blad;
-        } else if (!nieukonczone.isEmpty()) {
-            niepowodzenie(TEKST_WERYFIKACJA_NIEUKONCZONA + nieukonczone);
-            if (!wyjscie.trimmed().isEmpty())
-                log.dodaj(wyjscie);
-            wpis.weryfikacja = WynikKroku::NieWykonano;
-            wpis.bladPozaKrokami = true;
-        } else {
-            log.dodaj(TEKST_WERYFIKACJA_UDANA);
-            wpis.weryfikacja = WynikKroku::Wykonano;
-        }
-        // What the check leaves behind goes at the next job; until then it is a failure of this one.
-        if (wolne && !usunieto) {
-            niepowodzenie(QStringLiteral("Nie można usunąć bazy tymczasowej weryfikacji ") +
-                          QDir::toNativeSeparators(baza) + QLatin1Char('.'));
-            wpis.bladPozaKrokami = wpis.bladPozaKrokami || wpis.weryfikacja != WynikKroku::Blad;
-        }
-    };
-
-    // The database step, up to its closing empty line. gbak writes under the temporary name; the
-    // backup takes its final name only when gbak ended with 0 and wrote something. Whatever did not
-    // become the backup is removed, so no partial file is left to look like one.
-    auto krokBazy = [&](const QString& plik, const QString& kod, const LokalizacjaBazy& l,
-                        const std::function<void(const QString&)>& niepowodzenieKroku, WpisHistorii& wpis) {
-        wpis.baza = WynikKroku::Wykonano;
-        auto niepowodzenie = [&](const QString& linia) {
-            niepowodzenieKroku(linia);
-            wpis.baza = WynikKroku::Blad;
-        };
-        const QString& katalogKopii = m_z.stan.KatalogKopii;
-        log.dodaj(QString());
-        log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + Widoczny(l.serwer) + QLatin1Char(':') +
-                  Widoczny(l.katalogBazy) + SEP() + Widoczny(l.baza));
-        const std::pair<const char*, QString> wartosci[] = {
-            {"SERWER", PowodOdrzuceniaArgumentu(l.serwer)},
-            {"KATALOGBAZY", PowodOdrzuceniaArgumentu(l.katalogBazy)},
-            {"BAZA", PowodOdrzuceniaNazwy(l.baza)}};
-        for (const auto& [klucz, powod] : wartosci) {
-            if (!powod.isEmpty()) {
-                niepowodzenie(NIE_UTWORZONO_KOPII +
-                              QStringLiteral("wartość %1 w pliku %2 jest nieprawidłowa: %3.")
-                                  .arg(QLatin1String(klucz), QDir::toNativeSeparators(plik), powod));
-                return;
-            }
-        }
-
-        const QString nazwaKopii =
-            UnikalnaNazwaKopii(uzyteNazwyKopii, katalogKopii, NazwaKopii(l.baza, kod), plik);
-        const QString kopia = katalogKopii + QLatin1Char('/') + nazwaKopii + ROZSZERZENIE_KOPII;
-        const QString tymczasowa = kopia + ROZSZERZENIE_TYMCZASOWE;
-        const QString tworze = QStringLiteral("Tworzę plik archiwalny: ") + katalogKopii + SEP() +
-                               nazwaKopii + ROZSZERZENIE_KOPII;
-        // Something left under the temporary name (a link among others) goes first, so gbak never
-        // writes through it.
-        if (!UsunPlikLubLacze(tymczasowa)) {
-            niepowodzenie(NIE_UTWORZONO_KOPII + QStringLiteral("nie można usunąć pliku ") +
-                          QDir::toNativeSeparators(tymczasowa) + QLatin1Char('.'));
-            return;
-        }
-        try {
-            auto uruchom = [&](ZlecenieUruchomienia z, QString* wyjscie) {
-                z.limitBezczynnosci = m_z.limitBezczynnosci;
-                z.postep = [tymczasowa] { return RozmiarPliku(tymczasowa); };
-                z.przerwano = m_z.przerwano;
-                const int kod = m_z.uruchamiacz.Uruchom(z, wyjscie);
-                return std::pair{z, kod};
-            };
-            QString wyjscie;
-            std::optional<std::pair<ZlecenieUruchomienia, int>> przebieg;
-            // The local server writes the backup itself when it can; otherwise (or when that attempt
-            // fails in any way but a stop) gbak makes it here, and the log shows only that run.
-            if (m_z.kopiaPrzezSerwer && CzySerwerLokalny(l.serwer)) {
-                const DostepSerweraDoKopii dostep(wejscie.archiwum, katalogKopii);
-                if (dostep.udzielony()) {
-                    auto proba =
-                        uruchom(ZlecenieKopiiPrzezSerwer(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
-                                &wyjscie);
-                    const int kod = proba.second;
-                    // The file is the server's account's: it becomes the tool user's own before anything
-                    // else is done with it.
-                    if (kod == platforma::KOD_PRZERWANY || kod == platforma::KOD_ZATRZYMANY ||
-                        (kod == 0 && RozmiarPliku(tymczasowa) > 0 &&
-                         platforma::PrzejmijPlik(tymczasowa.toStdString())))
-                        przebieg = std::move(proba);
-                    else if (!UsunPlikLubLacze(tymczasowa))
-                        przebieg = std::move(proba); // no second writer over what is left there
-                    else
-                        wyjscie.clear();
-                }
-            }
-            if (!przebieg)
-                przebieg =
-                    uruchom(ZlecenieKopii(haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa), &wyjscie);
-            const ZlecenieUruchomienia& z = przebieg->first;
-            const int kodWyjscia = przebieg->second;
-            log.dodaj(wyjscie);
-            log.dodaj(tworze);
-            QString powod;
-            if (kodWyjscia == platforma::KOD_NIE_URUCHOMIONO)
-                powod = QStringLiteral("nie można uruchomić programu ") +
-                        QDir::toNativeSeparators(z.program) + QLatin1Char('.');
-            else if (kodWyjscia == platforma::KOD_ZATRZYMANY)
-                powod =
-                    QStringLiteral("gbak przez %1 nie wypisał niczego ani nie powiększył pliku kopii, więc "
-                                   "został zatrzymany.")
-                        .arg(TekstOkresu(m_z.limitBezczynnosci));
-            else if (kodWyjscia == platforma::KOD_PRZERWANY)
-                powod = QStringLiteral("gbak zatrzymano, bo zadanie przerwano.");
-            else if (kodWyjscia != 0)
-                powod = QStringLiteral("gbak zakończył pracę z kodem %1.").arg(kodWyjscia);
-            else if (RozmiarPliku(tymczasowa) == 0)
-                powod = QStringLiteral("gbak zakończył pracę bez błędu, ale nie zapisał pliku kopii.");
-            else if (QString opis; !ZamienPlik(tymczasowa, kopia, &opis))
-                powod = QStringLiteral("nie można nadać kopii nazwy ") + QDir::toNativeSeparators(kopia) +
-                        QStringLiteral(": ") + opis;
-            if (!powod.isEmpty())
-                niepowodzenie(NIE_UTWORZONO_KOPII + powod);
-            if (kodWyjscia == platforma::KOD_PRZERWANY)
-                przerwane = true;
-            if (powod.isEmpty()) {
-                wpis.rozmiarKopii = qint64(RozmiarPliku(kopia));
-                if (wejscie.weryfikuj && !czyPrzerwano())
-                    weryfikuj(kopia, niepowodzenieKroku, wpis);
-            }
-        } catch (const std::exception&) {
-            log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
-            log.dodaj(tworze);
-            niepowodzenie(NIE_UTWORZONO_KOPII + QStringLiteral("błąd podczas uruchamiania gbak."));
-        }
-        UsunPlikLubLacze(tymczasowa);
-    };
-
+    if (!ZajmijArchiwum())
+        return m_wynik;
+    WezStempel();
+    PosprzatajPoPrzerwanychZadaniach();
     const int liczba = m_lista.liczba();
     for (int i = 0; i < liczba; ++i) {
         // The list may change while the job waits for gbak: an entry that is gone ends the job.
         if (i >= m_lista.liczba())
             break;
-        if (czyPrzerwano()) {
-            // Between programs: the note goes to the log of the program before, if there was one.
-            zapiszPrzerwanie();
-            if (i > 0)
-                log.zapisz(m_z.stan.KatalogKopii + SEP() + QStringLiteral("log_archiwum.txt"));
+        if (CzyPrzerwano()) {
+            PrzerwijPrzedProgramem(i);
             break;
         }
-        const QString plik = m_lista.KONFIG().at(i);
-        const bool konfiguracjaCzytelna = CzyCzytelny(plik);
-        const QString kod = konfiguracjaCzytelna ? NazwaProgramu(plik) : QString();
-        const QString powodKodu = PowodOdrzuceniaNazwy(kod);
-        const QString nazwa = NazwaWyswietlana(plik);
-        auto niepowodzenie = [&](const QString& linia) {
-            log.dodaj(linia);
-            blad(nazwa + QStringLiteral(": ") + linia);
-        };
-
-        m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + nazwa + QStringLiteral(" ..."));
-        WpisHistorii wpis;
-        wpis.stempel = stempel;
-        wpis.kod = kod;
-        wpis.nazwa = nazwa;
-        wpis.konfiguracja = plik;
-        wpis.uruchomienie = wejscie.uruchomienie;
-
-        // A program whose kind folder cannot be made writes its log into the stamp folder.
-        QString& katalogKopii = m_z.stan.KatalogKopii;
-        katalogKopii = wejscie.archiwum + SEP() + stempel + SEP() + (powodKodu.isEmpty() ? kod : QString());
-        QDir().mkpath(katalogKopii);
-        // The names of the new folders go to the disk too; the copy folder's own entries go with each
-        // file that takes its name there (ZamienPlik). A disk that fails here fails those flushes too.
-        for (const QString& wyzej : {wejscie.archiwum, wejscie.archiwum + SEP() + stempel})
-            platforma::ZapiszKatalogNaDysk(QDir::toNativeSeparators(wyzej).toStdString());
-
-        DodajPoczatekZadania(log, RodzajZadania::Archiwizacja, start, f);
-        if (wejscie.uruchomienie == Uruchomienie::Nadrobienie)
-            log.dodaj(TEKST_NADROBIENIE);
-        if (i == 0)
-            for (const QString& linia : dostepSerwera)
-                log.dodaj(linia);
-        if (i == 0)
-            for (const Pozostalosc& p : pozostalosci)
-                log.dodaj(TekstPozostalosci(p.rodzaj) + p.plik);
-
-        // A step that was to run and did not (the program skipped, the job stopped) failed.
-        auto pominieto = [&] {
-            for (auto [wlaczony, krok] :
-                 {std::pair{wejscie.baza, &wpis.baza}, std::pair{wejscie.raporty, &wpis.raporty},
-                  std::pair{wejscie.pliki, &wpis.pliki}})
-                if (wlaczony && *krok == WynikKroku::NieWykonano)
-                    *krok = WynikKroku::Blad;
-        };
-        if (!konfiguracjaCzytelna) {
-            pominieto();
-            niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
-                                         "konfiguracyjnego ") +
-                          QDir::toNativeSeparators(plik) + QStringLiteral(" (brak pliku lub brak dostępu)."));
-        } else if (!powodKodu.isEmpty()) {
-            pominieto();
-            niepowodzenie(QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
-                          QDir::toNativeSeparators(plik) + QStringLiteral(" daje nieprawidłowy kod \"") +
-                          Widoczny(kod) + QStringLiteral("\" (") + powodKodu + QStringLiteral(")."));
-        } else {
-            const LokalizacjaBazy lokalizacja = CzytajLokalizacje(plik);
-
-            // A copy folder that was due to go but stays (something in it could not be deleted) is
-            // named in the log by the deletion itself; the job counts it as a failed step.
-            if (wejscie.usuwacKopie) {
-                ochrona.programy = ProgramyDoOchrony(m_lista);
-                ochrona.weryfikacja = wejscie.weryfikuj;
-                if (!UsunStareKopie(wejscie.archiwum, wejscie.ileDni, m_z.zegar, log, f, ochrona))
-                    blad(nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
-            }
-
-            const QString katalogProgramu = KatalogProgramuObslugiwanego(plik);
-            // A ZIP step reports through `wykonaj`: what it shows (log lines, messages, failures) is
-            // done at once, or kept to be done once the database step has ended.
-            using Wykonanie = std::function<void(std::function<void()>)>;
-            auto krokZip = [&, katalogKopii = katalogKopii](const Wykonanie& wykonaj, const QString& poczatek,
-                                                            const QString& koniec, const QString& bladKroku,
-                                                            const QString& nazwaArchiwum,
-                                                            const QStringList& specyfikacje) {
-                auto dodaj = [&](const QString& linia) { wykonaj([&log, linia] { log.dodaj(linia); }); };
-                dodaj(QString());
-                dodaj(poczatek + f.tekstDatyICzasu(m_z.zegar.teraz()));
-                QStringList uwagi;
-                QStringList problemy;
-                bool udane = false;
-                try {
-                    // A stop request ends the step where the writer is, with the old archive kept.
-                    const WynikZip w = m_z.zip.dodajDoArchiwum(katalogKopii + SEP() + nazwaArchiwum,
-                                                               katalogProgramu, specyfikacje, [this] {
-                                                                   if (m_z.przerwano && m_z.przerwano())
-                                                                       throw BladZapasnika(TEKST_PRZERWANO);
-                                                               });
-                    uwagi = w.uwagi;
-                    problemy = w.problemy;
-                    if (!problemy.isEmpty()) {
-                        // The ZIP writer tells the user of its own troubles.
-                        const IkonaKomunikatu ikona =
-                            w.zapisano ? IkonaKomunikatu::Ostrzezenie : IkonaKomunikatu::Blad;
-                        wykonaj([this, tekst = problemy.join(QLatin1Char('\n')), ikona] {
-                            m_z.komunikaty.pokaz(tekst, ikona);
-                        });
-                    }
-                    if (!w.zapisano && problemy.isEmpty())
-                        problemy << QStringLiteral("Nie zapisano archiwum ") +
-                                        QDir::toNativeSeparators(katalogKopii + SEP() + nazwaArchiwum) +
-                                        QLatin1Char('.');
-                    udane = w.zapisano && problemy.isEmpty();
-                } catch (const BladZapasnika& b) {
-                    problemy << b.tekst();
-                } catch (const std::exception& b) {
-                    problemy << QString::fromLocal8Bit(b.what());
-                }
-                // What the writer noted (a folder that is not there) is in the log; what it left out or
-                // could not do too, and then the step is not "done".
-                for (const QString& u : uwagi)
-                    dodaj(u);
-                for (const QString& p : problemy)
-                    dodaj(p);
-                dodaj((udane ? koniec : bladKroku) + f.tekstDatyICzasu(m_z.zegar.teraz()));
-                if (!udane) {
-                    const QString opis = nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
-                                         (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
-                                                             : problemy.join(QStringLiteral("; ")));
-                    wykonaj([&blad, opis] { blad(opis); });
-                }
-                dodaj(QString());
-                return udane ? WynikKroku::Wykonano : WynikKroku::Blad;
-            };
-
-            auto krokiZip = [&](const Wykonanie& wykonaj, const std::function<bool()>& przerwano) {
-                if (wejscie.raporty && !przerwano()) {
-                    wpis.raporty = krokZip(
-                        wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
-                        QStringLiteral("Zakończono archiwizację raportów: "),
-                        QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "), ARCHIWUM_RAPORTOW,
-                        {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
-                }
-                if (wejscie.pliki && !przerwano()) {
-                    QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
-                                             katalogProgramu + QStringLiteral("*.exe")};
-                    if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(kod))
-                        for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
-                            specyfikacje << katalogProgramu + dodatkowy;
-                    wpis.pliki =
-                        krokZip(wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
-                                QStringLiteral("Zakończono archiwizację plików programu: "),
-                                QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
-                                ARCHIWUM_PLIKOW, specyfikacje);
-                }
-            };
-
-            if (m_z.zipObokBazy && wejscie.baza && (wejscie.raporty || wejscie.pliki) && !czyPrzerwano()) {
-                // The ZIP steps run on a thread of their own while gbak works (mostly in the server):
-                // what they report is kept and played back after the database step, so the log, the
-                // messages and the failures come in the order of one step after another.
-                std::vector<std::function<void()>> odlozone;
-                std::exception_ptr bladZip;
-                {
-                    // The thread is waited for (at the block's end) whatever ends the database step.
-                    const std::jthread watekZip([&] {
-                        try {
-                            krokiZip(
-                                [&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
-                                [this] { return m_z.przerwano && m_z.przerwano(); });
-                        } catch (...) {
-                            bladZip = std::current_exception();
-                        }
-                    });
-                    krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
-                    log.dodaj(QString());
-                }
-                for (const std::function<void()>& akcja : odlozone)
-                    akcja();
-                if (bladZip)
-                    std::rethrow_exception(bladZip);
-            } else {
-                if (wejscie.baza && !czyPrzerwano()) {
-                    krokBazy(plik, kod, lokalizacja, niepowodzenie, wpis);
-                    log.dodaj(QString());
-                }
-                krokiZip([](std::function<void()> akcja) { akcja(); }, czyPrzerwano);
-            }
-        }
-
-        const QString plikLogu = katalogKopii + SEP() + QStringLiteral("log_archiwum.txt");
-        auto zapiszWpis = [&] {
-            if (!m_z.zapiszHistorie)
-                return;
-            wpis.czasSekund = start.secsTo(m_z.zegar.teraz());
-            try {
-                m_z.zapiszHistorie(wejscie.archiwum, wpis);
-            } catch (const BladZapasnika& b) {
-                m_z.komunikaty.pokaz(b.tekst(), IkonaKomunikatu::Blad);
-                blad(b.tekst());
-            }
-        };
-        if (czyPrzerwano()) {
-            zapiszPrzerwanie();
-            pominieto();
-            log.zapisz(plikLogu);
-            zapiszWpis();
+        if (!ArchiwizujProgram(i))
             break;
-        }
-
-        log.dodaj(QString());
-        DodajKoniecZadania(log, RodzajZadania::Archiwizacja, m_z.zegar.teraz(), f);
-
-        // A log that cannot be saved ends the job here; the error reaches the general error report.
-        log.zapisz(plikLogu);
-        zapiszWpis();
     }
-    return wynik;
+    return m_wynik;
+}
+
+// One program, from its copy folder to its history record. False when the job was stopped during it.
+bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
+{
+    ProgramZadania p = PoznajProgram(indeks);
+    m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + p.nazwa + QStringLiteral(" ..."));
+    UtworzKatalogKopii(p);
+    DodajNaglowek(indeks == 0);
+    if (SprawdzKonfiguracje(p)) {
+        p.lokalizacja = CzytajLokalizacje(p.plik);
+        Retencja(p);
+        KrokiDanych(p);
+    }
+    const bool przerwano = CzyPrzerwano();
+    if (przerwano) {
+        ZapiszPrzerwanie();
+        OznaczPominiete(p);
+    } else {
+        DodajZakonczenie();
+    }
+    // A log that cannot be saved ends the job here; the error reaches the general error report.
+    ZapiszLog(p);
+    ZapiszHistorie(p);
+    return !przerwano;
+}
+
+// Makes the archive folder and takes its lock, waiting (with a log line) while another job holds it.
+// False when the job ends here: stopped during the wait, or the wait limit passed (the result says
+// which). A lock that cannot be taken at all is a failed step and the job goes on without it.
+bool Archiwizacja::Zadanie::ZajmijArchiwum()
+{
+    const QString& archiwum = m_wejscie.archiwum;
+    QDir().mkpath(archiwum);
+    m_blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
+    QString opis;
+    platforma::WynikBlokady stan = m_blokada->sprobuj(&opis);
+    if (stan == platforma::WynikBlokady::Zajeta) {
+        const QString czekam = TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum);
+        m_log.dodaj(czekam);
+        m_z.widok.pokazPostep(czekam);
+        stan = m_blokada->czekaj(m_z.limitCzekaniaNaArchiwum, m_z.przerwano, &opis);
+    }
+    switch (stan) {
+    case platforma::WynikBlokady::Wzieta:
+        return true;
+    case platforma::WynikBlokady::Przerwana:
+        m_blokada.reset();
+        m_log.dodaj(QString());
+        m_log.dodaj(TEKST_PRZERWANO);
+        m_wynik.przerwano = true;
+        DodajBlad(TEKST_PRZERWANO);
+        return false;
+    case platforma::WynikBlokady::Zajeta: {
+        m_blokada.reset();
+        const QString tekst =
+            QStringLiteral("Zadania archiwizacji nie wykonano: inne zadanie archiwizacji w katalogu %1 nie "
+                           "zakończyło się w ciągu %2.")
+                .arg(QDir::toNativeSeparators(archiwum),
+                     TekstOkresu(m_z.limitCzekaniaNaArchiwum.value_or(std::chrono::milliseconds(0))));
+        m_log.dodaj(tekst);
+        m_wynik.zajete = true;
+        DodajBlad(tekst);
+        return false;
+    }
+    case platforma::WynikBlokady::Blad:
+        break;
+    }
+    // Without the lock the job still makes its copies, but it cannot tell the leftovers of a dead job
+    // from the files of a live one, so it leaves them.
+    m_blokada.reset();
+    const QString tekst = QStringLiteral("Nie można zablokować katalogu archiwum %1 przed innymi zadaniami "
+                                         "archiwizacji: %2. Zadanie działa bez tej ochrony, pozostałości "
+                                         "przerwanych zadań nie są usuwane.")
+                              .arg(QDir::toNativeSeparators(archiwum), opis);
+    m_log.dodaj(tekst);
+    DodajBlad(tekst);
+    return true;
+}
+
+void Archiwizacja::Zadanie::WezStempel()
+{
+    m_start = m_z.zegar.teraz();
+    m_stempel = WolnyStempel(m_wejscie.archiwum, m_start);
+}
+
+// What dead jobs left is cleaned up only under the lock: no live job owns anything there then.
+void Archiwizacja::Zadanie::PosprzatajPoPrzerwanychZadaniach()
+{
+    if (!m_blokada)
+        return;
+    m_dostepSerwera =
+        PosprzatajDostepSerwera(m_wejscie.archiwum, [this](const QString& opis) { DodajBlad(opis); });
+    m_pozostalosci = UsunPozostalosciKopii(m_wejscie.archiwum);
+}
+
+// Stopped between programs: the note goes to the log of the program before, if there was one.
+void Archiwizacja::Zadanie::PrzerwijPrzedProgramem(int indeks)
+{
+    ZapiszPrzerwanie();
+    if (indeks > 0)
+        m_log.zapisz(m_z.stan.KatalogKopii + SEP() + LOG_ARCHIWUM);
+}
+
+ProgramZadania Archiwizacja::Zadanie::PoznajProgram(int indeks) const
+{
+    ProgramZadania p;
+    p.plik = m_lista.KONFIG().at(indeks);
+    p.konfiguracjaCzytelna = CzyCzytelny(p.plik);
+    p.kod = p.konfiguracjaCzytelna ? NazwaProgramu(p.plik) : QString();
+    p.powodKodu = PowodOdrzuceniaNazwy(p.kod);
+    p.nazwa = NazwaWyswietlana(p.plik);
+    p.katalogProgramu = KatalogProgramuObslugiwanego(p.plik);
+    p.wpis.stempel = m_stempel;
+    p.wpis.kod = p.kod;
+    p.wpis.nazwa = p.nazwa;
+    p.wpis.konfiguracja = p.plik;
+    p.wpis.uruchomienie = m_wejscie.uruchomienie;
+    return p;
+}
+
+// A program whose kind folder cannot be made writes its log into the stamp folder.
+void Archiwizacja::Zadanie::UtworzKatalogKopii(ProgramZadania& p)
+{
+    p.katalogKopii =
+        m_wejscie.archiwum + SEP() + m_stempel + SEP() + (p.powodKodu.isEmpty() ? p.kod : QString());
+    m_z.stan.KatalogKopii = p.katalogKopii;
+    QDir().mkpath(p.katalogKopii);
+    // The names of the new folders go to the disk too; the copy folder's own entries go with each
+    // file that takes its name there (ZamienPlik). A disk that fails here fails those flushes too.
+    for (const QString& wyzej : {m_wejscie.archiwum, m_wejscie.archiwum + SEP() + m_stempel})
+        platforma::ZapiszKatalogNaDysk(QDir::toNativeSeparators(wyzej).toStdString());
+}
+
+// The log's opening lines; the first program's log also says what the clean-up after dead jobs did.
+void Archiwizacja::Zadanie::DodajNaglowek(bool pierwszyProgram)
+{
+    DodajPoczatekZadania(m_log, RodzajZadania::Archiwizacja, m_start, m_f);
+    if (m_wejscie.uruchomienie == Uruchomienie::Nadrobienie)
+        m_log.dodaj(TEKST_NADROBIENIE);
+    if (!pierwszyProgram)
+        return;
+    for (const QString& linia : m_dostepSerwera)
+        m_log.dodaj(linia);
+    for (const Pozostalosc& p : m_pozostalosci)
+        m_log.dodaj(TekstPozostalosci(p.rodzaj) + p.plik);
+}
+
+// False when the program is skipped: its konfig.ini cannot be read, or gives a code that cannot name
+// a folder. Its steps then failed.
+bool Archiwizacja::Zadanie::SprawdzKonfiguracje(ProgramZadania& p)
+{
+    if (!p.konfiguracjaCzytelna) {
+        OznaczPominiete(p);
+        Niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
+                                        "konfiguracyjnego ") +
+                             QDir::toNativeSeparators(p.plik) +
+                             QStringLiteral(" (brak pliku lub brak dostępu)."));
+        return false;
+    }
+    if (!p.powodKodu.isEmpty()) {
+        OznaczPominiete(p);
+        Niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
+                             QDir::toNativeSeparators(p.plik) + QStringLiteral(" daje nieprawidłowy kod \"") +
+                             Widoczny(p.kod) + QStringLiteral("\" (") + p.powodKodu + QStringLiteral(")."));
+        return false;
+    }
+    return true;
+}
+
+// A copy folder that was due to go but stays (something in it could not be deleted) is named in the
+// log by the deletion itself; the job counts it as a failed step.
+void Archiwizacja::Zadanie::Retencja(const ProgramZadania& p)
+{
+    if (!m_wejscie.usuwacKopie)
+        return;
+    m_ochrona.programy = ProgramyDoOchrony(m_lista);
+    m_ochrona.weryfikacja = m_wejscie.weryfikuj;
+    if (!UsunStareKopie(m_wejscie.archiwum, m_wejscie.ileDni, m_z.zegar, m_log, m_f, m_ochrona))
+        DodajBlad(p.nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+}
+
+// The database step, then the ZIP steps; side by side when the job is set up for it.
+void Archiwizacja::Zadanie::KrokiDanych(ProgramZadania& p)
+{
+    if (m_z.zipObokBazy && m_wejscie.baza && (m_wejscie.raporty || m_wejscie.pliki) && !CzyPrzerwano()) {
+        KrokiDanychObokSiebie(p);
+        return;
+    }
+    if (m_wejscie.baza && !CzyPrzerwano())
+        KrokBazy(p);
+    KrokiZip(
+        p, [](const std::function<void()>& akcja) { akcja(); }, [this] { return CzyPrzerwano(); });
+}
+
+// The ZIP steps run on a thread of their own while gbak works (mostly in the server): what they report
+// is kept and played back after the database step, so the log, the messages and the failures come in
+// the order of one step after another.
+void Archiwizacja::Zadanie::KrokiDanychObokSiebie(ProgramZadania& p)
+{
+    std::vector<std::function<void()>> odlozone;
+    std::exception_ptr bladZip;
+    {
+        // The thread is waited for (at the block's end) whatever ends the database step.
+        const std::jthread watekZip([&] {
+            try {
+                KrokiZip(
+                    p, [&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
+                    [this] { return ZadanoPrzerwania(); });
+            } catch (...) {
+                bladZip = std::current_exception();
+            }
+        });
+        KrokBazy(p);
+    }
+    for (const std::function<void()>& akcja : odlozone)
+        akcja();
+    if (bladZip)
+        std::rethrow_exception(bladZip);
+}
+
+// The database step, ended by an empty line. gbak writes under the temporary name; the backup takes
+// its final name only when gbak ended with 0 and wrote something. Whatever did not become the backup
+// is removed, so no partial file is left to look like one.
+void Archiwizacja::Zadanie::KrokBazy(ProgramZadania& p)
+{
+    const LokalizacjaBazy& l = p.lokalizacja;
+    p.wpis.baza = WynikKroku::Wykonano;
+    m_log.dodaj(QString());
+    m_log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + Widoczny(l.serwer) + QLatin1Char(':') +
+                Widoczny(l.katalogBazy) + SEP() + Widoczny(l.baza));
+    if (SprawdzWartosciBazy(p))
+        UtworzKopie(p);
+    m_log.dodaj(QString());
+}
+
+// False, with the failure logged, when a konfig.ini value that goes into gbak's arguments or into the
+// backup's name is refused.
+bool Archiwizacja::Zadanie::SprawdzWartosciBazy(ProgramZadania& p)
+{
+    const LokalizacjaBazy& l = p.lokalizacja;
+    const std::pair<const char*, QString> wartosci[] = {
+        {"SERWER", PowodOdrzuceniaArgumentu(l.serwer)},
+        {"KATALOGBAZY", PowodOdrzuceniaArgumentu(l.katalogBazy)},
+        {"BAZA", PowodOdrzuceniaNazwy(l.baza)}};
+    for (const auto& [klucz, powod] : wartosci) {
+        if (!powod.isEmpty()) {
+            NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII +
+                                     QStringLiteral("wartość %1 w pliku %2 jest nieprawidłowa: %3.")
+                                         .arg(QLatin1String(klucz), QDir::toNativeSeparators(p.plik), powod));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The backup under its temporary name, its final name, and the check of it when the job asks for one.
+void Archiwizacja::Zadanie::UtworzKopie(ProgramZadania& p)
+{
+    const LokalizacjaBazy& l = p.lokalizacja;
+    const QString nazwaKopii =
+        UnikalnaNazwaKopii(m_uzyteNazwyKopii, p.katalogKopii, NazwaKopii(l.baza, p.kod), p.plik);
+    const QString kopia = p.katalogKopii + QLatin1Char('/') + nazwaKopii + ROZSZERZENIE_KOPII;
+    const QString tymczasowa = kopia + ROZSZERZENIE_TYMCZASOWE;
+    const QString tworze =
+        QStringLiteral("Tworzę plik archiwalny: ") + p.katalogKopii + SEP() + nazwaKopii + ROZSZERZENIE_KOPII;
+    // Something left under the temporary name (a link among others) goes first, so gbak never
+    // writes through it.
+    if (!UsunPlikLubLacze(tymczasowa)) {
+        NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + QStringLiteral("nie można usunąć pliku ") +
+                                 QDir::toNativeSeparators(tymczasowa) + QLatin1Char('.'));
+        return;
+    }
+    try {
+        QString wyjscie;
+        const UruchomionyGbak gbak = UruchomKopie(p, tymczasowa, wyjscie);
+        m_log.dodaj(wyjscie);
+        m_log.dodaj(tworze);
+        QString powod =
+            PowodGbak(ZadanieGbak::Kopia, OcenGbak(gbak.zlecenie, gbak.kod, RozmiarPliku(tymczasowa) > 0));
+        if (QString opis; powod.isEmpty() && !ZamienPlik(tymczasowa, kopia, &opis))
+            powod = QStringLiteral("nie można nadać kopii nazwy ") + QDir::toNativeSeparators(kopia) +
+                    QStringLiteral(": ") + opis;
+        if (!powod.isEmpty())
+            NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + powod);
+        if (gbak.kod == platforma::KOD_PRZERWANY)
+            m_przerwane = true;
+        if (powod.isEmpty()) {
+            p.wpis.rozmiarKopii = qint64(RozmiarPliku(kopia));
+            if (m_wejscie.weryfikuj && !CzyPrzerwano())
+                WeryfikujKopie(p, kopia);
+        }
+    } catch (const std::exception&) {
+        m_log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
+        m_log.dodaj(tworze);
+        NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + PowodGbak(ZadanieGbak::Kopia, NieudaneUruchomienieGbak()));
+    }
+    UsunPlikLubLacze(tymczasowa);
+}
+
+// The local server writes the backup itself when it can; otherwise (or when that attempt fails in any
+// way but a stop) gbak makes it here, and the log shows only that run.
+UruchomionyGbak Archiwizacja::Zadanie::UruchomKopie(const ProgramZadania& p, const QString& tymczasowa,
+                                                    QString& wyjscie)
+{
+    const LokalizacjaBazy& l = p.lokalizacja;
+    if (m_z.kopiaPrzezSerwer && CzySerwerLokalny(l.serwer)) {
+        if (std::optional<UruchomionyGbak> przezSerwer = KopiaPrzezSerwer(p, tymczasowa, wyjscie))
+            return *przezSerwer;
+    }
+    return UruchomGbak(m_archiwizacja.ZlecenieKopii(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
+                       tymczasowa, &wyjscie);
+}
+
+// The server's attempt, with its way into the copy folder for that time; none when gbak is to make the
+// backup here after all (`wyjscie` then emptied).
+std::optional<UruchomionyGbak>
+Archiwizacja::Zadanie::KopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie)
+{
+    const LokalizacjaBazy& l = p.lokalizacja;
+    const DostepSerweraDoKopii dostep(m_wejscie.archiwum, p.katalogKopii);
+    if (!dostep.udzielony())
+        return std::nullopt;
+    UruchomionyGbak proba = UruchomGbak(
+        m_archiwizacja.ZlecenieKopiiPrzezSerwer(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
+        tymczasowa, &wyjscie);
+    const int kod = proba.kod;
+    // The file is the server's account's: it becomes the tool user's own before anything else is done
+    // with it.
+    if (kod == platforma::KOD_PRZERWANY || kod == platforma::KOD_ZATRZYMANY ||
+        (kod == 0 && RozmiarPliku(tymczasowa) > 0 && platforma::PrzejmijPlik(tymczasowa.toStdString())))
+        return proba;
+    if (!UsunPlikLubLacze(tymczasowa))
+        return proba; // no second writer over what is left there
+    wyjscie.clear();
+    return std::nullopt;
+}
+
+// One gbak run of the job: ended when it stalls (neither output nor growth of `plik`) or the job is
+// stopped.
+UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik,
+                                                   QString* wyjscie)
+{
+    zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
+    zlecenie.postep = [plik] { return RozmiarPliku(plik); };
+    zlecenie.przerwano = m_z.przerwano;
+    const int kod = m_z.uruchamiacz.Uruchom(zlecenie, wyjscie);
+    return {std::move(zlecenie), kod};
+}
+
+// The check of a fresh backup: gbak restores it into a temporary database beside it (a plain path,
+// so the client restores it itself where it can and the server needs no access to the copy folder),
+// the database is opened and deleted. A backup that gbak refuses, or whose database does not open,
+// fails the check and the step. A check that could not be completed (stopped, stalled, gbak not
+// started, no room or no way to write the temporary database, no client to open it with) says why and
+// is a failed step of the job, while the copy stays a good, unverified one in the history.
+void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kopia)
+{
+    WpisHistorii& wpis = p.wpis;
+    const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
+    QString wyjscie;
+    QString odrzucenie;   // why the backup is broken
+    QString nieukonczone; // why it could not be checked
+    const bool wolne = UsunPlikLubLacze(baza);
+    if (!wolne) {
+        nieukonczone = QStringLiteral("nie można usunąć pliku ") + QDir::toNativeSeparators(baza) +
+                       QStringLiteral(", który zajmuje miejsce bazy tymczasowej.");
+    } else {
+        try {
+            const UruchomionyGbak gbak =
+                UruchomGbak(ZlecenieGbak(m_z.katalogNarzedzia, m_haslo,
+                                         {QStringLiteral("-c"), QDir::toNativeSeparators(kopia),
+                                          QDir::toNativeSeparators(baza)}),
+                            baza, &wyjscie);
+            if (gbak.kod == platforma::KOD_PRZERWANY)
+                m_przerwane = true;
+            const PrzebiegGbak przebieg = OcenGbak(gbak.zlecenie, gbak.kod, RozmiarPliku(baza) > 0);
+            if (przebieg.wynik == WynikGbak::Kod) {
+                nieukonczone = PowodBleduBazyTymczasowej(wyjscie, baza);
+                if (nieukonczone.isEmpty())
+                    odrzucenie = PowodGbak(ZadanieGbak::Weryfikacja, przebieg);
+            } else if (przebieg.wynik != WynikGbak::Udany) {
+                nieukonczone = PowodGbak(ZadanieGbak::Weryfikacja, przebieg);
+            } else if (m_z.otworzBaze) {
+                try {
+                    odrzucenie = m_z.otworzBaze(baza, m_haslo);
+                } catch (const BladZapasnika& blad) {
+                    // No database can be opened at all (the client library cannot be loaded): nothing
+                    // is known of the copy. The client's first line says why; the rest (the system's
+                    // own words) goes to the log like gbak's output.
+                    const qsizetype koniec = blad.tekst().indexOf(QLatin1Char('\n'));
+                    nieukonczone =
+                        QStringLiteral("nie można otworzyć bazy tymczasowej: ") + blad.tekst().left(koniec);
+                    if (koniec >= 0)
+                        wyjscie = blad.tekst().mid(koniec + 1);
+                }
+            }
+        } catch (const std::exception&) {
+            nieukonczone = PowodGbak(ZadanieGbak::Weryfikacja, NieudaneUruchomienieGbak());
+        }
+    }
+    const bool usunieto = UsunPlikLubLacze(baza);
+    if (!odrzucenie.isEmpty()) {
+        m_log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
+        if (!wyjscie.trimmed().isEmpty())
+            m_log.dodaj(wyjscie);
+        Niepowodzenie(p, QStringLiteral("Weryfikacja kopii nie powiodła się: ") + odrzucenie);
+        wpis.weryfikacja = WynikKroku::Blad;
+    } else if (!nieukonczone.isEmpty()) {
+        Niepowodzenie(p, TEKST_WERYFIKACJA_NIEUKONCZONA + nieukonczone);
+        if (!wyjscie.trimmed().isEmpty())
+            m_log.dodaj(wyjscie);
+        wpis.weryfikacja = WynikKroku::NieWykonano;
+        wpis.bladPozaKrokami = true;
+    } else {
+        m_log.dodaj(TEKST_WERYFIKACJA_UDANA);
+        wpis.weryfikacja = WynikKroku::Wykonano;
+    }
+    // What the check leaves behind goes at the next job; until then it is a failure of this one.
+    if (wolne && !usunieto) {
+        Niepowodzenie(p, QStringLiteral("Nie można usunąć bazy tymczasowej weryfikacji ") +
+                             QDir::toNativeSeparators(baza) + QLatin1Char('.'));
+        wpis.bladPozaKrokami = wpis.bladPozaKrokami || wpis.weryfikacja != WynikKroku::Blad;
+    }
+}
+
+// The reports' archive, then the program files' one. A step reports through `wykonaj` and asks
+// `przerwano` before it starts (on the ZIP thread, the stop request itself).
+void Archiwizacja::Zadanie::KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj,
+                                     const std::function<bool()>& przerwano)
+{
+    const QString& katalogProgramu = p.katalogProgramu;
+    if (m_wejscie.raporty && !przerwano()) {
+        p.wpis.raporty =
+            KrokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
+                    QStringLiteral("Zakończono archiwizację raportów: "),
+                    QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "), ARCHIWUM_RAPORTOW,
+                    {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
+    }
+    if (m_wejscie.pliki && !przerwano()) {
+        QStringList specyfikacje{katalogProgramu + QStringLiteral("*.ini"),
+                                 katalogProgramu + QStringLiteral("*.exe")};
+        if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(p.kod))
+            for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
+                specyfikacje << katalogProgramu + dodatkowy;
+        p.wpis.pliki = KrokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
+                               QStringLiteral("Zakończono archiwizację plików programu: "),
+                               QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
+                               ARCHIWUM_PLIKOW, specyfikacje);
+    }
+}
+
+// One ZIP archive of the copy folder. Everything it shows (log lines, messages, failures) goes through
+// `wykonaj`; it may run on the ZIP thread, so it touches nothing else of the job.
+WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonanie& wykonaj,
+                                          const QString& poczatek, const QString& koniec,
+                                          const QString& bladKroku, const QString& nazwaArchiwum,
+                                          const QStringList& specyfikacje)
+{
+    const QString archiwum = p.katalogKopii + SEP() + nazwaArchiwum;
+    auto dodaj = [&](const QString& linia) { wykonaj([this, linia] { m_log.dodaj(linia); }); };
+    dodaj(QString());
+    dodaj(poczatek + m_f.tekstDatyICzasu(m_z.zegar.teraz()));
+    QStringList uwagi;
+    QStringList problemy;
+    bool udane = false;
+    try {
+        // A stop request ends the step where the writer is, with the old archive kept.
+        const WynikZip w = m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this] {
+            if (ZadanoPrzerwania())
+                throw BladZapasnika(TEKST_PRZERWANO);
+        });
+        uwagi = w.uwagi;
+        problemy = w.problemy;
+        if (!problemy.isEmpty()) {
+            // The ZIP writer tells the user of its own troubles.
+            const IkonaKomunikatu ikona = w.zapisano ? IkonaKomunikatu::Ostrzezenie : IkonaKomunikatu::Blad;
+            wykonaj([this, tekst = problemy.join(QLatin1Char('\n')), ikona] {
+                m_z.komunikaty.pokaz(tekst, ikona);
+            });
+        }
+        if (!w.zapisano && problemy.isEmpty())
+            problemy << QStringLiteral("Nie zapisano archiwum ") + QDir::toNativeSeparators(archiwum) +
+                            QLatin1Char('.');
+        udane = w.zapisano && problemy.isEmpty();
+    } catch (const BladZapasnika& b) {
+        problemy << b.tekst();
+    } catch (const std::exception& b) {
+        problemy << QString::fromLocal8Bit(b.what());
+    }
+    // What the writer noted (a folder that is not there) is in the log; what it left out or could not
+    // do too, and then the step is not "done".
+    for (const QString& u : uwagi)
+        dodaj(u);
+    for (const QString& problem : problemy)
+        dodaj(problem);
+    dodaj((udane ? koniec : bladKroku) + m_f.tekstDatyICzasu(m_z.zegar.teraz()));
+    if (!udane) {
+        const QString opis = p.nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
+                             (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
+                                                 : problemy.join(QStringLiteral("; ")));
+        wykonaj([this, opis] { DodajBlad(opis); });
+    }
+    dodaj(QString());
+    return udane ? WynikKroku::Wykonano : WynikKroku::Blad;
+}
+
+void Archiwizacja::Zadanie::DodajZakonczenie()
+{
+    m_log.dodaj(QString());
+    DodajKoniecZadania(m_log, RodzajZadania::Archiwizacja, m_z.zegar.teraz(), m_f);
+}
+
+void Archiwizacja::Zadanie::ZapiszLog(const ProgramZadania& p)
+{
+    m_log.zapisz(p.katalogKopii + SEP() + LOG_ARCHIWUM);
+}
+
+// The program's history record, once its log is saved. A record that cannot be written is reported
+// like a log that cannot be saved, and the job goes on.
+void Archiwizacja::Zadanie::ZapiszHistorie(ProgramZadania& p)
+{
+    if (!m_z.zapiszHistorie)
+        return;
+    p.wpis.czasSekund = m_start.secsTo(m_z.zegar.teraz());
+    try {
+        m_z.zapiszHistorie(m_wejscie.archiwum, p.wpis);
+    } catch (const BladZapasnika& b) {
+        m_z.komunikaty.pokaz(b.tekst(), IkonaKomunikatu::Blad);
+        DodajBlad(b.tekst());
+    }
+}
+
+void Archiwizacja::Zadanie::DodajBlad(const QString& opis)
+{
+    m_wynik.bezBledow = false;
+    m_wynik.bledy << opis;
+}
+
+// A failed step of the program: the line in its log, and in the job's failures with its name.
+void Archiwizacja::Zadanie::Niepowodzenie(const ProgramZadania& p, const QString& linia)
+{
+    m_log.dodaj(linia);
+    DodajBlad(p.nazwa + QStringLiteral(": ") + linia);
+}
+
+void Archiwizacja::Zadanie::NiepowodzenieBazy(ProgramZadania& p, const QString& linia)
+{
+    Niepowodzenie(p, linia);
+    p.wpis.baza = WynikKroku::Blad;
+}
+
+// A step that was to run and did not (the program skipped, the job stopped) failed.
+void Archiwizacja::Zadanie::OznaczPominiete(ProgramZadania& p) const
+{
+    for (auto [wlaczony, krok] :
+         {std::pair{m_wejscie.baza, &p.wpis.baza}, std::pair{m_wejscie.raporty, &p.wpis.raporty},
+          std::pair{m_wejscie.pliki, &p.wpis.pliki}})
+        if (wlaczony && *krok == WynikKroku::NieWykonano)
+            *krok = WynikKroku::Blad;
+}
+
+// Asked between programs and steps; once true it stays true (also when gbak reported the stop).
+bool Archiwizacja::Zadanie::CzyPrzerwano()
+{
+    if (!m_przerwane && ZadanoPrzerwania())
+        m_przerwane = true;
+    return m_przerwane;
+}
+
+// The stop request itself, safe to ask from the ZIP thread.
+bool Archiwizacja::Zadanie::ZadanoPrzerwania() const
+{
+    return m_z.przerwano && m_z.przerwano();
+}
+
+void Archiwizacja::Zadanie::ZapiszPrzerwanie()
+{
+    m_log.dodaj(QString());
+    m_log.dodaj(TEKST_PRZERWANO);
+    m_wynik.przerwano = true;
+    DodajBlad(TEKST_PRZERWANO);
 }
 
 } // namespace zapasnik

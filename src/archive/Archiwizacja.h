@@ -173,12 +173,8 @@ public:
                                                   const QString& plikKopii) const;
 
 private:
-    // Makes the archive folder and takes its lock into `blokada`, waiting (with a log line) while
-    // another job holds it. False when the job ends here: stopped during the wait, or the wait limit
-    // passed (`wynik` says which). A lock that cannot be taken at all is a failed step and the job goes
-    // on without it (`blokada` empty).
-    bool ZajmijArchiwum(const QString& archiwum, std::unique_ptr<BlokadaArchiwum>& blokada,
-                        WynikArchiwizacji& wynik);
+    // One run of the job, told as its steps.
+    class Zadanie;
 
     Zaleznosci m_z;
     ZrodloWejscia m_wejscie;

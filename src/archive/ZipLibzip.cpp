@@ -583,9 +583,13 @@ private:
 
 } // namespace
 
-ZipLibzip::ZipLibzip(std::function<void()> pompa, int poziomKompresji, int watki)
-    : m_pompa(std::move(pompa)), m_poziom(qBound(1, poziomKompresji, 9)),
-      m_watki(watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : watki)
+ZipLibzip::ZipLibzip(std::function<void()> pompa) : ZipLibzip(std::move(pompa), Ustawienia()) {}
+
+ZipLibzip::ZipLibzip(std::function<void()> pompa, const Ustawienia& ustawienia)
+    : m_pompa(std::move(pompa)), m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
+      m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : ustawienia.watki),
+      m_odstepPompy(ustawienia.odstepPompy), m_budzet(ustawienia.budzet),
+      m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc)
 {
 }
 

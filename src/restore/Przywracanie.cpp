@@ -7,6 +7,7 @@
 #include "programs/DziennikZadania.h"
 #include "programs/Gbak.h"
 #include "programs/Haslo.h"
+#include "programs/TekstyGbak.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,17 +94,6 @@ QString WolnaNazwaTymczasowa(const QString& plik)
     for (int n = 2; IstniejeWpis(nazwa); ++n)
         nazwa = plik + QStringLiteral(".%1.tmp").arg(n);
     return nazwa;
-}
-
-// The limit as the user reads it.
-QString TekstLimitu(std::chrono::milliseconds limit)
-{
-    const auto ms = limit.count();
-    if (ms % 60000 == 0)
-        return QStringLiteral("%1 min").arg(ms / 60000);
-    if (ms % 1000 == 0)
-        return QStringLiteral("%1 s").arg(ms / 1000);
-    return QStringLiteral("%1 ms").arg(ms);
 }
 
 // The error lines of gbak's output ("gbak: ERROR:..."), a few at the most.
@@ -347,7 +337,6 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
     zlecenie.przerwano = m_z.przerwano;
     zlecenie.postep = [plik = tymczasowy.sciezka()] { return quint64(QFileInfo(plik).size()); };
 
-    QString powod;
     QString wyjscie;
     bool bladUruchomienia = false;
     try {
@@ -358,27 +347,18 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         d.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));
     }
 
+    const QFileInfo utworzony(tymczasowy.sciezka());
+    const PrzebiegGbak przebieg =
+        bladUruchomienia ? NieudaneUruchomienieGbak()
+                         : OcenGbak(zlecenie, wynik.kodNarzedzia, utworzony.isFile() && utworzony.size() > 0);
+    QString powod = PowodGbak(ZadanieGbak::Przywracanie, przebieg);
     // gbak missing or giving nothing: the installation is the likely cause.
-    bool bezNarzedzia = false;
-    if (bladUruchomienia) {
-        powod = POWOD_BLAD_URUCHOMIENIA;
-        bezNarzedzia = true;
-    } else if (wynik.kodNarzedzia == platforma::KOD_NIE_URUCHOMIONO) {
-        powod = POWOD_NIE_URUCHOMIONO;
-        bezNarzedzia = true;
-    } else if (wynik.kodNarzedzia == platforma::KOD_ZATRZYMANY) {
-        powod = POWOD_ZATRZYMANY.arg(TekstLimitu(m_z.limitBezczynnosci));
-    } else if (wynik.kodNarzedzia == platforma::KOD_PRZERWANY) {
-        powod = POWOD_PRZERWANY;
-    } else if (wynik.kodNarzedzia != 0) {
-        powod = POWOD_KOD_GBAK.arg(wynik.kodNarzedzia);
-    } else if (!QFileInfo(tymczasowy.sciezka()).isFile() || QFileInfo(tymczasowy.sciezka()).size() <= 0) {
-        powod = POWOD_BRAK_PLIKU;
-        bezNarzedzia = true;
-    } else if (cel.dostep == platforma::DostepSerwera::PoPrzekazaniu &&
-               !platforma::PrzekazPlikSerwerowi(SciezkaPlatformy(tymczasowy.sciezka()))) {
+    const bool bezNarzedzia = przebieg.wynik == WynikGbak::BladUruchomienia ||
+                              przebieg.wynik == WynikGbak::NieUruchomiono ||
+                              przebieg.wynik == WynikGbak::BezPliku;
+    if (powod.isEmpty() && cel.dostep == platforma::DostepSerwera::PoPrzekazaniu &&
+        !platforma::PrzekazPlikSerwerowi(SciezkaPlatformy(tymczasowy.sciezka())))
         powod = POWOD_PRZEKAZANIE;
-    }
 
     if (powod.isEmpty()) {
         std::string opis;

@@ -186,15 +186,7 @@ inline const QString TEKST_PRZYWRACANIE_NIEUDANE = QStringLiteral("Przywracanie 
 inline const QString TEKST_STARA_BAZA_BEZ_ZMIAN =
     QStringLiteral("Dotychczasowy plik bazy danych pozostał bez zmian.");
 inline const QString TEKST_BAZA_NIE_POWSTALA = QStringLiteral("Plik bazy danych nie został utworzony.");
-// The reasons. %1: gbak's exit code.
-inline const QString POWOD_KOD_GBAK = QStringLiteral("program gbak zakończył pracę z błędem (kod %1)");
-// %1: the limit as text ("5 min", "30 s").
-inline const QString POWOD_ZATRZYMANY =
-    QStringLiteral("program gbak przez %1 nie zrobił żadnych postępów i został zatrzymany");
-inline const QString POWOD_PRZERWANY = QStringLiteral("przywracanie zostało przerwane");
-inline const QString POWOD_NIE_URUCHOMIONO = QStringLiteral("nie można uruchomić programu gbak");
-inline const QString POWOD_BLAD_URUCHOMIENIA = QStringLiteral("błąd podczas pracy programu gbak");
-inline const QString POWOD_BRAK_PLIKU = QStringLiteral("program gbak nie utworzył pliku bazy danych");
+// The reasons besides gbak's own outcome (PowodGbak words that one).
 inline const QString POWOD_PRZEKAZANIE =
     QStringLiteral("nie można przekazać przywróconego pliku serwerowi Firebird");
 inline const QString POWOD_W_UZYCIU = QStringLiteral("serwer Firebird otworzył w tym czasie plik bazy");

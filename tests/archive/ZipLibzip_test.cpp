@@ -31,6 +31,14 @@ using namespace zapasnik::testy;
 
 namespace {
 
+// The writer's settings with its pump called at every step of libzip's progress.
+ZipLibzip::Ustawienia PompaBezOdstepu()
+{
+    ZipLibzip::Ustawienia ustawienia;
+    ustawienia.odstepPompy = std::chrono::milliseconds(0);
+    return ustawienia;
+}
+
 QStringList NazwyWpisow(const QString& archiwum)
 {
     return CzytajArchiwum(archiwum).keys();
@@ -534,8 +542,8 @@ TEST_F(ZipLibzipTest, PumpRunsWhileTheArchiveIsWritten)
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(4 << 20, 3));
     int wTrakcieZapisu = 0;
     // libzip writes into a temporary file beside the archive only inside zip_close.
-    ZipLibzip pompowany([&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; });
-    pompowany.ustawOdstepPompy(std::chrono::milliseconds(0));
+    ZipLibzip pompowany([&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; },
+                        PompaBezOdstepu());
 
     EXPECT_TRUE(pompowany
                     .dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
@@ -551,11 +559,12 @@ TEST_F(ZipLibzipTest, PumpThatThrowsEndsTheCallAndKeepsTheOldArchive)
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(2 << 20, 5));
-    ZipLibzip pompowany([&] {
-        if (!PlikiTymczasowe(archiwum).isEmpty())
-            throw std::runtime_error("zamykanie programu");
-    });
-    pompowany.ustawOdstepPompy(std::chrono::milliseconds(0));
+    ZipLibzip pompowany(
+        [&] {
+            if (!PlikiTymczasowe(archiwum).isEmpty())
+                throw std::runtime_error("zamykanie programu");
+        },
+        PompaBezOdstepu());
 
     EXPECT_THROW(pompowany.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
                                            {sciezka(QStringLiteral("prog/raporty/*.*"))}),

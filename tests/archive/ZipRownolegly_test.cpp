@@ -25,6 +25,14 @@ using namespace zapasnik::testy;
 
 namespace {
 
+// The writer's settings with `watki` workers (0: libzip alone).
+ZipLibzip::Ustawienia ZWatkami(int watki)
+{
+    ZipLibzip::Ustawienia ustawienia;
+    ustawienia.watki = watki;
+    return ustawienia;
+}
+
 constexpr std::size_t KiB = 1024;
 constexpr std::size_t MiB = 1024 * 1024;
 
@@ -156,11 +164,14 @@ protected:
 
     WynikZip zapisz(int watki, const QString& archiwum)
     {
-        ZipLibzip pisarz({}, 6, watki);
-        if (GetParam().granicaCalosci > 0)
-            pisarz.ustawPodzialPlikow(GetParam().granicaCalosci, GetParam().czesc);
+        ZipLibzip::Ustawienia ustawienia = ZWatkami(watki);
+        if (GetParam().granicaCalosci > 0) {
+            ustawienia.granicaCalosci = GetParam().granicaCalosci;
+            ustawienia.czesc = GetParam().czesc;
+        }
         if (GetParam().budzet > 0)
-            pisarz.ustawBudzetPamieci(GetParam().budzet);
+            ustawienia.budzet = GetParam().budzet;
+        ZipLibzip pisarz({}, ustawienia);
         return pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
                                       {sciezka(QStringLiteral("prog/*.*"))});
     }
@@ -176,7 +187,7 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
         // Entries written earlier (one of them of a file the writers take again, never replaced).
         Pisz(sciezka(QStringLiteral("prog/wczesniej.txt")), Tekst(50000, 20));
         Pisz(sciezka(QStringLiteral("prog/a_granica.txt")), "stara treść");
-        ASSERT_TRUE(ZipLibzip({}, 6, 0)
+        ASSERT_TRUE(ZipLibzip({}, ZWatkami(0))
                         .dodajDoArchiwum(zwykle, sciezka(QStringLiteral("prog")),
                                          {sciezka(QStringLiteral("prog/*.*"))})
                         .zapisano);
@@ -283,6 +294,9 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     Pisz(drugi, Tekst(3 * MiB, 22));
 
     bool zapisWToku = false;
+    ZipLibzip::Ustawienia ustawienia = ZWatkami(GetParam().watki);
+    ustawienia.odstepPompy = std::chrono::milliseconds(0);
+    ustawienia.budzet = 1;
     ZipLibzip pisarz(
         [&] {
             if (PlikiTymczasowe(archiwum).isEmpty())
@@ -293,9 +307,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
             if (GetParam().rodzaj == Awaria::PompaRzuca)
                 throw std::runtime_error("zamykanie programu");
         },
-        6, GetParam().watki);
-    pisarz.ustawOdstepPompy(std::chrono::milliseconds(0));
-    pisarz.ustawBudzetPamieci(1);
+        ustawienia);
 
     std::optional<LimitRozmiaruPliku> limit;
     if (GetParam().rodzaj == Awaria::PelnyDysk) {
