@@ -1,0 +1,6 @@
+#include "dol/Dol.h"
+
+int Dol()
+{
+    return 1;
+}

@@ -1,0 +1,6 @@
+#include "support/PomocGory.h"
+
+int main()
+{
+    return PomocGory() == 3 ? 0 : 1;
+}

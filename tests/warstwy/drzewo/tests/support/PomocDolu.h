@@ -1,0 +1,8 @@
+#pragma once
+
+#include "dol/Dol.h"
+
+inline int PomocDolu()
+{
+    return Dol();
+}
