@@ -113,8 +113,8 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 ZNANE="tests/znane-bledy-wine.txt"
 wykluczone=()
 if [ -f "$ZNANE" ]; then
-  wzorzec="$(grep -v '^[[:space:]]*\(#\|$\)' "$ZNANE" | sed 's/[[:space:]]*#.*$//' |
-    sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|')"
+  wzorzec="$({ grep -v '^[[:space:]]*\(#\|$\)' "$ZNANE" || true; } | sed 's/[[:space:]]*#.*$//' |
+    sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|')" # an empty list: no line, no pattern
   [ -z "$wzorzec" ] || wykluczone=(-E "^($wzorzec)\$")
 fi
 t0=$SECONDS
