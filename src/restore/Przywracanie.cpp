@@ -145,8 +145,7 @@ private:
 
 } // namespace
 
-Przywracanie::Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie)
-    : m_z(std::move(zaleznosci)), m_wejscie(std::move(wejscie))
+Przywracanie::Przywracanie(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci))
 {
 }
 
@@ -199,14 +198,14 @@ QString Przywracanie::KatalogStartowyDialogu(const QString& archiwum)
     return {};
 }
 
-void Przywracanie::aPrzywrocBazeExecute()
+void Przywracanie::aPrzywrocBazeExecute(WejsciePrzywracania wejscie)
 {
-    const WynikPrzywracania wynik = PrzywrocKopie();
+    const WynikPrzywracania wynik = PrzywrocKopie(std::move(wejscie));
     if (!wynik.bledyZapisu.isEmpty())
         throw BladZapasnika(wynik.bledyZapisu.join(QStringLiteral("\r\n")));
 }
 
-WynikPrzywracania Przywracanie::PrzywrocKopie()
+WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
 {
     WynikPrzywracania wynik;
     // The runner services the message queue while gbak works, so the command can be executed again
@@ -216,7 +215,6 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
         return wynik;
     }
 
-    const WejsciePrzywracania wejscie = m_wejscie();
     if (!QFileInfo(wejscie.kopia).isFile()) {
         m_z.komunikaty.pokaz(TEKST_BRAK_KOPII, IkonaKomunikatu::Brak);
         wynik.przebieg = WynikPrzywracania::Przebieg::BrakKopii;

@@ -19,9 +19,9 @@
 
 namespace zapasnik {
 
-// What the restore reads from the window when the command starts. It is read once per restore, so
-// the file that is checked, deleted, handed to gbak and looked for afterwards is always the same one,
-// whatever the user types while gbak runs.
+// What the restore works on, taken from the window when the command is given (or from the command
+// line's arguments). One value per restore, so the file that is checked, deleted, handed to gbak and
+// looked for afterwards is always the same one, whatever the user types while gbak runs.
 struct WejsciePrzywracania
 {
     QString kopia; // FEKopia: the backup file
@@ -98,17 +98,15 @@ public:
         QString katalogUstawien = {};
     };
 
-    using ZrodloWejscia = std::function<WejsciePrzywracania()>;
-
-    Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie);
+    explicit Przywracanie(Zaleznosci zaleznosci);
 
     // "Przywróć bazę": the restore job. A log file that cannot be saved is reported by throwing
     // BladZapasnika once the restore has finished (both saves tried, labels hidden, "Logi" shown).
-    void aPrzywrocBazeExecute();
+    void aPrzywrocBazeExecute(WejsciePrzywracania wejscie);
 
     // The restore job; failures to save the log files are returned, not thrown. A call made while a
     // restore is running (from inside the runner's wait) returns JuzTrwa at once and changes nothing.
-    WynikPrzywracania PrzywrocKopie();
+    WynikPrzywracania PrzywrocKopie(WejsciePrzywracania wejscie);
 
     // False while a restore runs.
     bool dostepne() const { return !m_trwa; }
@@ -145,7 +143,6 @@ private:
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;
 
     Zaleznosci m_z;
-    ZrodloWejscia m_wejscie;
     bool m_trwa = false;
 };
 

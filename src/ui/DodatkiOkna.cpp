@@ -92,15 +92,9 @@ void DodatkiOkna::doUstawien(Ustawienia& u) const
     u.AlarmPoDniach = m_alarmPoDniach;
 }
 
-void DodatkiOkna::doWejscia(WejscieArchiwizacji& w) const
-{
-    w.weryfikuj = m_weryfikuj;
-    w.uruchomienie = m_nastepne;
-}
-
 QString DodatkiOkna::archiwum() const
 {
-    return m_okno.wejscieArchiwizacji().archiwum;
+    return m_okno.katalogArchiwum();
 }
 
 void DodatkiOkna::poStarcie()
@@ -118,10 +112,8 @@ void DodatkiOkna::poStarcie()
 
 void DodatkiOkna::tik()
 {
-    if (m_nadrabianie.czasNadrobic(m_okno) && m_aArchiwizuj) {
-        m_nastepne = Uruchomienie::Nadrobienie;
-        m_aArchiwizuj->trigger();
-    }
+    if (m_nadrabianie.czasNadrobic(m_okno))
+        m_okno.wykonaj([this] { m_okno.archiwizuj(Uruchomienie::Nadrobienie); });
     if (--m_tikiDoSprawdzenia <= 0) {
         m_tikiDoSprawdzenia = TIKI_SPRAWDZANIA_WIEKU;
         sprawdzWiek();
@@ -159,7 +151,6 @@ void DodatkiOkna::poZmianieArchiwizuj()
     for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum()), m_zegar.teraz()))
         if (ChwilaStempla(w.stempel) >= m_startZadania)
             wpisy << w;
-    m_nastepne = Uruchomienie::Okno;
     const std::optional<Powiadomienie> p = m_stan.zadanieZakonczone(wpisy);
     pokazStan();
     if (p && powiadom)

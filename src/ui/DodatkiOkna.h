@@ -21,7 +21,6 @@ class QSystemTrayIcon;
 namespace zapasnik {
 
 class TFGlowne;
-struct WejscieArchiwizacji;
 
 class DodatkiOkna : public QObject
 {
@@ -33,10 +32,6 @@ public:
     // The options between the settings record and here (the window has no controls for them).
     void zUstawien(const Ustawienia& u);
     void doUstawien(Ustawienia& u) const;
-    // What the next archive job reads beyond the window's fields: the check and who started it.
-    void doWejscia(WejscieArchiwizacji& w) const;
-    // The next archive job is started by the schedule.
-    void nastepneZadanie(Uruchomienie uruchomienie) { m_nastepne = uruchomienie; }
 
     // After start-up (the settings and the automatic-archiving state in force): the tray's state from
     // the history, and a catch-up when one is due.
@@ -73,7 +68,6 @@ private:
     bool m_weryfikuj = false;
     bool m_nadrabiaj = false;
     int m_alarmPoDniach = 3;
-    Uruchomienie m_nastepne = Uruchomienie::Okno;
     bool m_trwa = false;
     QDateTime m_startZadania;
     int m_tikiDoSprawdzenia = 0;

@@ -84,8 +84,8 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
       m_komunikaty(Wymagane(m_z.komunikaty, "komunikaty")), m_dialogi(Wymagane(m_z.dialogi, "dialogi")),
       m_zegar(Wymagane(m_z.zegar, "zegar")), m_uruchamiacz(Wymagane(m_z.uruchamiacz, "uruchamiacz")),
       m_formaty(Formaty::systemowe()),
-      m_plik(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
-                                                                   : m_z.katalogUstawien)),
+      m_zapis(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
+                                                                    : m_z.katalogUstawien)),
       m_klient(Wymagane(m_z.klientFirebird, "klientFirebird"))
 {
     ui::ZaladujZasoby();
@@ -99,7 +99,7 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     menuBar()->setFixedHeight(27);
     setWindowIcon(ui::IkonaTraya());
 
-    // The jobs, bound to the controls: they run on a worker thread and reach the window through it.
+    // The jobs: they run on a worker thread and reach the window through it.
     m_wykonawca =
         std::make_unique<WykonawcaZadan>(WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
                                                                     .zegar = *m_zegar,
@@ -107,12 +107,11 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                                                     .zip = m_zip,
                                                                     .klient = *m_klient,
                                                                     .formaty = m_formaty,
+                                                                    .zapisUstawien = m_zapis,
                                                                     .komunikaty = *m_komunikaty,
                                                                     .widokZadania = *this,
                                                                     .widokPrzywracania = *this,
-                                                                    .zrodlo = *this,
-                                                                    .lista = m_lista,
-                                                                    .katalogUstawien = QFileInfo(m_plik.sciezka()).path()});
+                                                                    .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
             [this](const QString& tekst) { BladOgolny(tekst); });
     m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
@@ -275,10 +274,10 @@ void TFGlowne::FormCreate()
         m_ui->PCZakladki->setCurrentIndex(0);
         // A first start (no settings file yet) comes up with automatic archiving stopped, also when
         // the defaults could not be saved and there is still no file to read "Automat" from.
-        const bool pierwszyStart = !QFileInfo::exists(m_plik.sciezka());
+        const bool pierwszyStart = !QFileInfo::exists(m_zapis.plik().sciezka());
         OdczytajINI();
         StanKomponentow();
-        const bool automat = !pierwszyStart && AutomatWlaczony(m_plik.CzytajAutomat());
+        const bool automat = !pierwszyStart && AutomatWlaczony(m_zapis.plik().CzytajAutomat());
         ustawTrybAutomatyczny(automat);
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
         UstawDostepnoscBlokady(!automat, false);
@@ -372,7 +371,7 @@ void TFGlowne::OdczytajINI()
 {
     Ustawienia ustawienia = UstawieniaZKontrolek();
     SciezkiPrzywracania sciezki;
-    m_plik.OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), m_komunikaty);
+    m_zapis.plik().OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), m_komunikaty);
     UstawieniaDoKontrolek(ustawienia);
     m_ui->FEKopia->setText(sciezki.FEKopia);
     m_ui->FEBaza->setText(sciezki.FEBaza);
@@ -380,21 +379,7 @@ void TFGlowne::OdczytajINI()
 
 void TFGlowne::ZapiszDoINI()
 {
-    const std::lock_guard<std::mutex> kolejnosc(*m_zapisUstawien);
-    m_plik.ZapiszDoINI(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
-}
-
-std::function<void()> TFGlowne::przygotujZapisUstawien()
-{
-    // The controls and the list as they are now; the file is written later, on the job's thread.
-    ListaProgramow lista;
-    for (int i = 0; i < m_lista.liczba(); ++i)
-        lista.dodaj(m_lista.nazwy().at(i), m_lista.KONFIG().at(i));
-    return [plik = m_plik, ustawienia = UstawieniaZKontrolek(), tryb = trybAutomatyczny(), lista,
-            kolejnosc = m_zapisUstawien] {
-        const std::lock_guard<std::mutex> blokada(*kolejnosc);
-        plik.ZapiszDoINI(ustawienia, tryb, lista);
-    };
+    m_zapis.zapisz(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
 }
 
 void TFGlowne::aDomyslneExecute()
@@ -507,9 +492,7 @@ bool TFGlowne::minimalizujPrzyStarcie() const
 
 void TFGlowne::wykonajArchiwizuj()
 {
-    if (m_dodatki)
-        m_dodatki->nastepneZadanie(Uruchomienie::Harmonogram);
-    m_ui->aArchiwizuj->trigger();
+    wykonaj([this] { archiwizuj(Uruchomienie::Harmonogram); });
 }
 
 void TFGlowne::ukryjDoTraya()
@@ -528,20 +511,13 @@ void TFGlowne::pokazCzasTiku(const QTime& czas)
 
 // ---- The archive job and the restore
 
-WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
+ZlecenieArchiwizacji TFGlowne::zlecenieArchiwizacji(Uruchomienie uruchomienie) const
 {
-    const Ui::TFGlowne& u = *m_ui;
-    WejscieArchiwizacji w;
-    w.archiwum = u.EArchiwum->text();
-    w.haslo = u.eAktualneHasloAdmina->text();
-    w.baza = u.ChBaza->isChecked();
-    w.raporty = u.ChRaport->isChecked();
-    w.pliki = u.ChPliki->isChecked();
-    w.usuwacKopie = u.CHCzyUsuwacKopie->isChecked();
-    w.ileDni = u.SEJakStareUsuwac->value();
-    if (m_dodatki)
-        m_dodatki->doWejscia(w);
-    return w;
+    // The job and the save before it take the same record: the settings are saved as the job sees them.
+    const Ustawienia ustawienia = UstawieniaZKontrolek();
+    ZlecenieArchiwizacji zlecenie = ZlecenieZUstawien(ustawienia, m_lista, uruchomienie, trybAutomatyczny());
+    zlecenie.zapis = UstawieniaDoZapisu{ustawienia, trybAutomatyczny()};
+    return zlecenie;
 }
 
 WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
@@ -550,19 +526,24 @@ WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
             m_ui->EArchiwum->text()};
 }
 
-WarunkiTestuPolaczen TFGlowne::warunkiTestuPolaczen() const
+QString TFGlowne::katalogArchiwum() const
 {
-    return {m_ui->eAktualneHasloAdmina->text(), trybAutomatyczny(), m_ui->ChPokazujWiadomosci->isChecked()};
+    return m_ui->EArchiwum->text();
+}
+
+void TFGlowne::archiwizuj(Uruchomienie uruchomienie)
+{
+    m_wykonawca->archiwizuj(zlecenieArchiwizacji(uruchomienie));
 }
 
 void TFGlowne::aArchiwizujExecute()
 {
-    m_wykonawca->uruchom(Zadanie::Archiwizacja);
+    archiwizuj(Uruchomienie::Okno);
 }
 
 void TFGlowne::aPrzywrocBazeExecute()
 {
-    m_wykonawca->uruchom(Zadanie::Przywracanie);
+    m_wykonawca->przywroc(wejsciePrzywracania());
 }
 
 void TFGlowne::pokazPostep(const QString& tekst)

@@ -1,6 +1,7 @@
-// The main window FGlowne: its controls are the tool's working state. The settings file is loaded into
-// them and saved from them, and the jobs read their inputs from them at the moment of use. The window
-// only binds its controls to the logic of the core (archive job, restore, schedule, settings, list).
+// The main window FGlowne: its controls hold the settings the user edits. The settings file is loaded
+// into them and saved from them; a job is handed one value taken from them when it is asked for (the
+// job never reads them). The window only binds its controls to the logic of the core (archive job,
+// restore, schedule, settings, list).
 #pragma once
 
 #include "archive/ZipLibzip.h"
@@ -9,7 +10,7 @@
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
 #include "engine/WykonawcaZadan.h"
-#include "engine/ZrodloZadan.h"
+#include "engine/ZlecenieZadania.h"
 #include "programs/ListaProgramow.h"
 #include "programs/UruchamiaczPolecen.h"
 #include "schedule/AutomatArch.h"
@@ -57,7 +58,6 @@ class TFGlowne : public QMainWindow,
                  public WidokZadania,
                  public WidokPrzywracania,
                  public WidokHarmonogramu,
-                 public ZrodloZadan,
                  public KrokiAutomatArch
 {
     Q_OBJECT
@@ -166,11 +166,14 @@ public:
     void ukryjDoTraya() override;
     void pokazCzasTiku(const QTime& czas) override;
 
-    // ZrodloZadan: what a job reads from the fields when it needs it, and the save before a job.
-    WejscieArchiwizacji wejscieArchiwizacji() const override;
-    WejsciePrzywracania wejsciePrzywracania() const override;
-    WarunkiTestuPolaczen warunkiTestuPolaczen() const override;
-    std::function<void()> przygotujZapisUstawien() override;
+    // The archive job asked for by `uruchomienie` (the user, a copy slot, a catch-up), with everything
+    // it reads taken from the fields now; the catch-up's way in.
+    void archiwizuj(Uruchomienie uruchomienie);
+    // What an archive job asked for now would work on, and what a restore would.
+    ZlecenieArchiwizacji zlecenieArchiwizacji(Uruchomienie uruchomienie) const;
+    WejsciePrzywracania wejsciePrzywracania() const;
+    // EArchiwum as it stands.
+    QString katalogArchiwum() const;
 
 Q_SIGNALS:
     // The close went ahead (FormClose has run): the application ends.
@@ -188,7 +191,7 @@ private:
     StanZadan& stanZadan() { return m_wykonawca->stan(); }
     Harmonogram& harmonogram() { return *m_harmonogram; }
     DodatkiOkna& dodatki() { return *m_dodatki; }
-    const PlikUstawien& plikUstawien() const { return m_plik; }
+    const PlikUstawien& plikUstawien() const { return m_zapis.plik(); }
     QTimer& Timer1() { return m_timer1; }
     QSystemTrayIcon* TrayIcon1() const { return m_tray; }
     bool CzyZamykasz() const { return m_czyZamykasz; }
@@ -217,10 +220,9 @@ private:
 
     Formaty m_formaty;
     ListaProgramow m_lista;
-    PlikUstawien m_plik;
+    // The settings file, written by the window and by a job's save before its start, one at a time.
+    ZapisUstawien m_zapis;
     ZipLibzip m_zip;
-    // The settings file is written by the window and by a job's save before its start, one at a time.
-    std::shared_ptr<std::mutex> m_zapisUstawien = std::make_shared<std::mutex>();
     KlientFirebird* m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;

@@ -95,8 +95,7 @@ protected:
                                          .katalogNarzedzia = QStringLiteral("/opt/Zapasnik"),
                                          .zapiszDziennik = zapiszDziennik,
                                          .dostepSerwera = [this](const QString&) { return dostep; },
-                                         .katalogUstawien = katalogUstawien},
-                [this] { return wejscie; });
+                                         .katalogUstawien = katalogUstawien});
         }
         return *m_przywracanie;
     }
@@ -125,7 +124,7 @@ private:
 
 TEST_F(PrzywracanieTest, WritesTheFifteenLinesShowsProgressAndSavesBothLogs)
 {
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     const QStringList oczekiwane{
         QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******"),
@@ -184,7 +183,7 @@ TEST_P(ZlecenieGbakTest, PassesThePasswordInTheEnvironmentAndBothPathsWhole)
     wejscie.baza = sciezka(QStringLiteral("bazy/nowa baza źdźbło.GDB"));
     ZapiszPlik(wejscie.kopia, ZAWARTOSC_KOPII);
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
     const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
@@ -218,7 +217,7 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
     ZapiszPlik(wejscie.baza, "stara baza");
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::BrakKopii);
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
@@ -307,7 +306,7 @@ TEST_P(ZakonczenieGbakTest, TheOldDatabaseStaysUntilGbakSucceedsAndNoTemporaryFi
         }
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
     trzymanie.reset();
 
     // The old file was there while gbak ran, and is replaced only by a finished database.
@@ -391,7 +390,7 @@ TEST_F(PrzywracanieTest, GbakWorksBesideTheTargetWithTheStallLimitAndItsFileAsPr
         postepPoZapisie = z.postep ? z.postep() : 0;
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
@@ -429,7 +428,7 @@ TEST_P(DostepSerweraTest, TheServerCreatesTheDatabaseWhereItMay)
                        ? QStringLiteral("localhost:") + sciezka(baza.mid(10))
                        : sciezka(baza);
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
@@ -519,7 +518,7 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
     trzymanie.reset();
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::Odmowa);
@@ -557,7 +556,7 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
     UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), lacze);
     wejscie.baza = lacze;
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
@@ -609,7 +608,7 @@ TEST_F(PrzywracanieTest, MissingToolShowsTheErrorBoxBeforeLineNineAndStillFinish
     uruchamiacz.kodWyjscia = -1;
     uruchamiacz.wyjscieDziecka.clear();
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
     EXPECT_EQ(
@@ -631,7 +630,7 @@ TEST_F(PrzywracanieTest, AnErrorFromTheRunnerBecomesLineEight)
 {
     uruchamiacz.przyUruchomieniu = [](const ZlecenieUruchomienia&) { throw std::runtime_error("pipe"); };
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(dziennik.wpisy().size(), 16); // the reason follows line nine
     EXPECT_EQ(dziennik.wpisy()[7], QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));
@@ -689,7 +688,7 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::TenSamPlik);
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
@@ -750,7 +749,7 @@ TEST_P(MiejsceLoguTest, SavesTheRestoreLogInTheCopyFolderOrTheArchiveFolderAndTh
     if (p.katalogUstawien)
         katalogUstawien = sciezka(QStringLiteral("ustawienia"));
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     auto w = [this](const char* katalog, const QString& plik) {
         if (QByteArrayView(katalog) == "<KatalogKopii>")
@@ -784,7 +783,7 @@ TEST_F(PrzywracanieTest, BeforeAnyArchiveJobAnOrdinaryUserGetsBothLogsWithoutAnE
         wejscie.baza = sciezka(QStringLiteral("bazy uzytkownika/NOWA.GDB"));
         katalogUstawien = sciezka(QStringLiteral("ustawienia"));
 
-        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
         EXPECT_TRUE(wynik.udane());
         EXPECT_TRUE(wynik.bledyZapisu.isEmpty()) << wynik.bledyZapisu.join(QLatin1Char('\n')).toStdString();
@@ -805,7 +804,7 @@ TEST_F(PrzywracanieTest, AnArchiveJobDuringTheWaitMovesTheRestoreLogToItsFolder)
         stan.KatalogKopii = katalogZadania;
     };
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(QFileInfo::exists(katalogZadania + QStringLiteral("/log_przywracania.txt")));
 }
@@ -815,7 +814,7 @@ TEST_F(PrzywracanieTest, AFailedSaveStillSavesTheOtherLogFinishesTheWindowAndThr
     stan.KatalogKopii = sciezka(QStringLiteral("nie ma takiego katalogu"));
 
     try {
-        przywracanie().aPrzywrocBazeExecute();
+        przywracanie().aPrzywrocBazeExecute(wejscie);
         FAIL() << "no error reported";
     } catch (const BladZapasnika& blad) {
         EXPECT_TRUE(blad.tekst().contains(QStringLiteral("log_przywracania.txt")));
@@ -833,7 +832,7 @@ TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
         throw BladZapasnika(QStringLiteral("nie zapisano ") + plik);
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.bledyZapisu, (QStringList{QStringLiteral("nie zapisano ") + stan.KatalogKopii + SEP() +
                                                   QStringLiteral("log_przywracania.txt"),
@@ -855,10 +854,10 @@ TEST_F(PrzywracanieTest, ASecondRestoreDuringTheWaitDoesNothingAndInputsAreReadO
         // The user edits the database field and clicks again while gbak works.
         wejscie.baza = drugaBaza;
         dostepneWTrakcie = przywracanie().dostepne();
-        wewnetrzny = przywracanie().PrzywrocKopie();
+        wewnetrzny = przywracanie().PrzywrocKopie(wejscie);
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_FALSE(dostepneWTrakcie);
     EXPECT_EQ(wewnetrzny.przebieg, WynikPrzywracania::Przebieg::JuzTrwa);
