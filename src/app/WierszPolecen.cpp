@@ -217,7 +217,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
 
     const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
-    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     ZipLibzip zip;
     KlientFbclient klient;
     WidokKonsoli widok;
@@ -290,7 +290,7 @@ int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNa
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
-    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::systemowe();
     const int kod =

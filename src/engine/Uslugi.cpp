@@ -20,7 +20,7 @@ public:
     void SprawdzPolaczenia() override
     {
         CzyJestPolaczenieZbaza(m_zlecenie.lista.KONFIG(), m_zlecenie.warunki, m_u.m_sprawdzanie,
-                               m_u.m_z.komunikaty, {}, m_u.m_z.przerwano);
+                               m_u.m_z.komunikaty, m_u.m_z.przerwano);
     }
     void ZapiszUstawienia() override
     {

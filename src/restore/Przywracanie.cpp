@@ -208,13 +208,6 @@ void Przywracanie::aPrzywrocBazeExecute(WejsciePrzywracania wejscie)
 WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
 {
     WynikPrzywracania wynik;
-    // The runner services the message queue while gbak works, so the command can be executed again
-    // from inside this call; that call must not delete or log anything.
-    if (m_trwa) {
-        wynik.przebieg = WynikPrzywracania::Przebieg::JuzTrwa;
-        return wynik;
-    }
-
     if (!QFileInfo(wejscie.kopia).isFile()) {
         m_z.komunikaty.pokaz(TEKST_BRAK_KOPII, IkonaKomunikatu::Brak);
         wynik.przebieg = WynikPrzywracania::Przebieg::BrakKopii;
@@ -230,12 +223,10 @@ WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
         bool postepPokazany = false;
         explicit Blokada(Przywracanie& przywracanie) : p(przywracanie)
         {
-            p.m_trwa = true;
             p.m_z.widok.ustawPrzywrocDostepne(false);
         }
         ~Blokada()
         {
-            p.m_trwa = false;
             try {
                 // An error that ended the restore early must not leave the labels up.
                 if (postepPokazany)

@@ -36,8 +36,7 @@ class WidokPrzywracania
 {
 public:
     virtual ~WidokPrzywracania() = default;
-    // Both progress labels (LKomunikat1, LKomunikat2) get the text and are shown; the message queue
-    // is serviced once so that they are painted.
+    // Both progress labels (LKomunikat1, LKomunikat2) get the text and are shown.
     virtual void pokazPostep(const QString& tekst) = 0;
     // Both labels hidden; their text stays.
     virtual void ukryjPostep() = 0;
@@ -57,7 +56,6 @@ struct WynikPrzywracania
         TenSamPlik, // the database path names the backup itself: refused before any change
         Odmowa,     // the database path cannot be restored to (a database in use, another computer, a
                     // folder the server cannot use): refused with a message before any change
-        JuzTrwa,    // another restore was running: this call did nothing
     };
 
     Przebieg przebieg = Przebieg::Wykonano;
@@ -104,12 +102,8 @@ public:
     // BladZapasnika once the restore has finished (both saves tried, labels hidden, "Logi" shown).
     void aPrzywrocBazeExecute(WejsciePrzywracania wejscie);
 
-    // The restore job; failures to save the log files are returned, not thrown. A call made while a
-    // restore is running (from inside the runner's wait) returns JuzTrwa at once and changes nothing.
+    // The restore job; failures to save the log files are returned, not thrown.
     WynikPrzywracania PrzywrocKopie(WejsciePrzywracania wejscie);
-
-    // False while a restore runs.
-    bool dostepne() const { return !m_trwa; }
 
     // The gbak run of a restore: the create switches and the two paths, each a whole argument.
     static ZlecenieUruchomienia ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
@@ -143,7 +137,6 @@ private:
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;
 
     Zaleznosci m_z;
-    bool m_trwa = false;
 };
 
 // The restore texts shown to the user.

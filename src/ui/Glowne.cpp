@@ -408,33 +408,12 @@ void TFGlowne::ustawTrybAutomatyczny(bool tryb)
 void TFGlowne::UstawDostepnoscBlokady(bool dostepne, bool zZapisem)
 {
     Ui::TFGlowne& u = *m_ui;
-    QWidget* kontrolki[] = {u.CHPn,
-                            u.CHWt,
-                            u.CHSr,
-                            u.CHCz,
-                            u.CHPt,
-                            u.CHSo,
-                            u.CHNi,
-                            u.CHKopia1,
-                            u.CHKopia2,
-                            u.CHKopia3,
-                            u.CHKopia4,
-                            u.DTPKopia1,
-                            u.DTPKopia2,
-                            u.DTPKopia3,
-                            u.DTPKopia4,
-                            u.ChBaza,
-                            u.ChRaport,
-                            u.ChPliki,
-                            u.EArchiwum,
-                            u.Label8,
-                            u.CHCzyUsuwacKopie,
-                            u.SEJakStareUsuwac,
-                            u.ChCzyMinimalizuj,
-                            u.ChAutoStart,
-                            u.ChPokazujWiadomosci,
-                            u.LBListaProgramow};
-    for (QWidget* kontrolka : kontrolki)
+    // The controls of the settings (all but the password, which stays usable), the archive folder's
+    // caption and the list of programs.
+    for (QWidget* kontrolka : KontrolkiUstawien())
+        if (kontrolka && kontrolka != u.eAktualneHasloAdmina)
+            kontrolka->setEnabled(dostepne);
+    for (QWidget* kontrolka : {static_cast<QWidget*>(u.Label8), static_cast<QWidget*>(u.LBListaProgramow)})
         kontrolka->setEnabled(dostepne);
     // The folder's browse button goes with its field.
     if (QAction* przycisk = u.EArchiwum->findChild<QAction*>(QStringLiteral("EArchiwumPrzycisk")))

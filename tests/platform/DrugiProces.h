@@ -18,17 +18,19 @@ inline int UruchomDrugiProces(const fs::path& katalog, const std::string& test,
 {
     const auto program =
         Sciezka(KATALOG_DZIECI).parent_path() / (std::string("test_platform") + ROZSZERZENIE_PROGRAMU);
-    platforma::OpcjePolecenia opcje;
-    opcje.pompujKomunikaty = [&] {
+    platforma::OpcjeUruchomienia opcje;
+    // Asked in every wait cycle: `wTrakcie` runs from there once the second process holds; the wait
+    // goes on.
+    opcje.przerwano = [&] {
         if (wTrakcie && fs::exists(katalog / "gotowe")) {
             wTrakcie();
             wTrakcie = {};
             ZapiszBajty(katalog / "stop", "");
         }
+        return false;
     };
-    const int kod = platforma::WykonajPolecenie(
-        "\"" + Utf8(program) + "\" --gtest_also_run_disabled_tests --gtest_filter=" + test, 0, 60, &wyjscie,
-        opcje);
+    const int kod = platforma::UruchomProgram(
+        {Utf8(program), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test}, {}}, &wyjscie, opcje);
     EXPECT_FALSE(wTrakcie) << "the second process never held the lock";
     return kod;
 }

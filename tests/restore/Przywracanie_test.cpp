@@ -230,7 +230,6 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
     EXPECT_EQ(CzytajPlik(wejscie.baza), "stara baza");
     EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("log_ostatni.txt")));
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wskazania, BrakKopiiTest, ::testing::Values("", "<folder>", "<brak>"));
@@ -531,7 +530,6 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
     EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
     EXPECT_EQ(dziennik.wpisy(), QStringList{QStringLiteral("wpis poprzedniego zadania")});
     EXPECT_TRUE(widok.zdarzenia.isEmpty());
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cele, OdrzucenieCeluTest,
@@ -823,7 +821,6 @@ TEST_F(PrzywracanieTest, AFailedSaveStillSavesTheOtherLogFinishesTheWindowAndThr
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("log_ostatni.txt")));
     EXPECT_EQ(widok.zdarzenia.mid(2),
               (QStringList{QStringLiteral("ukryj"), QStringLiteral("logi"), QStringLiteral("dostepne")}));
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
@@ -841,33 +838,26 @@ TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
     EXPECT_EQ(widok.zdarzenia.last(), QStringLiteral("dostepne"));
 }
 
-TEST_F(PrzywracanieTest, ASecondRestoreDuringTheWaitDoesNothingAndInputsAreReadOnce)
+TEST_F(PrzywracanieTest, InputsEditedDuringTheWaitDoNotReachTheRunningRestore)
 {
     const QString pierwszaBaza = wejscie.baza;
     const QString drugaBaza = sciezka(QStringLiteral("bazy/DRUGA.GDB"));
     ZapiszPlik(drugaBaza, "druga");
-    WynikPrzywracania wewnetrzny;
-    bool dostepneWTrakcie = true;
     auto gbak = uruchamiacz.przyUruchomieniu;
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& linia) {
         gbak(linia);
-        // The user edits the database field and clicks again while gbak works.
+        // The user edits the database field while gbak works.
         wejscie.baza = drugaBaza;
-        dostepneWTrakcie = przywracanie().dostepne();
-        wewnetrzny = przywracanie().PrzywrocKopie(wejscie);
     };
 
     const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
-    EXPECT_FALSE(dostepneWTrakcie);
-    EXPECT_EQ(wewnetrzny.przebieg, WynikPrzywracania::Przebieg::JuzTrwa);
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
     EXPECT_EQ(CzytajPlik(drugaBaza), "druga");
     ASSERT_EQ(dziennik.wpisy().size(), 15);
     EXPECT_EQ(dziennik.wpisy()[8], QStringLiteral("Tworzę bazę danych: ") + pierwszaBaza);
     EXPECT_TRUE(wynik.udane());
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 TEST_F(PrzywracanieTest, BrowseDialogsStartInAnExistingArchiveFolderOnly)
