@@ -70,23 +70,16 @@ template <class T> T* Jako(QWidget* kontrolka)
     return wynik;
 }
 
-template <class T> T* Wymagane(T* wskaznik, const char* nazwa)
-{
-    if (!wskaznik)
-        throw std::invalid_argument(std::string("TFGlowne: brak zależności ") + nazwa);
-    return wskaznik;
-}
-
 } // namespace
 
 TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
-      m_komunikaty(Wymagane(m_z.komunikaty, "komunikaty")), m_dialogi(Wymagane(m_z.dialogi, "dialogi")),
-      m_zegar(Wymagane(m_z.zegar, "zegar")), m_uruchamiacz(Wymagane(m_z.uruchamiacz, "uruchamiacz")),
+      m_komunikaty(m_z.komunikaty), m_dialogi(m_z.dialogi), m_zegar(m_z.zegar),
+      m_uruchamiacz(m_z.uruchamiacz),
       m_formaty(Formaty::systemowe()),
       m_zapis(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
                                                                     : m_z.katalogUstawien)),
-      m_klient(Wymagane(m_z.klientFirebird, "klientFirebird"))
+      m_klient(m_z.klientFirebird)
 {
     ui::ZaladujZasoby();
     m_ui->setupUi(this);
@@ -102,19 +95,19 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     // The jobs: they run on a worker thread and reach the window through it.
     m_wykonawca =
         std::make_unique<WykonawcaZadan>(WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
-                                                                    .zegar = *m_zegar,
-                                                                    .uruchamiacz = *m_uruchamiacz,
+                                                                    .zegar = m_zegar,
+                                                                    .uruchamiacz = m_uruchamiacz,
                                                                     .zip = m_zip,
-                                                                    .klient = *m_klient,
+                                                                    .klient = m_klient,
                                                                     .formaty = m_formaty,
                                                                     .zapisUstawien = m_zapis,
-                                                                    .komunikaty = *m_komunikaty,
+                                                                    .komunikaty = m_komunikaty,
                                                                     .widokZadania = *this,
                                                                     .widokPrzywracania = *this,
                                                                     .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
             [this](const QString& tekst) { BladOgolny(tekst); });
-    m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
+    m_harmonogram = std::make_unique<Harmonogram>(m_zegar, *this, m_komunikaty);
 
     // The log memo shows the log as it is written.
     m_wykonawca->obserwujDziennik(
@@ -162,13 +155,17 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     if (m_z.timer)
         m_timer1.start();
 
-    m_dodatki = new DodatkiOkna(*this, *m_zegar, m_formaty);
+    m_dodatki = std::make_unique<DodatkiOkna>(DodatkiOkna::Zaleznosci{.okno = *this,
+                                                                      .aArchiwizuj = *m_ui->aArchiwizuj,
+                                                                      .tray = *m_tray,
+                                                                      .menuDane = *m_ui->MDane,
+                                                                      .zegar = m_zegar,
+                                                                      .formaty = m_formaty});
 }
 
 TFGlowne::~TFGlowne()
 {
-    delete m_dodatki;
-    m_dodatki = nullptr;
+    m_dodatki.reset();
     // A job still running is stopped and waited for: it holds references to the window.
     m_wykonawca.reset();
     m_harmonogram.reset();
@@ -256,7 +253,7 @@ void TFGlowne::wykonaj(const std::function<void()>& krok)
 
 void TFGlowne::BladOgolny(const QString& tekst)
 {
-    m_komunikaty->pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
+    m_komunikaty.pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
 }
 
 bool TFGlowne::trayDostepny() const
@@ -340,8 +337,7 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
                    },
                    TABELA_USTAWIEN[i].forma);
     }
-    if (m_dodatki)
-        m_dodatki->doUstawien(s);
+    m_dodatki->doUstawien(s);
     return s;
 }
 
@@ -363,15 +359,14 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
                    },
                    TABELA_USTAWIEN[i].forma);
     }
-    if (m_dodatki)
-        m_dodatki->zUstawien(s);
+    m_dodatki->zUstawien(s);
 }
 
 void TFGlowne::OdczytajINI()
 {
     Ustawienia ustawienia = UstawieniaZKontrolek();
     SciezkiPrzywracania sciezki;
-    m_zapis.plik().OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), m_komunikaty);
+    m_zapis.plik().OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), &m_komunikaty);
     UstawieniaDoKontrolek(ustawienia);
     m_ui->FEKopia->setText(sciezki.FEKopia);
     m_ui->FEBaza->setText(sciezki.FEBaza);
@@ -385,7 +380,7 @@ void TFGlowne::ZapiszDoINI()
 void TFGlowne::aDomyslneExecute()
 {
     Ustawienia ustawienia = UstawieniaZKontrolek();
-    zapasnik::aDomyslneExecute(ustawienia, *m_komunikaty, [this, &ustawienia] {
+    zapasnik::aDomyslneExecute(ustawienia, m_komunikaty, [this, &ustawienia] {
         UstawieniaDoKontrolek(ustawienia);
         ZapiszDoINI();
     });
@@ -437,7 +432,7 @@ void TFGlowne::StanKomponentow()
 
 void TFGlowne::aAutomatArchExecute()
 {
-    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), *m_komunikaty, *this);
+    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), m_komunikaty, *this);
 }
 
 void TFGlowne::Timer1Timer()
@@ -589,7 +584,7 @@ QString TFGlowne::katalogStartowyOD(const QString& katalog) const
 std::optional<QString> TFGlowne::wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec)
 {
     const std::optional<QString> plik =
-        m_dialogi->wybierzPlik(this, filtr, katalogStartowyOD(katalog), musiIstniec);
+        m_dialogi.wybierzPlik(this, filtr, katalogStartowyOD(katalog), musiIstniec);
     if (plik)
         m_katalogOD = QFileInfo(*plik).absolutePath();
     return plik;
@@ -597,12 +592,12 @@ std::optional<QString> TFGlowne::wybierzPlikOD(const QString& filtr, const QStri
 
 void TFGlowne::aDodajDoListyExecute()
 {
-    zapasnik::aDodajDoListyExecute(m_lista, wybierzPlikOD(FILTR_KONFIG_OKNA, QString(), true), *m_komunikaty);
+    zapasnik::aDodajDoListyExecute(m_lista, wybierzPlikOD(FILTR_KONFIG_OKNA, QString(), true), m_komunikaty);
 }
 
 void TFGlowne::aUsunZListyExecute()
 {
-    zapasnik::aUsunZListyExecute(m_lista, wybranyProgram(), *m_komunikaty);
+    zapasnik::aUsunZListyExecute(m_lista, wybranyProgram(), m_komunikaty);
 }
 
 // ---- Browse buttons
@@ -613,7 +608,7 @@ void TFGlowne::EArchiwumPropertiesButtonClick()
     QString start = m_katalogSB.isEmpty() ? QDir::rootPath() : m_katalogSB;
     if (!tekst.isEmpty() && QFileInfo(tekst).isDir())
         start = tekst;
-    const std::optional<QString> folder = m_dialogi->wybierzFolder(this, TYTUL_WYBORU_FOLDERU, start);
+    const std::optional<QString> folder = m_dialogi.wybierzFolder(this, TYTUL_WYBORU_FOLDERU, start);
     if (!folder)
         return;
     m_katalogSB = *folder;
@@ -642,12 +637,12 @@ void TFGlowne::FEBazaPropertiesButtonClick()
 void TFGlowne::aPrzegladajExecute()
 {
     if (m_lista.pusta()) {
-        m_komunikaty->pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
+        m_komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return;
     }
     // The window's own check, on the window's client: the jobs' check may be running meanwhile. It
     // connects as the jobs' check does once a job has set its user.
-    SprawdzaniePolaczen sprawdzanie(*m_klient);
+    SprawdzaniePolaczen sprawdzanie(m_klient);
     sprawdzanie.ustawUzytkownika(m_wykonawca->zajety() ? UZYTKOWNIK_ADMINISTRATORA
                                                        : m_wykonawca->sprawdzanie().uzytkownik());
     ui::TFSzczegoly okno(
@@ -666,11 +661,10 @@ void TFGlowne::aPrzegladajExecute()
 
 void TFGlowne::aOProgramieExecute()
 {
-    ui::TFAbout::Pokaz(this, [this](ui::TFAbout& okno) {
-        okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
-        if (m_z.otworzAdres)
-            okno.ustawOtwieranieAdresu(m_z.otworzAdres);
-    });
+    ui::ZaleznosciAbout zaleznosci{.minimalizujAplikacje = [this] { MinimalizujAplikacje(); }};
+    if (m_z.otworzAdres)
+        zaleznosci.otworzAdres = m_z.otworzAdres;
+    ui::TFAbout::Pokaz(this, std::move(zaleznosci));
 }
 
 void TFGlowne::aPomocExecute()
@@ -678,7 +672,7 @@ void TFGlowne::aPomocExecute()
     const ui::WynikPomocy wynik =
         ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
     if (wynik != ui::WynikPomocy::Otwarto)
-        m_komunikaty->pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
+        m_komunikaty.pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
                             IkonaKomunikatu::Blad);
 }
 
@@ -775,7 +769,7 @@ void TFGlowne::FormCloseQuery(bool& mozna)
 {
     if (!m_czyZamykasz)
         return;
-    if (m_komunikaty->zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
+    if (m_komunikaty.zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
         // A settings file that cannot be written is reported; the user's decision to end stands.
         wykonaj([this] { ZapiszDoINI(); });
         m_zamknij = true;

@@ -64,17 +64,17 @@ class TFGlowne : public QMainWindow,
 
 public:
     // What the window works with, all given by the caller (the application passes the real ones, tests
-    // their doubles); none may be null. The objects must outlive the window.
+    // their doubles). The objects must outlive the window.
     struct Zaleznosci
     {
-        QString katalogNarzedzia;                  // the gbak subfolder lives here
-        QString katalogUstawien;                   // konfig.ini lives here; empty: the tool's folder
-        QString sciezkaProgramu;                   // the executable, for the start-with-the-system entry
-        Komunikaty* komunikaty = nullptr;          // message boxes
-        DialogiPlikow* dialogi = nullptr;          // file and folder dialogs
-        const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
-        UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (used on the jobs' worker thread)
-        KlientFirebird* klientFirebird = nullptr;  // the connection check's client
+        QString katalogNarzedzia;        // the gbak subfolder lives here
+        QString katalogUstawien;         // konfig.ini lives here; empty: the tool's folder
+        QString sciezkaProgramu;         // the executable, for the start-with-the-system entry
+        Komunikaty& komunikaty;          // message boxes
+        DialogiPlikow& dialogi;          // file and folder dialogs
+        const Zegar& zegar;              // the clock of the jobs and of the schedule
+        UruchamiaczPolecen& uruchamiacz; // gbak's runner (used on the jobs' worker thread)
+        KlientFirebird& klientFirebird;  // the connection check's client
         std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
         std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
@@ -213,21 +213,21 @@ private:
     Zaleznosci m_z;
     std::unique_ptr<Ui::TFGlowne> m_ui;
 
-    Komunikaty* m_komunikaty;
-    DialogiPlikow* m_dialogi;
-    const Zegar* m_zegar;
-    UruchamiaczPolecen* m_uruchamiacz;
+    Komunikaty& m_komunikaty;
+    DialogiPlikow& m_dialogi;
+    const Zegar& m_zegar;
+    UruchamiaczPolecen& m_uruchamiacz;
 
     Formaty m_formaty;
     ListaProgramow m_lista;
     // The settings file, written by the window and by a job's save before its start, one at a time.
     ZapisUstawien m_zapis;
     ZipLibzip m_zip;
-    KlientFirebird* m_klient;
+    KlientFirebird& m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;
     // The options of section "Dodatkowe", the history's window, the tray's state, the catch-up.
-    DodatkiOkna* m_dodatki = nullptr;
+    std::unique_ptr<DodatkiOkna> m_dodatki;
 
     QTimer m_timer1;
     QSystemTrayIcon* m_tray = nullptr;

@@ -38,12 +38,11 @@ protected:
                 "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n[Lokalizacja]\r\nArchiwum=" +
                 archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=" + (automat ? "T" : "N") +
                 "\r\n[LISTA]\r\nPROGRAM0=" + program.toUtf8() + "\r\n" + dodatkowe);
-        auto z = srodowisko.zaleznosci();
-        z.uruchamiacz = &uruchamiacz;
-        okno = std::make_unique<TFGlowne>(z);
+        okno = std::make_unique<TFGlowne>(srodowisko.zaleznosci({.uruchamiacz = &uruchamiacz}));
         dodatki = okno->findChild<DodatkiOkna*>(QStringLiteral("DodatkiOkna"));
         ASSERT_NE(dodatki, nullptr);
-        dodatki->powiadom = [this](const Powiadomienie& p) { powiadomienia << p.tekst; };
+        QObject::connect(dodatki, &DodatkiOkna::powiadomienie,
+                         [this](const Powiadomienie& p) { powiadomienia << p.tekst; });
         okno->FormCreate();
     }
 

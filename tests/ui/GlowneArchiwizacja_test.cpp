@@ -97,9 +97,7 @@ protected:
 TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
 {
     zapiszUstawienia("[Parametry]\nAutomat=N\n");
-    auto z = srodowisko.zaleznosci();
-    z.klientFirebird = &srodowisko.prawdziwyKlient;
-    TFGlowne okno(z);
+    TFGlowne okno(srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient}));
     okno.FormCreate();
     okno.show();
     ASSERT_EQ(okno.lista().liczba(), 1);
@@ -180,9 +178,7 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     // The schedule section goes first, as the tool writes it.
     srodowisko.zapiszUstawienia(harmonogram + srodowisko.czytajUstawienia());
 
-    auto z = srodowisko.zaleznosci();
-    z.klientFirebird = &srodowisko.prawdziwyKlient;
-    z.zegar = &srodowisko.zegarSystemowy;
+    auto z = srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient, .zegar = &srodowisko.zegarSystemowy});
     z.timer = true; // the real Timer1
     TFGlowne okno(z);
     okno.FormCreate();

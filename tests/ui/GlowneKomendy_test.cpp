@@ -157,15 +157,12 @@ class ArchiwizacjaZDublerem : public ::testing::Test
 protected:
     void SetUp() override
     {
-        zaleznosci = srodowisko.zaleznosci();
-        zaleznosci.uruchamiacz = &uruchamiacz;
-        okno = std::make_unique<TFGlowne>(zaleznosci);
+        okno = std::make_unique<TFGlowne>(srodowisko.zaleznosci({.uruchamiacz = &uruchamiacz}));
         okno->FormCreate();
     }
 
     SrodowiskoGlownego srodowisko;
     UruchamiaczTestowy uruchamiacz;
-    TFGlowne::Zaleznosci zaleznosci;
     std::unique_ptr<TFGlowne> okno;
     std::function<void()> sprawdzWTrakcie;
 };
