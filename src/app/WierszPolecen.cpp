@@ -243,7 +243,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
     int kod = 0;
     try {
         // Without a window automatic archiving is not running.
-        wynik = uslugi.archiwizuj(ZlecenieZUstawien(u.ustawienia, u.lista, Uruchomienie::WierszPolecen, false));
+        wynik =
+            uslugi.archiwizuj(ZlecenieZUstawien(u.ustawienia, u.lista, Uruchomienie::WierszPolecen, false));
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
         kod = wynik.zajete ? 3 : !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;

@@ -125,7 +125,7 @@ void WykonawcaZadan::obserwujDziennik(Dziennik::Obserwator przyDodaniu,
 Zadanie WykonawcaZadan::Rodzaj(const Oczekujace& oczekujace)
 {
     return std::holds_alternative<ZlecenieArchiwizacji>(oczekujace) ? Zadanie::Archiwizacja
-                                                                      : Zadanie::Przywracanie;
+                                                                    : Zadanie::Przywracanie;
 }
 
 bool WykonawcaZadan::czeka(Zadanie zadanie) const

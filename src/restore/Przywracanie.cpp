@@ -145,9 +145,7 @@ private:
 
 } // namespace
 
-Przywracanie::Przywracanie(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci))
-{
-}
+Przywracanie::Przywracanie(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)) {}
 
 ZlecenieUruchomienia Przywracanie::ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
                                                        const QString& kopia, const QString& baza)

@@ -75,8 +75,7 @@ template <class T> T* Jako(QWidget* kontrolka)
 TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
       m_komunikaty(m_z.komunikaty), m_dialogi(m_z.dialogi), m_zegar(m_z.zegar),
-      m_uruchamiacz(m_z.uruchamiacz),
-      m_formaty(Formaty::systemowe()),
+      m_uruchamiacz(m_z.uruchamiacz), m_formaty(Formaty::systemowe()),
       m_zapis(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
                                                                     : m_z.katalogUstawien)),
       m_klient(m_z.klientFirebird)
@@ -93,18 +92,18 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     setWindowIcon(ui::IkonaTraya());
 
     // The jobs: they run on a worker thread and reach the window through it.
-    m_wykonawca =
-        std::make_unique<WykonawcaZadan>(WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
-                                                                    .zegar = m_zegar,
-                                                                    .uruchamiacz = m_uruchamiacz,
-                                                                    .zip = m_zip,
-                                                                    .klient = m_klient,
-                                                                    .formaty = m_formaty,
-                                                                    .zapisUstawien = m_zapis,
-                                                                    .komunikaty = m_komunikaty,
-                                                                    .widokZadania = *this,
-                                                                    .widokPrzywracania = *this,
-                                                                    .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
+    m_wykonawca = std::make_unique<WykonawcaZadan>(
+        WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
+                                   .zegar = m_zegar,
+                                   .uruchamiacz = m_uruchamiacz,
+                                   .zip = m_zip,
+                                   .klient = m_klient,
+                                   .formaty = m_formaty,
+                                   .zapisUstawien = m_zapis,
+                                   .komunikaty = m_komunikaty,
+                                   .widokZadania = *this,
+                                   .widokPrzywracania = *this,
+                                   .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
             [this](const QString& tekst) { BladOgolny(tekst); });
     m_harmonogram = std::make_unique<Harmonogram>(m_zegar, *this, m_komunikaty);
@@ -673,7 +672,7 @@ void TFGlowne::aPomocExecute()
         ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
     if (wynik != ui::WynikPomocy::Otwarto)
         m_komunikaty.pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
-                            IkonaKomunikatu::Blad);
+                           IkonaKomunikatu::Blad);
 }
 
 // ---- Showing, hiding and closing

@@ -240,8 +240,7 @@ TEST_F(TestPrzedZadaniem, UnusableClientIsSaidOnceAndEveryProgramFails)
 
 TEST_F(TestPrzedZadaniem, StopRequestEndsTheTestBeforeTheNextProgram)
 {
-    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty,
-                           [this] { return !klient.proby.isEmpty(); });
+    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty, [this] { return !klient.proby.isEmpty(); });
     EXPECT_EQ(klient.polaczenia(), QStringList{QStringLiteral("srv:D:/dane/lipa.gdb")});
 }
 

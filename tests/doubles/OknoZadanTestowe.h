@@ -2,8 +2,8 @@
 // labels, the commands' states, the log) recorded in arrival order with the thread it arrived on.
 #pragma once
 
-#include "core/Komunikaty.h"
 #include "archive/Archiwizacja.h"
+#include "core/Komunikaty.h"
 #include "restore/Przywracanie.h"
 
 #include <QStringList>
@@ -13,9 +13,7 @@
 
 namespace zapasnik::testy {
 
-class OknoZadanTestowe final : public Komunikaty,
-                               public WidokZadania,
-                               public WidokPrzywracania
+class OknoZadanTestowe final : public Komunikaty, public WidokZadania, public WidokPrzywracania
 {
 public:
     void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override

@@ -62,8 +62,8 @@ protected:
     void dodajProgram(const QString& folder, const QString& nazwa)
     {
         zlecenie.lista.dodaj(nazwa, UtworzKonfigProgramu(katalog.path() + QLatin1Char('/') + folder, nazwa,
-                                                QStringLiteral("serwer"), QStringLiteral("/dane"),
-                                                folder + QStringLiteral(".fdb")));
+                                                         QStringLiteral("serwer"), QStringLiteral("/dane"),
+                                                         folder + QStringLiteral(".fdb")));
     }
 
     // Runs the window's event loop until no job runs or waits.

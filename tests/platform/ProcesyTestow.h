@@ -70,7 +70,8 @@ inline int UruchomBezNadzoru(const std::string& program, const std::vector<std::
     STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION proces{};
-    if (!CreateProcessW(nullptr, szeroka.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &proces))
+    if (!CreateProcessW(nullptr, szeroka.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                        &proces))
         return -1;
     WaitForSingleObject(proces.hProcess, INFINITE);
     DWORD kod = 0;

@@ -382,8 +382,8 @@ TEST_F(MilczacyProgram, ZabicieNarzedziaKonczyGoZWnukiem)
         zabite = true;
     });
     testy::UruchomBezNadzoru(testy::Utf8(testy::SciezkaDziecka("dziecko_narzedzie")),
-                             {testy::Utf8(plikNarzedzia), testy::Utf8(testy::SciezkaDziecka("dziecko_milczy")),
-                              testy::Utf8(plikId)});
+                             {testy::Utf8(plikNarzedzia),
+                              testy::Utf8(testy::SciezkaDziecka("dziecko_milczy")), testy::Utf8(plikId)});
     zabojca.join();
     ASSERT_TRUE(zabite);
     sprawdzZeNicNieZostalo();

@@ -143,7 +143,8 @@ TEST_F(PrawdziwaArchiwizacja, ZadanieIZapisBioraPolaZChwiliZlecenia)
     zapiszUstawienia("[Parametry]\nAutomat=N\n");
     QTemporaryDir inny;
     const QString innyKatalog = QDir::toNativeSeparators(inny.path());
-    srodowisko.klient.wyniki.insert(QStringLiteral("localhost:") + serwer.sciezka() + QStringLiteral("/lipa.fdb"),
+    srodowisko.klient.wyniki.insert(QStringLiteral("localhost:") + serwer.sciezka() +
+                                        QStringLiteral("/lipa.fdb"),
                                     WynikPolaczenia::Blad(335544721, QString()));
     auto okno = srodowisko.utworzOkno();
     ASSERT_EQ(okno->lista().liczba(), 1);
@@ -159,7 +160,8 @@ TEST_F(PrawdziwaArchiwizacja, ZadanieIZapisBioraPolaZChwiliZlecenia)
     EXPECT_EQ(logi().size(), 1);
     EXPECT_TRUE(QDir(inny.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     const QByteArray ustawienia = srodowisko.czytajUstawienia();
-    EXPECT_TRUE(ustawienia.contains("Archiwum=" + QFile::encodeName(QDir::toNativeSeparators(archiwum.path()))))
+    EXPECT_TRUE(
+        ustawienia.contains("Archiwum=" + QFile::encodeName(QDir::toNativeSeparators(archiwum.path()))))
         << ustawienia.toStdString();
 }
 
@@ -178,7 +180,8 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     // The schedule section goes first, as the tool writes it.
     srodowisko.zapiszUstawienia(harmonogram + srodowisko.czytajUstawienia());
 
-    auto z = srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient, .zegar = &srodowisko.zegarSystemowy});
+    auto z =
+        srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient, .zegar = &srodowisko.zegarSystemowy});
     z.timer = true; // the real Timer1
     TFGlowne okno(z);
     okno.FormCreate();

@@ -156,9 +156,9 @@ TEST_P(OdnosnikiAbout, KlikniecieOtwieraTekstEtykiety)
 {
     QStringList otwarte;
     TFAbout okno(nullptr, {.otworzAdres = [&](const QString& adres) {
-                               otwarte << adres;
-                               return true;
-                           }});
+                     otwarte << adres;
+                     return true;
+                 }});
     okno.show();
     QTest::mouseClick(okno.etykieta(GetParam().etykieta), Qt::LeftButton);
     EXPECT_EQ(otwarte, QStringList{GetParam().tekst});
