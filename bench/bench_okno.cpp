@@ -402,18 +402,16 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     const ZegarSystemowy zegar;
     SystemowyUruchamiacz uruchamiacz;
     KlientFbclient klient;
-    TFGlowne::Zaleznosci z;
-    z.zegar = &zegar;
-    z.uruchamiacz = &uruchamiacz;
-    z.klientFirebird = &klient;
-    z.katalogNarzedzia = narzedzia.path();
-    z.sciezkaProgramu = ProgramWKatalogu(narzedzia.path());
-    z.komunikaty = &komunikaty;
-    z.dialogi = &dialogi;
-    z.otworzAdres = [](const QString&) { return false; };
-    z.timer = false; // no schedule: nothing but the job runs
-    z.trayDostepny = true;
-    TFGlowne okno(z);
+    TFGlowne okno({.katalogNarzedzia = narzedzia.path(),
+                   .sciezkaProgramu = ProgramWKatalogu(narzedzia.path()),
+                   .komunikaty = komunikaty,
+                   .dialogi = dialogi,
+                   .zegar = zegar,
+                   .uruchamiacz = uruchamiacz,
+                   .klientFirebird = klient,
+                   .otworzAdres = [](const QString&) { return false; },
+                   .timer = false, // no schedule: nothing but the job runs
+                   .trayDostepny = true});
     okno.FormCreate();
     okno.show();
     QAction* archiwizuj = okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"));

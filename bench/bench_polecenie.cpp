@@ -1,4 +1,4 @@
-// The console command runner against a plain pipe: a child writes 50 MB; the runner must take every
+// The console program runner against a plain pipe: a child writes 50 MB; the runner must take every
 // byte, and take it not much slower than `cat` reading the same child through a pipe.
 // Run: bench_polecenie (the program starts itself as the writing child).
 #include "platform/Polecenie.h"
@@ -97,7 +97,8 @@ int main(int argc, char** argv)
     const ssize_t dlugosc = ::readlink("/proc/self/exe", sciezka, sizeof sciezka - 1);
     if (dlugosc <= 0)
         return 2;
-    const std::string program = "\"" + std::string(sciezka, std::size_t(dlugosc)) + "\"";
+    const std::string sciezkaProgramu(sciezka, std::size_t(dlugosc));
+    const std::string program = "\"" + sciezkaProgramu + "\"";
 
     bool cale = true;
     Czas runner, cat;
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
         std::string wyjscie;
         int kod = -1;
         Zmierz(runner, [&] {
-            kod = zapasnik::platforma::WykonajPolecenie(program + " --pisz", 0, 0, &wyjscie);
+            kod = zapasnik::platforma::UruchomProgram({sciezkaProgramu, {"--pisz"}, {}}, &wyjscie);
             return true;
         });
         cale = cale && kod == 0 && CzyCale(wyjscie);
@@ -116,9 +117,9 @@ int main(int argc, char** argv)
         }
     }
     const double stosunek = runner.zegar / cat.zegar;
-    std::printf("50 MB through WykonajPolecenie: %.3f s (processor %.3f s), all bytes %s\n", runner.zegar,
+    std::printf("50 MB through UruchomProgram: %.3f s (processor %.3f s), all bytes %s\n", runner.zegar,
                 runner.procesor, cale ? "arrived" : "DID NOT arrive");
-    std::printf("50 MB through cat:              %.3f s (processor %.3f s)\n", cat.zegar, cat.procesor);
+    std::printf("50 MB through cat:            %.3f s (processor %.3f s)\n", cat.zegar, cat.procesor);
     std::printf("ratio: %.2f, of processor time %.2f (at most %.1f wanted)\n", stosunek,
                 runner.procesor / cat.procesor, NAJWIEKSZY_STOSUNEK);
     return cale && stosunek <= NAJWIEKSZY_STOSUNEK ? 0 : 1;

@@ -93,18 +93,18 @@ int UruchomAplikacje(int& argc, char** argv)
     // gbak runs on the jobs' worker thread; a job that the tool's close stops ends it.
     SystemowyUruchamiacz uruchamiacz;
     KlientFbclient klient;
-    TFGlowne::Zaleznosci zaleznosci;
-    zaleznosci.katalogNarzedzia = QCoreApplication::applicationDirPath();
-    zaleznosci.katalogUstawien = ustawienia.katalog;
-    // The start-with-the-system entry names it in the system's own form (C:\...\zapasnik.exe on Windows).
-    zaleznosci.sciezkaProgramu = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    zaleznosci.komunikaty = komunikaty;
-    zaleznosci.dialogi = &dialogi;
-    zaleznosci.zegar = &zegar;
-    zaleznosci.uruchamiacz = &uruchamiacz;
-    zaleznosci.klientFirebird = &klient;
-    zaleznosci.timer = folderZrzutow.isEmpty();
-    TFGlowne okno(zaleznosci);
+    TFGlowne okno({.katalogNarzedzia = QCoreApplication::applicationDirPath(),
+                   .katalogUstawien = ustawienia.katalog,
+                   // The start-with-the-system entry names it in the system's own form
+                   // (C:\...\zapasnik.exe on Windows).
+                   .sciezkaProgramu = QDir::toNativeSeparators(QCoreApplication::applicationFilePath()),
+                   .komunikaty = *komunikaty,
+                   .dialogi = dialogi,
+                   .zegar = zegar,
+                   .uruchamiacz = uruchamiacz,
+                   .klientFirebird = klient,
+                   .otworzAdres = {},
+                   .timer = folderZrzutow.isEmpty()});
     if (okienkowe)
         okienkowe->ustawRodzica(&okno);
 

@@ -10,7 +10,6 @@
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
 #include "engine/ZadaniaKonsoli.h"
-#include "engine/ZrodloUstawien.h"
 #include "platform/KatalogUstawien.h"
 #include "platform/Przerwanie.h"
 #include "platform/TekstKonsoli.h"
@@ -218,11 +217,12 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
 
     const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
-    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     ZipLibzip zip;
     KlientFbclient klient;
     WidokKonsoli widok;
-    ZrodloUstawien zrodlo(u.ustawienia);
+    // The command line reads the settings file and never writes it: its job has nothing to save.
+    const ZapisUstawien zapisUstawien(PlikUstawien::wKatalogu(katalogUstawien));
     const Formaty formaty = Formaty::systemowe();
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zegar,
@@ -232,8 +232,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .komunikaty = komunikaty,
                    .widokZadania = widok,
                    .widokPrzywracania = widok,
-                   .zrodlo = zrodlo,
-                   .lista = u.lista,
+                   .zapisUstawien = zapisUstawien,
                    .formaty = formaty,
                    .przerwano = platforma::CzyPrzerwano,
                    .limitCzekaniaNaArchiwum = limitCzekania});
@@ -243,7 +242,9 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
     WynikArchiwizacji wynik;
     int kod = 0;
     try {
-        wynik = uslugi.archiwizacja().aArchiwizujExecute();
+        // Without a window automatic archiving is not running.
+        wynik =
+            uslugi.archiwizuj(ZlecenieZUstawien(u.ustawienia, u.lista, Uruchomienie::WierszPolecen, false));
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
         kod = wynik.zajete ? 3 : !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
@@ -290,7 +291,7 @@ int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNa
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
-    SystemowyUruchamiacz uruchamiacz({}, platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::systemowe();
     const int kod =

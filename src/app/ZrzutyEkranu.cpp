@@ -96,7 +96,7 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     while (okno.zadanieTrwa())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     {
-        OknoHistorii historia(okno.wejscieArchiwizacji().archiwum, &okno);
+        OknoHistorii historia(okno.katalogArchiwum(), &okno);
         historia.setAttribute(Qt::WA_DeleteOnClose, false);
         historia.resize(900, 240);
         historia.show();

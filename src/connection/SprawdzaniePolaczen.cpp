@@ -55,7 +55,6 @@ QString KomunikatBrakuPolaczenia(const QString& nazwaProgramu)
 
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<void()>& przetworzZdarzenia,
                             const std::function<bool()>& przerwano)
 {
     sprawdzanie.ustawPoleHasla(warunki.poleHasla);
@@ -82,8 +81,6 @@ void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolacze
         if (!polaczono)
             komunikaty.pokaz(KomunikatBrakuPolaczenia(nazwa), IkonaKomunikatu::Blad);
     }
-    if (przetworzZdarzenia)
-        przetworzZdarzenia();
 }
 
 } // namespace zapasnik

@@ -74,13 +74,12 @@ struct WarunkiTestuPolaczen
 // CzyJestPolaczenieZbaza: the advisory test before every archive job. For each konfig.ini in list order
 // it tests the program's database (always while automatic archiving is off; while it runs only when
 // messages are to be shown) and shows one error message per unreachable database, then goes on with the
-// next program. At the end `przetworzZdarzenia` runs once so the window repaints before the job. A
+// next program. A
 // client that cannot be used at all (its library cannot be loaded) is said once, with its reason, and
 // every program tested is then one whose test failed: the job goes on as after any failed test. Once
 // `przerwano` turns true (a stop request to the process), no more programs are tested.
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<void()>& przetworzZdarzenia = {},
                             const std::function<bool()>& przerwano = {});
 
 } // namespace zapasnik

@@ -5,58 +5,37 @@
 
 namespace zapasnik {
 
-// The steps before "Archiwizuj teraz": the check's user, the check of every listed program with
-// what the surroundings say at that moment, and the settings save.
+// The steps before "Archiwizuj teraz", over the job's value: the check's user, the check of every
+// listed program with the conditions of the moment the job was asked for, and the settings save.
 class Uslugi::Kroki final : public KrokiPrzedZadaniem
 {
 public:
-    explicit Kroki(Uslugi& u) : m_u(u) {}
+    Kroki(Uslugi& u, const ZlecenieArchiwizacji& zlecenie) : m_u(u), m_zlecenie(zlecenie) {}
 
     void UstawParametryPolaczenia(const QString& uzytkownik, const QString&) override
     {
-        // The password is read from the field by the check itself (an empty field: the default).
+        // The password is taken from the value by the check itself (an empty one: the default).
         m_u.m_sprawdzanie.ustawUzytkownika(uzytkownik);
     }
     void SprawdzPolaczenia() override
     {
-        CzyJestPolaczenieZbaza(m_u.m_z.lista.KONFIG(), m_u.m_z.zrodlo.warunkiTestuPolaczen(),
-                               m_u.m_sprawdzanie, m_u.m_z.komunikaty, {}, m_u.m_z.przerwano);
+        CzyJestPolaczenieZbaza(m_zlecenie.lista.KONFIG(), m_zlecenie.warunki, m_u.m_sprawdzanie,
+                               m_u.m_z.komunikaty, m_u.m_z.przerwano);
     }
     void ZapiszUstawienia() override
     {
-        if (const std::function<void()> zapis = m_u.m_z.zrodlo.przygotujZapisUstawien())
-            zapis();
+        if (m_zlecenie.zapis)
+            m_u.m_z.zapisUstawien.zapisz(m_zlecenie.zapis->ustawienia, m_zlecenie.zapis->automat,
+                                         m_zlecenie.lista);
     }
 
 private:
     Uslugi& m_u;
+    const ZlecenieArchiwizacji& m_zlecenie;
 };
 
-Uslugi::Uslugi(Zaleznosci zaleznosci)
-    : m_z(std::move(zaleznosci)), m_sprawdzanie(m_z.klient), m_kroki(std::make_unique<Kroki>(*this))
+Uslugi::Uslugi(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)), m_sprawdzanie(m_z.klient)
 {
-    m_archiwizacja = std::make_unique<Archiwizacja>(
-        Archiwizacja::Zaleznosci{
-            .zegar = m_z.zegar,
-            .uruchamiacz = m_z.uruchamiacz,
-            .zip = m_z.zip,
-            .komunikaty = m_z.komunikaty,
-            .dziennik = m_dziennik,
-            .widok = m_z.widokZadania,
-            .przedZadaniem = *m_kroki,
-            .stan = m_stan,
-            .formaty = m_z.formaty,
-            .katalogNarzedzia = m_z.katalogNarzedzia,
-            .limitBezczynnosci = m_z.limitBezczynnosci,
-            .przerwano = m_z.przerwano,
-            .zapiszHistorie = DopiszDoHistorii,
-            .otworzBaze = [this](const QString& plik,
-                                 const QString& haslo) { return OtworzBaze(plik, haslo); },
-            .zipObokBazy = true,
-            .kopiaPrzezSerwer = true,
-            .blokadaArchiwum = m_z.blokadaArchiwum,
-            .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
-        [this] { return m_z.zrodlo.wejscieArchiwizacji(); }, m_z.lista);
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,
                                  .uruchamiacz = m_z.uruchamiacz,
@@ -70,8 +49,35 @@ Uslugi::Uslugi(Zaleznosci zaleznosci)
                                  .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
                                  .dostepSerwera = m_z.dostepSerwera,
                                  .przerwano = m_z.przerwano,
-                                 .katalogUstawien = m_z.katalogUstawien},
-        [this] { return m_z.zrodlo.wejsciePrzywracania(); });
+                                 .katalogUstawien = m_z.katalogUstawien});
+}
+
+WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
+{
+    Kroki kroki(*this, zlecenie);
+    Archiwizacja archiwizacja(
+        Archiwizacja::Zaleznosci{
+            .zegar = m_z.zegar,
+            .uruchamiacz = m_z.uruchamiacz,
+            .zip = m_z.zip,
+            .komunikaty = m_z.komunikaty,
+            .dziennik = m_dziennik,
+            .widok = m_z.widokZadania,
+            .przedZadaniem = kroki,
+            .stan = m_stan,
+            .formaty = m_z.formaty,
+            .katalogNarzedzia = m_z.katalogNarzedzia,
+            .limitBezczynnosci = m_z.limitBezczynnosci,
+            .przerwano = m_z.przerwano,
+            .zapiszHistorie = DopiszDoHistorii,
+            .otworzBaze = [this](const QString& plik,
+                                 const QString& haslo) { return OtworzBaze(plik, haslo); },
+            .zipObokBazy = true,
+            .kopiaPrzezSerwer = true,
+            .blokadaArchiwum = m_z.blokadaArchiwum,
+            .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
+        [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
+    return archiwizacja.aArchiwizujExecute();
 }
 
 Uslugi::~Uslugi() = default;

@@ -1,6 +1,7 @@
 // The tool's services built from its seams: the archive job with the steps before it, the restore
 // and the connection check, over one log and one shared state. The window (through WykonawcaZadan)
-// and the command line build their jobs here and nowhere else.
+// and the command line run their jobs here and nowhere else, each from a value that says everything
+// the job reads (ZlecenieZadania.h).
 #pragma once
 
 #include "archive/Archiwizacja.h"
@@ -11,7 +12,7 @@
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
-#include "engine/ZrodloZadan.h"
+#include "engine/ZlecenieZadania.h"
 #include "programs/ListaProgramow.h"
 #include "programs/StanZadan.h"
 #include "programs/UruchamiaczPolecen.h"
@@ -38,8 +39,8 @@ public:
         Komunikaty& komunikaty;
         WidokZadania& widokZadania;
         WidokPrzywracania& widokPrzywracania;
-        ZrodloZadan& zrodlo;
-        const ListaProgramow& lista;
+        // Where the settings of a job's save go (a job from the command line saves nothing).
+        const ZapisUstawien& zapisUstawien;
         const Formaty& formaty;
         // A stop request (the tool closing, a signal to the process): the jobs end at their next step.
         std::function<bool()> przerwano;
@@ -62,7 +63,8 @@ public:
     Uslugi(const Uslugi&) = delete;
     Uslugi& operator=(const Uslugi&) = delete;
 
-    Archiwizacja& archiwizacja() { return *m_archiwizacja; }
+    // "Archiwizuj teraz": the connection check, the empty-list refusal, the settings save, the job.
+    WynikArchiwizacji archiwizuj(const ZlecenieArchiwizacji& zlecenie);
     Przywracanie& przywracanie() { return *m_przywracanie; }
     SprawdzaniePolaczen& sprawdzanie() { return m_sprawdzanie; }
     Dziennik& dziennik() { return m_dziennik; }
@@ -79,8 +81,6 @@ private:
     Dziennik m_dziennik;
     StanZadan m_stan;
     SprawdzaniePolaczen m_sprawdzanie;
-    std::unique_ptr<Kroki> m_kroki;
-    std::unique_ptr<Archiwizacja> m_archiwizacja;
     std::unique_ptr<Przywracanie> m_przywracanie;
 };
 

@@ -41,6 +41,7 @@ private:
     Komunikaty& m_k;
 };
 
+// The job's own calls on the commands' state are not passed on: the state belongs to WykonawcaZadan.
 class WykonawcaZadan::WidokZadaniaZWatku final : public WidokZadania
 {
 public:
@@ -53,14 +54,9 @@ public:
     {
         m_p.wyslij([this] { m_w.ukryjPostep(); });
     }
-    void ustawArchiwizujDostepne(bool dostepne) override
-    {
-        m_p.wyslij([this, dostepne] { m_w.ustawArchiwizujDostepne(dostepne); });
-    }
-    bool archiwizujDostepne() const override
-    {
-        return m_p.zapytaj<bool>([this] { return m_w.archiwizujDostepne(); }, false);
-    }
+    void ustawArchiwizujDostepne(bool) override {}
+    // While a job runs its command is taken.
+    bool archiwizujDostepne() const override { return false; }
 
 private:
     PosrednikOkna& m_p;
@@ -83,50 +79,18 @@ public:
     {
         m_p.wyslij([this] { m_w.pokazZakladkeLogi(); });
     }
-    void ustawPrzywrocDostepne(bool dostepne) override
-    {
-        m_p.wyslij([this, dostepne] { m_w.ustawPrzywrocDostepne(dostepne); });
-    }
+    void ustawPrzywrocDostepne(bool) override {}
 
 private:
     PosrednikOkna& m_p;
     WidokPrzywracania& m_w;
 };
 
-class WykonawcaZadan::ZrodloZWatku final : public ZrodloZadan
-{
-public:
-    ZrodloZWatku(PosrednikOkna& p, ZrodloZadan& z) : m_p(p), m_z(z) {}
-    WejscieArchiwizacji wejscieArchiwizacji() const override
-    {
-        return m_p.zapytaj<WejscieArchiwizacji>([this] { return m_z.wejscieArchiwizacji(); }, {});
-    }
-    WejsciePrzywracania wejsciePrzywracania() const override
-    {
-        return m_p.zapytaj<WejsciePrzywracania>([this] { return m_z.wejsciePrzywracania(); }, {});
-    }
-    WarunkiTestuPolaczen warunkiTestuPolaczen() const override
-    {
-        // Once nobody answers, nothing is checked: the job is ending anyway.
-        return m_p.zapytaj<WarunkiTestuPolaczen>([this] { return m_z.warunkiTestuPolaczen(); },
-                                                 WarunkiTestuPolaczen{{}, true, false});
-    }
-    std::function<void()> przygotujZapisUstawien() override
-    {
-        return m_p.zapytaj<std::function<void()>>([this] { return m_z.przygotujZapisUstawien(); }, {});
-    }
-
-private:
-    PosrednikOkna& m_p;
-    ZrodloZadan& m_z;
-};
-
 WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
     : QObject(rodzic), m_z(std::move(zaleznosci)),
       m_komunikaty(std::make_unique<KomunikatyZWatku>(m_posrednik, m_z.komunikaty)),
       m_widokZadania(std::make_unique<WidokZadaniaZWatku>(m_posrednik, m_z.widokZadania)),
-      m_widokPrzywracania(std::make_unique<WidokPrzywracaniaZWatku>(m_posrednik, m_z.widokPrzywracania)),
-      m_zrodlo(std::make_unique<ZrodloZWatku>(m_posrednik, m_z.zrodlo))
+      m_widokPrzywracania(std::make_unique<WidokPrzywracaniaZWatku>(m_posrednik, m_z.widokPrzywracania))
 {
     m_uslugi = std::make_unique<Uslugi>(Uslugi::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
                                                            .zegar = m_z.zegar,
@@ -136,8 +100,7 @@ WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
                                                            .komunikaty = *m_komunikaty,
                                                            .widokZadania = *m_widokZadania,
                                                            .widokPrzywracania = *m_widokPrzywracania,
-                                                           .zrodlo = *m_zrodlo,
-                                                           .lista = m_listaZadania,
+                                                           .zapisUstawien = m_z.zapisUstawien,
                                                            .formaty = m_z.formaty,
                                                            .przerwano = [this] { return m_przerwano.load(); },
                                                            .limitBezczynnosci = m_z.limitBezczynnosci,
@@ -159,17 +122,43 @@ void WykonawcaZadan::obserwujDziennik(Dziennik::Obserwator przyDodaniu,
                                   [this, f = std::move(przyCzyszczeniu)] { m_posrednik.wyslij(f); });
 }
 
-void WykonawcaZadan::uruchom(Zadanie zadanie)
+Zadanie WykonawcaZadan::Rodzaj(const Oczekujace& oczekujace)
 {
-    if (m_przerwano)
-        return;
-    if (std::find(m_kolejka.begin(), m_kolejka.end(), zadanie) != m_kolejka.end())
-        return;
+    return std::holds_alternative<ZlecenieArchiwizacji>(oczekujace) ? Zadanie::Archiwizacja
+                                                                    : Zadanie::Przywracanie;
+}
+
+bool WykonawcaZadan::czeka(Zadanie zadanie) const
+{
+    return std::any_of(m_kolejka.begin(), m_kolejka.end(),
+                       [zadanie](const Oczekujace& o) { return Rodzaj(o) == zadanie; });
+}
+
+void WykonawcaZadan::ustawDostepne(Zadanie zadanie, bool dostepne)
+{
     if (zadanie == Zadanie::Archiwizacja)
-        m_z.widokZadania.ustawArchiwizujDostepne(false);
+        m_z.widokZadania.ustawArchiwizujDostepne(dostepne);
     else
-        m_z.widokPrzywracania.ustawPrzywrocDostepne(false);
-    m_kolejka.push_back(zadanie);
+        m_z.widokPrzywracania.ustawPrzywrocDostepne(dostepne);
+}
+
+void WykonawcaZadan::archiwizuj(ZlecenieArchiwizacji zlecenie)
+{
+    dodaj(std::move(zlecenie));
+}
+
+void WykonawcaZadan::przywroc(WejsciePrzywracania wejscie)
+{
+    dodaj(std::move(wejscie));
+}
+
+void WykonawcaZadan::dodaj(Oczekujace oczekujace)
+{
+    const Zadanie zadanie = Rodzaj(oczekujace);
+    if (m_przerwano || czeka(zadanie))
+        return;
+    ustawDostepne(zadanie, false);
+    m_kolejka.push_back(std::move(oczekujace));
     nastepne();
 }
 
@@ -184,25 +173,22 @@ void WykonawcaZadan::nastepne()
 {
     if (m_trwa || m_kolejka.empty() || m_przerwano)
         return;
-    const Zadanie zadanie = m_kolejka.front();
+    Oczekujace oczekujace = std::move(m_kolejka.front());
     m_kolejka.pop_front();
+    const Zadanie zadanie = Rodzaj(oczekujace);
     m_trwa = true;
-    // The job works on the list as it is now; the window's own list may change meanwhile.
-    m_listaZadania.wyczysc();
-    for (int i = 0; i < m_z.lista.liczba(); ++i)
-        m_listaZadania.dodaj(m_z.lista.nazwy().at(i), m_z.lista.KONFIG().at(i));
 
     if (m_watek)
         m_watek->wait();
-    m_watek.reset(QThread::create([this, zadanie] {
+    m_watek.reset(QThread::create([this, zadanie, oczekujace = std::move(oczekujace)] {
         // The window's thread goes first whenever it has something to do.
         platforma::ObnizPriorytetWatku();
         QString blad;
         try {
-            if (zadanie == Zadanie::Archiwizacja)
-                m_uslugi->archiwizacja().aArchiwizujExecute();
+            if (const auto* zlecenie = std::get_if<ZlecenieArchiwizacji>(&oczekujace))
+                m_uslugi->archiwizuj(*zlecenie);
             else
-                m_uslugi->przywracanie().aPrzywrocBazeExecute();
+                m_uslugi->przywracanie().aPrzywrocBazeExecute(std::get<WejsciePrzywracania>(oczekujace));
         } catch (const BladZapasnika& b) {
             blad = b.tekst();
         } catch (const std::exception& b) {
@@ -220,14 +206,10 @@ void WykonawcaZadan::poZakonczeniu(Zadanie zadanie, const QString& blad)
 {
     m_watek->wait();
     m_trwa = false;
-    // A job that ended before its own steps (an empty list, no archive folder) leaves its command
-    // usable again all the same.
-    if (zadanie == Zadanie::Archiwizacja &&
-        std::find(m_kolejka.begin(), m_kolejka.end(), zadanie) == m_kolejka.end())
-        m_z.widokZadania.ustawArchiwizujDostepne(true);
-    if (zadanie == Zadanie::Przywracanie &&
-        std::find(m_kolejka.begin(), m_kolejka.end(), zadanie) == m_kolejka.end())
-        m_z.widokPrzywracania.ustawPrzywrocDostepne(true);
+    // However the job ended (also before its own steps: an empty list, no archive folder), its command
+    // is usable again unless a job of its kind waits.
+    if (!czeka(zadanie))
+        ustawDostepne(zadanie, true);
     if (!blad.isEmpty() && !m_przerwano)
         Q_EMIT bladZadania(blad);
     Q_EMIT zakonczono(zadanie);

@@ -1,21 +1,25 @@
 // The window's jobs (the archive job, the restore) on a worker thread, one at a time. The window's
 // thread stays free: it paints, answers and ticks while gbak, the ZIP steps and the connection check
-// run. Whatever a job shows or reads of the window (log lines, labels, message boxes, fields) goes
-// through PosrednikOkna, in the order the job gives it; a message box is shown by the window's thread
-// while the job waits for the answer.
+// run. A job is asked for with a value holding everything it reads (ZlecenieZadania.h), taken by the
+// window on its own thread; the worker never reads the window. What a job shows (log lines, labels,
+// message boxes) goes through PosrednikOkna, in the order the job gives it; a message box is shown by
+// the window's thread while the job waits for the answer.
 //
 // The one rule for jobs: one job runs at a time. A job asked for while another runs starts when that
-// one ends; a job of a kind that already waits is not added twice.
+// one ends; a job of a kind that already waits is not added twice. The commands' enabled state is
+// this object's alone: taken when a job is asked for, given back when the last job of its kind ends.
 #pragma once
 
 #include "engine/PosrednikOkna.h"
 #include "engine/Uslugi.h"
+#include "engine/ZlecenieZadania.h"
 
 #include <QObject>
 #include <QThread>
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <variant>
 
 namespace zapasnik {
 
@@ -39,12 +43,12 @@ public:
         PisarzZip& zip;
         KlientFirebird& klient;
         const Formaty& formaty;
+        // Where a job's settings save goes (on the worker thread).
+        const ZapisUstawien& zapisUstawien;
         // The window's side, used on the window's thread only.
         Komunikaty& komunikaty;
         WidokZadania& widokZadania;
         WidokPrzywracania& widokPrzywracania;
-        ZrodloZadan& zrodlo;
-        const ListaProgramow& lista; // copied when a job starts: the job works on the list of that moment
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         // The tool's settings folder (the restore's "log_ostatni.txt" goes there).
         QString katalogUstawien = {};
@@ -54,9 +58,10 @@ public:
     // Stops a running job (as przerwij does) and waits for it to end.
     ~WykonawcaZadan() override;
 
-    // Starts `zadanie` now, or after the running job. Its command is disabled on the spot, so a
-    // second request in the same moment (two copy slots with one time) finds it taken.
-    void uruchom(Zadanie zadanie);
+    // Starts the job now, or after the running job. Its command is disabled on the spot, so a second
+    // request in the same moment (two copy slots with one time) finds it taken.
+    void archiwizuj(ZlecenieArchiwizacji zlecenie);
+    void przywroc(WejsciePrzywracania wejscie);
     // A job runs or waits.
     bool zajety() const { return m_trwa || !m_kolejka.empty(); }
     // The running job stops at its next step (gbak is ended) and no waiting job starts; the window no
@@ -84,8 +89,12 @@ private:
     class KomunikatyZWatku;
     class WidokZadaniaZWatku;
     class WidokPrzywracaniaZWatku;
-    class ZrodloZWatku;
 
+    using Oczekujace = std::variant<ZlecenieArchiwizacji, WejsciePrzywracania>;
+    static Zadanie Rodzaj(const Oczekujace& oczekujace);
+    bool czeka(Zadanie zadanie) const;
+    void dodaj(Oczekujace oczekujace);
+    void ustawDostepne(Zadanie zadanie, bool dostepne);
     void nastepne();
     void poZakonczeniu(Zadanie zadanie, const QString& blad);
 
@@ -94,11 +103,9 @@ private:
     std::unique_ptr<KomunikatyZWatku> m_komunikaty;
     std::unique_ptr<WidokZadaniaZWatku> m_widokZadania;
     std::unique_ptr<WidokPrzywracaniaZWatku> m_widokPrzywracania;
-    std::unique_ptr<ZrodloZWatku> m_zrodlo;
-    ListaProgramow m_listaZadania;
     std::unique_ptr<Uslugi> m_uslugi;
 
-    std::deque<Zadanie> m_kolejka;
+    std::deque<Oczekujace> m_kolejka;
     bool m_trwa = false;
     std::atomic<bool> m_przerwano{false};
     std::unique_ptr<QThread> m_watek;

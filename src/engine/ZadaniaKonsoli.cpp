@@ -5,7 +5,6 @@
 #include "core/Konsola.h"
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
-#include "engine/ZrodloUstawien.h"
 
 #include <QFileInfo>
 
@@ -17,9 +16,8 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
 {
     KomunikatyKonsoli komunikaty(bledy);
     WidokKonsoli widok;
-    const Ustawienia ustawienia;
-    ZrodloUstawien zrodlo(ustawienia, WejsciePrzywracania{kopia, baza, haslo});
-    const ListaProgramow lista;
+    // The restore saves no settings.
+    const ZapisUstawien zapisUstawien(PlikUstawien::wKatalogu(zaleznosci.katalogUstawien));
     ZipLibzip zip;
     KlientFbclient klient;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
@@ -30,8 +28,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
                    .komunikaty = komunikaty,
                    .widokZadania = widok,
                    .widokPrzywracania = widok,
-                   .zrodlo = zrodlo,
-                   .lista = lista,
+                   .zapisUstawien = zapisUstawien,
                    .formaty = zaleznosci.formaty,
                    .przerwano = {},
                    .zapiszDziennik = zaleznosci.zapiszDziennik,
@@ -45,7 +42,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
     // log goes to the folder of the backup, the copy folder it came from, and not to the root.
     uslugi.stan().KatalogKopii = QFileInfo(kopia).absolutePath();
 
-    const WynikPrzywracania wynik = uslugi.przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = uslugi.przywracanie().PrzywrocKopie({kopia, baza, haslo});
     for (const QString& blad : wynik.bledyZapisu)
         bledy << TekstZwykly(blad) << '\n';
     bledy.flush();

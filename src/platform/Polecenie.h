@@ -11,31 +11,6 @@
 
 namespace zapasnik::platforma {
 
-// Exit code reported while the child is still running when the time limit passes.
-inline constexpr int KOD_NADAL_DZIALA = 259; // STILL_ACTIVE
-
-struct OpcjePolecenia
-{
-    // Called once in every wait cycle so that the caller's window stays alive.
-    std::function<void()> pompujKomunikaty;
-    // The length of one second of the time limit; tests shorten it instead of waiting.
-    std::chrono::milliseconds sekunda{1000};
-};
-
-// Runs the command line (UTF-8). The program is the first token, found as CreateProcessW finds it in
-// an unquoted command line; the arguments are split by the Windows rules (double quotes group).
-// With `wyjscie` given, standard output and standard error are joined on one pipe and collected,
-// converted from the console's code page into UTF-8; without it the child gets a console of its own
-// and `pokazOkno` is its show-window state.
-// Returns -1 when the child did not start, KOD_NADAL_DZIALA when the limit (0 means 65535 seconds)
-// passed while the child still ran (the child is left running), otherwise the child's exit code.
-int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno, std::uint16_t limitSekund,
-                     std::string* wyjscie, const OpcjePolecenia& opcje = {});
-
-} // namespace zapasnik::platforma
-
-namespace zapasnik::platforma {
-
 // One program to run: the executable by its exact path, never looked up elsewhere, and its arguments,
 // each handed to it whole (no command line is split). Everything is UTF-8.
 struct Program
@@ -55,8 +30,6 @@ inline constexpr int KOD_PRZERWANY = -3;       // ended because the caller asked
 
 struct OpcjeUruchomienia
 {
-    // Called in every wait cycle (100 ms at the most) so that a caller's window stays alive.
-    std::function<void()> pompujKomunikaty;
     // The child is ended (with its own children) when for this long it has written nothing and
     // `postep` has reported no change. Zero: it is waited for however long it takes.
     std::chrono::milliseconds limitBezczynnosci{0};

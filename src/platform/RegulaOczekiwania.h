@@ -19,7 +19,7 @@ public:
     }
 
     // Called once per wait cycle while the child runs; `nowe` says whether output came in the cycle.
-    // Pumps the caller's messages. Returns 0 to wait on, or KOD_PRZERWANY / KOD_ZATRZYMANY when the
+    // Returns 0 to wait on, or KOD_PRZERWANY / KOD_ZATRZYMANY when the
     // child is to be ended.
     int poCyklu(bool nowe)
     {
@@ -33,8 +33,6 @@ public:
         }
         if (ruch)
             m_ostatniRuch = Zegar::now();
-        if (m_opcje.pompujKomunikaty)
-            m_opcje.pompujKomunikaty();
         if (m_opcje.przerwano && m_opcje.przerwano())
             return KOD_PRZERWANY;
         if (m_opcje.limitBezczynnosci.count() > 0 &&

@@ -41,13 +41,9 @@ public:
 class SystemowyUruchamiacz final : public UruchamiaczPolecen
 {
 public:
-    // `pompujKomunikaty` keeps a window alive while the program runs; `przerwano` ends the program
-    // when it turns true (a stop request to the process), as does the run's own `przerwano`.
-    explicit SystemowyUruchamiacz(std::function<void()> pompujKomunikaty = {},
-                                  std::function<bool()> przerwano = {})
-        : m_pompuj(std::move(pompujKomunikaty)), m_przerwano(std::move(przerwano))
-    {
-    }
+    // `przerwano` ends the program when it turns true (a stop request to the process), as does the
+    // run's own `przerwano`.
+    explicit SystemowyUruchamiacz(std::function<bool()> przerwano = {}) : m_przerwano(std::move(przerwano)) {}
 
     int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
@@ -58,7 +54,6 @@ public:
         for (const auto& [nazwa, wartosc] : zlecenie.srodowisko)
             program.srodowisko.emplace_back(nazwa.toStdString(), wartosc.toStdString());
         platforma::OpcjeUruchomienia opcje;
-        opcje.pompujKomunikaty = m_pompuj;
         if (m_przerwano || zlecenie.przerwano)
             opcje.przerwano = [wlasne = m_przerwano, zlecenia = zlecenie.przerwano] {
                 return (wlasne && wlasne()) || (zlecenia && zlecenia());
@@ -74,7 +69,6 @@ public:
     }
 
 private:
-    std::function<void()> m_pompuj;
     std::function<bool()> m_przerwano;
 };
 

@@ -135,10 +135,7 @@ private:
 
 } // namespace
 
-Przywracanie::Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie)
-    : m_z(std::move(zaleznosci)), m_wejscie(std::move(wejscie))
-{
-}
+Przywracanie::Przywracanie(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)) {}
 
 ZlecenieUruchomienia Przywracanie::ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
                                                        const QString& kopia, const QString& baza)
@@ -189,24 +186,16 @@ QString Przywracanie::KatalogStartowyDialogu(const QString& archiwum)
     return {};
 }
 
-void Przywracanie::aPrzywrocBazeExecute()
+void Przywracanie::aPrzywrocBazeExecute(WejsciePrzywracania wejscie)
 {
-    const WynikPrzywracania wynik = PrzywrocKopie();
+    const WynikPrzywracania wynik = PrzywrocKopie(std::move(wejscie));
     if (!wynik.bledyZapisu.isEmpty())
         throw BladZapasnika(wynik.bledyZapisu.join(QStringLiteral("\r\n")));
 }
 
-WynikPrzywracania Przywracanie::PrzywrocKopie()
+WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
 {
     WynikPrzywracania wynik;
-    // The runner services the message queue while gbak works, so the command can be executed again
-    // from inside this call; that call must not delete or log anything.
-    if (m_trwa) {
-        wynik.przebieg = WynikPrzywracania::Przebieg::JuzTrwa;
-        return wynik;
-    }
-
-    const WejsciePrzywracania wejscie = m_wejscie();
     if (!QFileInfo(wejscie.kopia).isFile()) {
         m_z.komunikaty.pokaz(TEKST_BRAK_KOPII, IkonaKomunikatu::Brak);
         wynik.przebieg = WynikPrzywracania::Przebieg::BrakKopii;
@@ -222,12 +211,10 @@ WynikPrzywracania Przywracanie::PrzywrocKopie()
         bool postepPokazany = false;
         explicit Blokada(Przywracanie& przywracanie) : p(przywracanie)
         {
-            p.m_trwa = true;
             p.m_z.widok.ustawPrzywrocDostepne(false);
         }
         ~Blokada()
         {
-            p.m_trwa = false;
             try {
                 // An error that ended the restore early must not leave the labels up.
                 if (postepPokazany)

@@ -19,9 +19,9 @@
 
 namespace zapasnik {
 
-// What the restore reads from the window when the command starts. It is read once per restore, so
-// the file that is checked, deleted, handed to gbak and looked for afterwards is always the same one,
-// whatever the user types while gbak runs.
+// What the restore works on, taken from the window when the command is given (or from the command
+// line's arguments). One value per restore, so the file that is checked, deleted, handed to gbak and
+// looked for afterwards is always the same one, whatever the user types while gbak runs.
 struct WejsciePrzywracania
 {
     QString kopia; // FEKopia: the backup file
@@ -36,8 +36,7 @@ class WidokPrzywracania
 {
 public:
     virtual ~WidokPrzywracania() = default;
-    // Both progress labels (LKomunikat1, LKomunikat2) get the text and are shown; the message queue
-    // is serviced once so that they are painted.
+    // Both progress labels (LKomunikat1, LKomunikat2) get the text and are shown.
     virtual void pokazPostep(const QString& tekst) = 0;
     // Both labels hidden; their text stays.
     virtual void ukryjPostep() = 0;
@@ -57,7 +56,6 @@ struct WynikPrzywracania
         TenSamPlik, // the database path names the backup itself: refused before any change
         Odmowa,     // the database path cannot be restored to (a database in use, another computer, a
                     // folder the server cannot use): refused with a message before any change
-        JuzTrwa,    // another restore was running: this call did nothing
     };
 
     Przebieg przebieg = Przebieg::Wykonano;
@@ -98,20 +96,14 @@ public:
         QString katalogUstawien = {};
     };
 
-    using ZrodloWejscia = std::function<WejsciePrzywracania()>;
-
-    Przywracanie(Zaleznosci zaleznosci, ZrodloWejscia wejscie);
+    explicit Przywracanie(Zaleznosci zaleznosci);
 
     // "Przywróć bazę": the restore job. A log file that cannot be saved is reported by throwing
     // BladZapasnika once the restore has finished (both saves tried, labels hidden, "Logi" shown).
-    void aPrzywrocBazeExecute();
+    void aPrzywrocBazeExecute(WejsciePrzywracania wejscie);
 
-    // The restore job; failures to save the log files are returned, not thrown. A call made while a
-    // restore is running (from inside the runner's wait) returns JuzTrwa at once and changes nothing.
-    WynikPrzywracania PrzywrocKopie();
-
-    // False while a restore runs.
-    bool dostepne() const { return !m_trwa; }
+    // The restore job; failures to save the log files are returned, not thrown.
+    WynikPrzywracania PrzywrocKopie(WejsciePrzywracania wejscie);
 
     // The gbak run of a restore: the create switches and the two paths, each a whole argument.
     static ZlecenieUruchomienia ZlecenieOdtworzenia(const QString& katalogNarzedzia, const QString& haslo,
@@ -145,8 +137,6 @@ private:
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;
 
     Zaleznosci m_z;
-    ZrodloWejscia m_wejscie;
-    bool m_trwa = false;
 };
 
 // The restore texts shown to the user.

@@ -40,40 +40,34 @@ QIcon IkonaZeStanem(StanIkony stan)
 
 } // namespace
 
-DodatkiOkna::DodatkiOkna(TFGlowne& okno, const Zegar& zegar, const Formaty& formaty)
-    : QObject(&okno), m_okno(okno), m_zegar(zegar), m_stan(zegar, formaty), m_nadrabianie(zegar)
+DodatkiOkna::DodatkiOkna(const Zaleznosci& z)
+    : QObject(&z.okno), m_okno(z.okno), m_zegar(z.zegar), m_stan(z.zegar, z.formaty), m_nadrabianie(z.zegar),
+      m_aArchiwizuj(z.aArchiwizuj), m_aHistoria(new QAction(QStringLiteral("Historia kopii"), &z.okno)),
+      m_aOpcje(new QAction(QStringLiteral("Opcje dodatkowe..."), &z.okno)), m_tray(z.tray)
 {
     setObjectName(QStringLiteral("DodatkiOkna"));
-    m_aArchiwizuj = okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"));
-    m_tray = okno.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
-
-    m_aHistoria = new QAction(QStringLiteral("Historia kopii"), &okno);
     m_aHistoria->setObjectName(QStringLiteral("aHistoria"));
-    m_aOpcje = new QAction(QStringLiteral("Opcje dodatkowe..."), &okno);
     m_aOpcje->setObjectName(QStringLiteral("aOpcjeDodatkowe"));
     connect(m_aHistoria, &QAction::triggered, this,
             [this] { m_okno.wykonaj([this] { aHistoriaExecute(); }); });
     connect(m_aOpcje, &QAction::triggered, this,
             [this] { m_okno.wykonaj([this] { aOpcjeDodatkoweExecute(); }); });
     // In "Dane", just before the separator above "Zamknij program".
-    if (QMenu* dane = okno.findChild<QMenu*>(QStringLiteral("MDane"))) {
-        QAction* przed = nullptr;
-        const QList<QAction*> akcje = dane->actions();
-        for (qsizetype i = akcje.size() - 1; i >= 0; --i)
-            if (akcje.at(i)->isSeparator()) {
-                przed = akcje.at(i);
-                break;
-            }
-        dane->insertAction(przed, m_aHistoria);
-        dane->insertAction(przed, m_aOpcje);
-    }
+    QAction* przed = nullptr;
+    const QList<QAction*> akcje = z.menuDane.actions();
+    for (qsizetype i = akcje.size() - 1; i >= 0; --i)
+        if (akcje.at(i)->isSeparator()) {
+            przed = akcje.at(i);
+            break;
+        }
+    z.menuDane.insertAction(przed, m_aHistoria);
+    z.menuDane.insertAction(przed, m_aOpcje);
 
-    powiadom = [this](const Powiadomienie& p) {
-        if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
-            m_tray->showMessage(p.tytul, p.tekst, QSystemTrayIcon::Warning, 15000);
-    };
-    if (m_aArchiwizuj)
-        connect(m_aArchiwizuj, &QAction::changed, this, &DodatkiOkna::poZmianieArchiwizuj);
+    connect(this, &DodatkiOkna::powiadomienie, this, [this](const Powiadomienie& p) {
+        if (m_tray.isVisible() && QSystemTrayIcon::supportsMessages())
+            m_tray.showMessage(p.tytul, p.tekst, QSystemTrayIcon::Warning, 15000);
+    });
+    connect(&m_aArchiwizuj, &QAction::changed, this, &DodatkiOkna::poZmianieArchiwizuj);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &DodatkiOkna::tik);
 }
@@ -92,15 +86,9 @@ void DodatkiOkna::doUstawien(Ustawienia& u) const
     u.AlarmPoDniach = m_alarmPoDniach;
 }
 
-void DodatkiOkna::doWejscia(WejscieArchiwizacji& w) const
-{
-    w.weryfikuj = m_weryfikuj;
-    w.uruchomienie = m_nastepne;
-}
-
 QString DodatkiOkna::archiwum() const
 {
-    return m_okno.wejscieArchiwizacji().archiwum;
+    return m_okno.katalogArchiwum();
 }
 
 void DodatkiOkna::poStarcie()
@@ -118,10 +106,8 @@ void DodatkiOkna::poStarcie()
 
 void DodatkiOkna::tik()
 {
-    if (m_nadrabianie.czasNadrobic(m_okno) && m_aArchiwizuj) {
-        m_nastepne = Uruchomienie::Nadrobienie;
-        m_aArchiwizuj->trigger();
-    }
+    if (m_nadrabianie.czasNadrobic(m_okno))
+        m_okno.wykonaj([this] { m_okno.archiwizuj(Uruchomienie::Nadrobienie); });
     if (--m_tikiDoSprawdzenia <= 0) {
         m_tikiDoSprawdzenia = TIKI_SPRAWDZANIA_WIEKU;
         sprawdzWiek();
@@ -135,13 +121,13 @@ void DodatkiOkna::sprawdzWiek()
     const QString katalog = archiwum();
     if (const auto p =
             m_stan.sprawdzWiekKopii(katalog, CzytajHistorie(katalog), m_okno.lista(), m_alarmPoDniach);
-        p && powiadom)
-        powiadom(*p);
+        p)
+        Q_EMIT powiadomienie(*p);
 }
 
 void DodatkiOkna::poZmianieArchiwizuj()
 {
-    const bool trwa = !m_aArchiwizuj->isEnabled();
+    const bool trwa = !m_aArchiwizuj.isEnabled();
     if (trwa == m_trwa)
         return;
     m_trwa = trwa;
@@ -159,19 +145,16 @@ void DodatkiOkna::poZmianieArchiwizuj()
     for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum()), m_zegar.teraz()))
         if (ChwilaStempla(w.stempel) >= m_startZadania)
             wpisy << w;
-    m_nastepne = Uruchomienie::Okno;
     const std::optional<Powiadomienie> p = m_stan.zadanieZakonczone(wpisy);
     pokazStan();
-    if (p && powiadom)
-        powiadom(*p);
+    if (p)
+        Q_EMIT powiadomienie(*p);
 }
 
 void DodatkiOkna::pokazStan()
 {
-    if (!m_tray)
-        return;
-    m_tray->setIcon(IkonaZeStanem(m_stan.ikona()));
-    m_tray->setToolTip(m_stan.podpowiedz());
+    m_tray.setIcon(IkonaZeStanem(m_stan.ikona()));
+    m_tray.setToolTip(m_stan.podpowiedz());
 }
 
 void DodatkiOkna::aHistoriaExecute()

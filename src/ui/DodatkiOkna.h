@@ -16,36 +16,39 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace zapasnik {
 
 class TFGlowne;
-struct WejscieArchiwizacji;
 
 class DodatkiOkna : public QObject
 {
     Q_OBJECT
 
 public:
-    DodatkiOkna(TFGlowne& okno, const Zegar& zegar, const Formaty& formaty);
+    struct Zaleznosci
+    {
+        TFGlowne& okno;
+        QAction& aArchiwizuj;  // its enabled state tells a job's start and end
+        QSystemTrayIcon& tray; // the state of the jobs and the notices
+        QMenu& menuDane;       // "Dane": the two items go in before its last separator
+        const Zegar& zegar;
+        const Formaty& formaty;
+    };
+
+    explicit DodatkiOkna(const Zaleznosci& zaleznosci);
 
     // The options between the settings record and here (the window has no controls for them).
     void zUstawien(const Ustawienia& u);
     void doUstawien(Ustawienia& u) const;
-    // What the next archive job reads beyond the window's fields: the check and who started it.
-    void doWejscia(WejscieArchiwizacji& w) const;
-    // The next archive job is started by the schedule.
-    void nastepneZadanie(Uruchomienie uruchomienie) { m_nastepne = uruchomienie; }
 
     // After start-up (the settings and the automatic-archiving state in force): the tray's state from
     // the history, and a catch-up when one is due.
     void poStarcie();
     // One tick: the catch-up when its time has come, and now and then the age of the copies.
     void tik();
-
-    // The notices of the tray; by default a tray message (tests record them).
-    std::function<void(const Powiadomienie&)> powiadom;
 
     const StanZasobnika& stanZasobnika() const { return m_stan; }
     const Nadrabianie& nadrabianie() const { return m_nadrabianie; }
@@ -54,6 +57,10 @@ public:
 
     void aHistoriaExecute();
     void aOpcjeDodatkoweExecute();
+
+Q_SIGNALS:
+    // A notice of the tray (a failed job, copies too old), shown as a tray message.
+    void powiadomienie(const zapasnik::Powiadomienie& powiadomienie);
 
 private:
     QString archiwum() const;
@@ -65,15 +72,14 @@ private:
     const Zegar& m_zegar;
     StanZasobnika m_stan;
     Nadrabianie m_nadrabianie;
-    QAction* m_aArchiwizuj = nullptr;
-    QAction* m_aHistoria = nullptr;
-    QAction* m_aOpcje = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
+    QAction& m_aArchiwizuj;
+    QAction* m_aHistoria;
+    QAction* m_aOpcje;
+    QSystemTrayIcon& m_tray;
     QTimer m_timer;
     bool m_weryfikuj = false;
     bool m_nadrabiaj = false;
     int m_alarmPoDniach = 3;
-    Uruchomienie m_nastepne = Uruchomienie::Okno;
     bool m_trwa = false;
     QDateTime m_startZadania;
     int m_tikiDoSprawdzenia = 0;

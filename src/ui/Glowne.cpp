@@ -70,23 +70,15 @@ template <class T> T* Jako(QWidget* kontrolka)
     return wynik;
 }
 
-template <class T> T* Wymagane(T* wskaznik, const char* nazwa)
-{
-    if (!wskaznik)
-        throw std::invalid_argument(std::string("TFGlowne: brak zależności ") + nazwa);
-    return wskaznik;
-}
-
 } // namespace
 
 TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
-      m_komunikaty(Wymagane(m_z.komunikaty, "komunikaty")), m_dialogi(Wymagane(m_z.dialogi, "dialogi")),
-      m_zegar(Wymagane(m_z.zegar, "zegar")), m_uruchamiacz(Wymagane(m_z.uruchamiacz, "uruchamiacz")),
-      m_formaty(Formaty::systemowe()),
-      m_plik(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
-                                                                   : m_z.katalogUstawien)),
-      m_klient(Wymagane(m_z.klientFirebird, "klientFirebird"))
+      m_komunikaty(m_z.komunikaty), m_dialogi(m_z.dialogi), m_zegar(m_z.zegar),
+      m_uruchamiacz(m_z.uruchamiacz), m_formaty(Formaty::systemowe()),
+      m_zapis(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
+                                                                    : m_z.katalogUstawien)),
+      m_klient(m_z.klientFirebird)
 {
     ui::ZaladujZasoby();
     m_ui->setupUi(this);
@@ -99,23 +91,22 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     menuBar()->setFixedHeight(27);
     setWindowIcon(ui::IkonaTraya());
 
-    // The jobs, bound to the controls: they run on a worker thread and reach the window through it.
-    m_wykonawca =
-        std::make_unique<WykonawcaZadan>(WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
-                                                                    .zegar = *m_zegar,
-                                                                    .uruchamiacz = *m_uruchamiacz,
-                                                                    .zip = m_zip,
-                                                                    .klient = *m_klient,
-                                                                    .formaty = m_formaty,
-                                                                    .komunikaty = *m_komunikaty,
-                                                                    .widokZadania = *this,
-                                                                    .widokPrzywracania = *this,
-                                                                    .zrodlo = *this,
-                                                                    .lista = m_lista,
-                                                                    .katalogUstawien = QFileInfo(m_plik.sciezka()).path()});
+    // The jobs: they run on a worker thread and reach the window through it.
+    m_wykonawca = std::make_unique<WykonawcaZadan>(
+        WykonawcaZadan::Zaleznosci{.katalogNarzedzia = m_z.katalogNarzedzia,
+                                   .zegar = m_zegar,
+                                   .uruchamiacz = m_uruchamiacz,
+                                   .zip = m_zip,
+                                   .klient = m_klient,
+                                   .formaty = m_formaty,
+                                   .zapisUstawien = m_zapis,
+                                   .komunikaty = m_komunikaty,
+                                   .widokZadania = *this,
+                                   .widokPrzywracania = *this,
+                                   .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
             [this](const QString& tekst) { BladOgolny(tekst); });
-    m_harmonogram = std::make_unique<Harmonogram>(*m_zegar, *this, *m_komunikaty);
+    m_harmonogram = std::make_unique<Harmonogram>(m_zegar, *this, m_komunikaty);
 
     // The log memo shows the log as it is written.
     m_wykonawca->obserwujDziennik(
@@ -163,13 +154,17 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     if (m_z.timer)
         m_timer1.start();
 
-    m_dodatki = new DodatkiOkna(*this, *m_zegar, m_formaty);
+    m_dodatki = std::make_unique<DodatkiOkna>(DodatkiOkna::Zaleznosci{.okno = *this,
+                                                                      .aArchiwizuj = *m_ui->aArchiwizuj,
+                                                                      .tray = *m_tray,
+                                                                      .menuDane = *m_ui->MDane,
+                                                                      .zegar = m_zegar,
+                                                                      .formaty = m_formaty});
 }
 
 TFGlowne::~TFGlowne()
 {
-    delete m_dodatki;
-    m_dodatki = nullptr;
+    m_dodatki.reset();
     // A job still running is stopped and waited for: it holds references to the window.
     m_wykonawca.reset();
     m_harmonogram.reset();
@@ -257,7 +252,7 @@ void TFGlowne::wykonaj(const std::function<void()>& krok)
 
 void TFGlowne::BladOgolny(const QString& tekst)
 {
-    m_komunikaty->pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
+    m_komunikaty.pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
 }
 
 bool TFGlowne::trayDostepny() const
@@ -275,10 +270,10 @@ void TFGlowne::FormCreate()
         m_ui->PCZakladki->setCurrentIndex(0);
         // A first start (no settings file yet) comes up with automatic archiving stopped, also when
         // the defaults could not be saved and there is still no file to read "Automat" from.
-        const bool pierwszyStart = !QFileInfo::exists(m_plik.sciezka());
+        const bool pierwszyStart = !QFileInfo::exists(m_zapis.plik().sciezka());
         OdczytajINI();
         StanKomponentow();
-        const bool automat = !pierwszyStart && AutomatWlaczony(m_plik.CzytajAutomat());
+        const bool automat = !pierwszyStart && AutomatWlaczony(m_zapis.plik().CzytajAutomat());
         ustawTrybAutomatyczny(automat);
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
         UstawDostepnoscBlokady(!automat, false);
@@ -341,8 +336,7 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
                    },
                    TABELA_USTAWIEN[i].forma);
     }
-    if (m_dodatki)
-        m_dodatki->doUstawien(s);
+    m_dodatki->doUstawien(s);
     return s;
 }
 
@@ -364,15 +358,14 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
                    },
                    TABELA_USTAWIEN[i].forma);
     }
-    if (m_dodatki)
-        m_dodatki->zUstawien(s);
+    m_dodatki->zUstawien(s);
 }
 
 void TFGlowne::OdczytajINI()
 {
     Ustawienia ustawienia = UstawieniaZKontrolek();
     SciezkiPrzywracania sciezki;
-    m_plik.OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), m_komunikaty);
+    m_zapis.plik().OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), &m_komunikaty);
     UstawieniaDoKontrolek(ustawienia);
     m_ui->FEKopia->setText(sciezki.FEKopia);
     m_ui->FEBaza->setText(sciezki.FEBaza);
@@ -380,27 +373,13 @@ void TFGlowne::OdczytajINI()
 
 void TFGlowne::ZapiszDoINI()
 {
-    const std::lock_guard<std::mutex> kolejnosc(*m_zapisUstawien);
-    m_plik.ZapiszDoINI(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
-}
-
-std::function<void()> TFGlowne::przygotujZapisUstawien()
-{
-    // The controls and the list as they are now; the file is written later, on the job's thread.
-    ListaProgramow lista;
-    for (int i = 0; i < m_lista.liczba(); ++i)
-        lista.dodaj(m_lista.nazwy().at(i), m_lista.KONFIG().at(i));
-    return [plik = m_plik, ustawienia = UstawieniaZKontrolek(), tryb = trybAutomatyczny(), lista,
-            kolejnosc = m_zapisUstawien] {
-        const std::lock_guard<std::mutex> blokada(*kolejnosc);
-        plik.ZapiszDoINI(ustawienia, tryb, lista);
-    };
+    m_zapis.zapisz(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
 }
 
 void TFGlowne::aDomyslneExecute()
 {
     Ustawienia ustawienia = UstawieniaZKontrolek();
-    zapasnik::aDomyslneExecute(ustawienia, *m_komunikaty, [this, &ustawienia] {
+    zapasnik::aDomyslneExecute(ustawienia, m_komunikaty, [this, &ustawienia] {
         UstawieniaDoKontrolek(ustawienia);
         ZapiszDoINI();
     });
@@ -423,33 +402,12 @@ void TFGlowne::ustawTrybAutomatyczny(bool tryb)
 void TFGlowne::UstawDostepnoscBlokady(bool dostepne, bool zZapisem)
 {
     Ui::TFGlowne& u = *m_ui;
-    QWidget* kontrolki[] = {u.CHPn,
-                            u.CHWt,
-                            u.CHSr,
-                            u.CHCz,
-                            u.CHPt,
-                            u.CHSo,
-                            u.CHNi,
-                            u.CHKopia1,
-                            u.CHKopia2,
-                            u.CHKopia3,
-                            u.CHKopia4,
-                            u.DTPKopia1,
-                            u.DTPKopia2,
-                            u.DTPKopia3,
-                            u.DTPKopia4,
-                            u.ChBaza,
-                            u.ChRaport,
-                            u.ChPliki,
-                            u.EArchiwum,
-                            u.Label8,
-                            u.CHCzyUsuwacKopie,
-                            u.SEJakStareUsuwac,
-                            u.ChCzyMinimalizuj,
-                            u.ChAutoStart,
-                            u.ChPokazujWiadomosci,
-                            u.LBListaProgramow};
-    for (QWidget* kontrolka : kontrolki)
+    // The controls of the settings (all but the password, which stays usable), the archive folder's
+    // caption and the list of programs.
+    for (QWidget* kontrolka : KontrolkiUstawien())
+        if (kontrolka && kontrolka != u.eAktualneHasloAdmina)
+            kontrolka->setEnabled(dostepne);
+    for (QWidget* kontrolka : {static_cast<QWidget*>(u.Label8), static_cast<QWidget*>(u.LBListaProgramow)})
         kontrolka->setEnabled(dostepne);
     // The folder's browse button goes with its field.
     if (QAction* przycisk = u.EArchiwum->findChild<QAction*>(QStringLiteral("EArchiwumPrzycisk")))
@@ -473,7 +431,7 @@ void TFGlowne::StanKomponentow()
 
 void TFGlowne::aAutomatArchExecute()
 {
-    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), *m_komunikaty, *this);
+    zapasnik::aAutomatArchExecute(trybAutomatyczny(), m_lista.pusta(), m_komunikaty, *this);
 }
 
 void TFGlowne::Timer1Timer()
@@ -507,9 +465,7 @@ bool TFGlowne::minimalizujPrzyStarcie() const
 
 void TFGlowne::wykonajArchiwizuj()
 {
-    if (m_dodatki)
-        m_dodatki->nastepneZadanie(Uruchomienie::Harmonogram);
-    m_ui->aArchiwizuj->trigger();
+    wykonaj([this] { archiwizuj(Uruchomienie::Harmonogram); });
 }
 
 void TFGlowne::ukryjDoTraya()
@@ -528,20 +484,13 @@ void TFGlowne::pokazCzasTiku(const QTime& czas)
 
 // ---- The archive job and the restore
 
-WejscieArchiwizacji TFGlowne::wejscieArchiwizacji() const
+ZlecenieArchiwizacji TFGlowne::zlecenieArchiwizacji(Uruchomienie uruchomienie) const
 {
-    const Ui::TFGlowne& u = *m_ui;
-    WejscieArchiwizacji w;
-    w.archiwum = u.EArchiwum->text();
-    w.haslo = u.eAktualneHasloAdmina->text();
-    w.baza = u.ChBaza->isChecked();
-    w.raporty = u.ChRaport->isChecked();
-    w.pliki = u.ChPliki->isChecked();
-    w.usuwacKopie = u.CHCzyUsuwacKopie->isChecked();
-    w.ileDni = u.SEJakStareUsuwac->value();
-    if (m_dodatki)
-        m_dodatki->doWejscia(w);
-    return w;
+    // The job and the save before it take the same record: the settings are saved as the job sees them.
+    const Ustawienia ustawienia = UstawieniaZKontrolek();
+    ZlecenieArchiwizacji zlecenie = ZlecenieZUstawien(ustawienia, m_lista, uruchomienie, trybAutomatyczny());
+    zlecenie.zapis = UstawieniaDoZapisu{ustawienia, trybAutomatyczny()};
+    return zlecenie;
 }
 
 WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
@@ -550,19 +499,24 @@ WejsciePrzywracania TFGlowne::wejsciePrzywracania() const
             m_ui->EArchiwum->text()};
 }
 
-WarunkiTestuPolaczen TFGlowne::warunkiTestuPolaczen() const
+QString TFGlowne::katalogArchiwum() const
 {
-    return {m_ui->eAktualneHasloAdmina->text(), trybAutomatyczny(), m_ui->ChPokazujWiadomosci->isChecked()};
+    return m_ui->EArchiwum->text();
+}
+
+void TFGlowne::archiwizuj(Uruchomienie uruchomienie)
+{
+    m_wykonawca->archiwizuj(zlecenieArchiwizacji(uruchomienie));
 }
 
 void TFGlowne::aArchiwizujExecute()
 {
-    m_wykonawca->uruchom(Zadanie::Archiwizacja);
+    archiwizuj(Uruchomienie::Okno);
 }
 
 void TFGlowne::aPrzywrocBazeExecute()
 {
-    m_wykonawca->uruchom(Zadanie::Przywracanie);
+    m_wykonawca->przywroc(wejsciePrzywracania());
 }
 
 void TFGlowne::pokazPostep(const QString& tekst)
@@ -629,7 +583,7 @@ QString TFGlowne::katalogStartowyOD(const QString& katalog) const
 std::optional<QString> TFGlowne::wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec)
 {
     const std::optional<QString> plik =
-        m_dialogi->wybierzPlik(this, filtr, katalogStartowyOD(katalog), musiIstniec);
+        m_dialogi.wybierzPlik(this, filtr, katalogStartowyOD(katalog), musiIstniec);
     if (plik)
         m_katalogOD = QFileInfo(*plik).absolutePath();
     return plik;
@@ -637,12 +591,12 @@ std::optional<QString> TFGlowne::wybierzPlikOD(const QString& filtr, const QStri
 
 void TFGlowne::aDodajDoListyExecute()
 {
-    zapasnik::aDodajDoListyExecute(m_lista, wybierzPlikOD(FILTR_KONFIG_OKNA, QString(), true), *m_komunikaty);
+    zapasnik::aDodajDoListyExecute(m_lista, wybierzPlikOD(FILTR_KONFIG_OKNA, QString(), true), m_komunikaty);
 }
 
 void TFGlowne::aUsunZListyExecute()
 {
-    zapasnik::aUsunZListyExecute(m_lista, wybranyProgram(), *m_komunikaty);
+    zapasnik::aUsunZListyExecute(m_lista, wybranyProgram(), m_komunikaty);
 }
 
 // ---- Browse buttons
@@ -653,7 +607,7 @@ void TFGlowne::EArchiwumPropertiesButtonClick()
     QString start = m_katalogSB.isEmpty() ? QDir::rootPath() : m_katalogSB;
     if (!tekst.isEmpty() && QFileInfo(tekst).isDir())
         start = tekst;
-    const std::optional<QString> folder = m_dialogi->wybierzFolder(this, TYTUL_WYBORU_FOLDERU, start);
+    const std::optional<QString> folder = m_dialogi.wybierzFolder(this, TYTUL_WYBORU_FOLDERU, start);
     if (!folder)
         return;
     m_katalogSB = *folder;
@@ -682,12 +636,12 @@ void TFGlowne::FEBazaPropertiesButtonClick()
 void TFGlowne::aPrzegladajExecute()
 {
     if (m_lista.pusta()) {
-        m_komunikaty->pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
+        m_komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return;
     }
     // The window's own check, on the window's client: the jobs' check may be running meanwhile. It
     // connects as the jobs' check does once a job has set its user.
-    SprawdzaniePolaczen sprawdzanie(*m_klient);
+    SprawdzaniePolaczen sprawdzanie(m_klient);
     sprawdzanie.ustawUzytkownika(m_wykonawca->zajety() ? UZYTKOWNIK_ADMINISTRATORA
                                                        : m_wykonawca->sprawdzanie().uzytkownik());
     ui::TFSzczegoly okno(
@@ -706,11 +660,10 @@ void TFGlowne::aPrzegladajExecute()
 
 void TFGlowne::aOProgramieExecute()
 {
-    ui::TFAbout::Pokaz(this, [this](ui::TFAbout& okno) {
-        okno.ustawMinimalizacjeAplikacji([this] { MinimalizujAplikacje(); });
-        if (m_z.otworzAdres)
-            okno.ustawOtwieranieAdresu(m_z.otworzAdres);
-    });
+    ui::ZaleznosciAbout zaleznosci{.minimalizujAplikacje = [this] { MinimalizujAplikacje(); }};
+    if (m_z.otworzAdres)
+        zaleznosci.otworzAdres = m_z.otworzAdres;
+    ui::TFAbout::Pokaz(this, std::move(zaleznosci));
 }
 
 void TFGlowne::aPomocExecute()
@@ -718,8 +671,8 @@ void TFGlowne::aPomocExecute()
     const ui::WynikPomocy wynik =
         ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
     if (wynik != ui::WynikPomocy::Otwarto)
-        m_komunikaty->pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
-                            IkonaKomunikatu::Blad);
+        m_komunikaty.pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
+                           IkonaKomunikatu::Blad);
 }
 
 // ---- Showing, hiding and closing
@@ -815,7 +768,7 @@ void TFGlowne::FormCloseQuery(bool& mozna)
 {
     if (!m_czyZamykasz)
         return;
-    if (m_komunikaty->zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
+    if (m_komunikaty.zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
         // A settings file that cannot be written is reported; the user's decision to end stands.
         wykonaj([this] { ZapiszDoINI(); });
         m_zamknij = true;

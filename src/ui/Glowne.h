@@ -1,6 +1,7 @@
-// The main window FGlowne: its controls are the tool's working state. The settings file is loaded into
-// them and saved from them, and the jobs read their inputs from them at the moment of use. The window
-// only binds its controls to the logic of the core (archive job, restore, schedule, settings, list).
+// The main window FGlowne: its controls hold the settings the user edits. The settings file is loaded
+// into them and saved from them; a job is handed one value taken from them when it is asked for (the
+// job never reads them). The window only binds its controls to the logic of the core (archive job,
+// restore, schedule, settings, list).
 #pragma once
 
 #include "archive/ZipLibzip.h"
@@ -9,7 +10,7 @@
 #include "core/Komunikaty.h"
 #include "core/Zegar.h"
 #include "engine/WykonawcaZadan.h"
-#include "engine/ZrodloZadan.h"
+#include "engine/ZlecenieZadania.h"
 #include "programs/ListaProgramow.h"
 #include "programs/UruchamiaczPolecen.h"
 #include "schedule/AutomatArch.h"
@@ -24,7 +25,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QMenu;
@@ -57,24 +57,23 @@ class TFGlowne : public QMainWindow,
                  public WidokZadania,
                  public WidokPrzywracania,
                  public WidokHarmonogramu,
-                 public ZrodloZadan,
                  public KrokiAutomatArch
 {
     Q_OBJECT
 
 public:
     // What the window works with, all given by the caller (the application passes the real ones, tests
-    // their doubles); none may be null. The objects must outlive the window.
+    // their doubles). The objects must outlive the window.
     struct Zaleznosci
     {
-        QString katalogNarzedzia;                  // the gbak subfolder lives here
-        QString katalogUstawien;                   // konfig.ini lives here; empty: the tool's folder
-        QString sciezkaProgramu;                   // the executable, for the start-with-the-system entry
-        Komunikaty* komunikaty = nullptr;          // message boxes
-        DialogiPlikow* dialogi = nullptr;          // file and folder dialogs
-        const Zegar* zegar = nullptr;              // the clock of the jobs and of the schedule
-        UruchamiaczPolecen* uruchamiacz = nullptr; // gbak's runner (used on the jobs' worker thread)
-        KlientFirebird* klientFirebird = nullptr;  // the connection check's client
+        QString katalogNarzedzia;        // the gbak subfolder lives here
+        QString katalogUstawien;         // konfig.ini lives here; empty: the tool's folder
+        QString sciezkaProgramu;         // the executable, for the start-with-the-system entry
+        Komunikaty& komunikaty;          // message boxes
+        DialogiPlikow& dialogi;          // file and folder dialogs
+        const Zegar& zegar;              // the clock of the jobs and of the schedule
+        UruchamiaczPolecen& uruchamiacz; // gbak's runner (used on the jobs' worker thread)
+        KlientFirebird& klientFirebird;  // the connection check's client
         std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
         bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
         std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
@@ -166,11 +165,14 @@ public:
     void ukryjDoTraya() override;
     void pokazCzasTiku(const QTime& czas) override;
 
-    // ZrodloZadan: what a job reads from the fields when it needs it, and the save before a job.
-    WejscieArchiwizacji wejscieArchiwizacji() const override;
-    WejsciePrzywracania wejsciePrzywracania() const override;
-    WarunkiTestuPolaczen warunkiTestuPolaczen() const override;
-    std::function<void()> przygotujZapisUstawien() override;
+    // The archive job asked for by `uruchomienie` (the user, a copy slot, a catch-up), with everything
+    // it reads taken from the fields now; the catch-up's way in.
+    void archiwizuj(Uruchomienie uruchomienie);
+    // What an archive job asked for now would work on, and what a restore would.
+    ZlecenieArchiwizacji zlecenieArchiwizacji(Uruchomienie uruchomienie) const;
+    WejsciePrzywracania wejsciePrzywracania() const;
+    // EArchiwum as it stands.
+    QString katalogArchiwum() const;
 
 Q_SIGNALS:
     // The close went ahead (FormClose has run): the application ends.
@@ -188,7 +190,7 @@ private:
     StanZadan& stanZadan() { return m_wykonawca->stan(); }
     Harmonogram& harmonogram() { return *m_harmonogram; }
     DodatkiOkna& dodatki() { return *m_dodatki; }
-    const PlikUstawien& plikUstawien() const { return m_plik; }
+    const PlikUstawien& plikUstawien() const { return m_zapis.plik(); }
     QTimer& Timer1() { return m_timer1; }
     QSystemTrayIcon* TrayIcon1() const { return m_tray; }
     bool CzyZamykasz() const { return m_czyZamykasz; }
@@ -210,22 +212,21 @@ private:
     Zaleznosci m_z;
     std::unique_ptr<Ui::TFGlowne> m_ui;
 
-    Komunikaty* m_komunikaty;
-    DialogiPlikow* m_dialogi;
-    const Zegar* m_zegar;
-    UruchamiaczPolecen* m_uruchamiacz;
+    Komunikaty& m_komunikaty;
+    DialogiPlikow& m_dialogi;
+    const Zegar& m_zegar;
+    UruchamiaczPolecen& m_uruchamiacz;
 
     Formaty m_formaty;
     ListaProgramow m_lista;
-    PlikUstawien m_plik;
+    // The settings file, written by the window and by a job's save before its start, one at a time.
+    ZapisUstawien m_zapis;
     ZipLibzip m_zip;
-    // The settings file is written by the window and by a job's save before its start, one at a time.
-    std::shared_ptr<std::mutex> m_zapisUstawien = std::make_shared<std::mutex>();
-    KlientFirebird* m_klient;
+    KlientFirebird& m_klient;
     std::unique_ptr<WykonawcaZadan> m_wykonawca;
     std::unique_ptr<Harmonogram> m_harmonogram;
     // The options of section "Dodatkowe", the history's window, the tray's state, the catch-up.
-    DodatkiOkna* m_dodatki = nullptr;
+    std::unique_ptr<DodatkiOkna> m_dodatki;
 
     QTimer m_timer1;
     QSystemTrayIcon* m_tray = nullptr;

@@ -35,10 +35,10 @@ void UstawKolorTekstu(QWidget* kontrolka, const QColor& kolor)
 
 } // namespace
 
-TFAbout::TFAbout(QWidget* rodzic)
+TFAbout::TFAbout(QWidget* rodzic, ZaleznosciAbout zaleznosci)
     : QDialog(rodzic, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ui(new Ui::TFAbout), m_otworzAdres(&OtworzAdres), m_minimalizujAplikacje(&MinimalizujAplikacje)
+      m_ui(new Ui::TFAbout), m_z(std::move(zaleznosci))
 {
     ZaladujZasoby();
     m_ui->setupUi(this);
@@ -85,13 +85,14 @@ TFAbout::~TFAbout()
     delete m_ui;
 }
 
-void TFAbout::Pokaz(QWidget* rodzic, const std::function<void(TFAbout&)>& przygotuj)
+void TFAbout::Pokaz(QWidget* rodzic, ZaleznosciAbout zaleznosci,
+                    const std::function<void(TFAbout&)>& przedPokazaniem)
 {
     if (!FAbout)
-        FAbout = new TFAbout(rodzic);
+        FAbout = new TFAbout(rodzic, std::move(zaleznosci));
     QPointer<TFAbout> okno = FAbout;
-    if (przygotuj)
-        przygotuj(*okno);
+    if (przedPokazaniem)
+        przedPokazaniem(*okno);
     ModalneDlaRodzica(okno);
     okno->exec(); // closing destroys the window (WA_DeleteOnClose), and with it FAbout
 }
@@ -109,14 +110,14 @@ QString TFAbout::TekstOdnosnikaPoczty() const
 
 void TFAbout::Label16Click()
 {
-    if (m_otworzAdres)
-        m_otworzAdres(m_ui->Label16->text());
+    if (m_z.otworzAdres)
+        m_z.otworzAdres(m_ui->Label16->text());
 }
 
 void TFAbout::Label30Click()
 {
-    if (m_otworzAdres)
-        m_otworzAdres(TekstOdnosnikaPoczty());
+    if (m_z.otworzAdres)
+        m_z.otworzAdres(TekstOdnosnikaPoczty());
 }
 
 void TFAbout::aZamknijExecute()
@@ -144,8 +145,8 @@ void TFAbout::changeEvent(QEvent* zdarzenie)
 {
     QDialog::changeEvent(zdarzenie);
     // The minimise button minimises the whole application, not this window alone.
-    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized() && m_minimalizujAplikacje)
-        m_minimalizujAplikacje();
+    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized() && m_z.minimalizujAplikacje)
+        m_z.minimalizujAplikacje();
 }
 
 bool TFAbout::eventFilter(QObject* obiekt, QEvent* zdarzenie)

@@ -2,6 +2,8 @@
 // and e-mail address, and the legal notice. A modal window, destroyed on every close.
 #pragma once
 
+#include "ui/Pulpit.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -18,28 +20,26 @@ namespace zapasnik::ui {
 // The version shown in the window.
 inline const QString WERSJA_PROGRAMU = QStringLiteral(ZAPASNIK_WERSJA);
 
+// How the About window opens its links and how its minimise button minimises the application.
+struct ZaleznosciAbout
+{
+    std::function<bool(const QString&)> otworzAdres = &OtworzAdres;
+    std::function<void()> minimalizujAplikacje = &MinimalizujAplikacje;
+};
+
 class TFAbout : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFAbout(QWidget* rodzic = nullptr);
+    explicit TFAbout(QWidget* rodzic = nullptr, ZaleznosciAbout zaleznosci = {});
     ~TFAbout() override; // FormDestroy: clears FAbout
 
-    // aOProgramieExecute: creates the window when FAbout refers to none, lets `przygotuj` set it up
-    // (seams), and shows it modally; returns when it closes, the window destroyed and FAbout cleared.
-    static void Pokaz(QWidget* rodzic = nullptr, const std::function<void(TFAbout&)>& przygotuj = {});
-
-    // How the links are opened (default: OtworzAdres, Pulpit.h) and how the window's minimise button
-    // minimises the application (default: MinimalizujAplikacje).
-    void ustawOtwieranieAdresu(std::function<bool(const QString&)> otworz)
-    {
-        m_otworzAdres = std::move(otworz);
-    }
-    void ustawMinimalizacjeAplikacji(std::function<void()> minimalizuj)
-    {
-        m_minimalizujAplikacje = std::move(minimalizuj);
-    }
+    // aOProgramieExecute: creates the window with `zaleznosci` when FAbout refers to none, hands it to
+    // `przedPokazaniem` (when given), and shows it modally; returns when it closes, the window destroyed
+    // and FAbout cleared.
+    static void Pokaz(QWidget* rodzic = nullptr, ZaleznosciAbout zaleznosci = {},
+                      const std::function<void(TFAbout&)>& przedPokazaniem = {});
 
     void FormShow();
     void Label16Click(); // the web link
@@ -60,8 +60,7 @@ protected:
 
 private:
     Ui::TFAbout* m_ui;
-    std::function<bool(const QString&)> m_otworzAdres;
-    std::function<void()> m_minimalizujAplikacje;
+    ZaleznosciAbout m_z;
 };
 
 // The current About window, or none: set by Pokaz (or by the start-up, which may create one

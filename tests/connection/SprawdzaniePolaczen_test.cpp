@@ -169,8 +169,7 @@ protected:
 
     void uruchom(const WarunkiTestuPolaczen& warunki)
     {
-        CzyJestPolaczenieZbaza(konfig, warunki, sprawdzanie, komunikaty,
-                               [this] { zdarzenia << QStringLiteral("<pompa>"); });
+        CzyJestPolaczenieZbaza(konfig, warunki, sprawdzanie, komunikaty);
     }
 
     ProgramyTestowe programy;
@@ -190,14 +189,14 @@ TEST_P(TestPrzedZadaniem, TestsByAutomaticModeAndShowsOneMessagePerFailure)
     if (GetParam().testuje) {
         EXPECT_EQ(klient.polaczenia(), QStringList({QStringLiteral("srv:D:/dane/lipa.gdb"),
                                                     QStringLiteral("srv2:/bazy/buk.fdb")}));
-        EXPECT_EQ(zdarzenia, QStringList({komunikat, QStringLiteral("<pompa>")}));
+        EXPECT_EQ(zdarzenia, QStringList({komunikat}));
         ASSERT_EQ(komunikaty.pokazane.size(), 1);
         EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Blad);
         EXPECT_EQ(komunikaty.pokazane[0].tytul, QStringLiteral("Zapasnik"));
         EXPECT_EQ(klient.proby[0].haslo, QStringLiteral("moje hasło"));
     } else {
         EXPECT_TRUE(klient.proby.isEmpty());
-        EXPECT_EQ(zdarzenia, QStringList({QStringLiteral("<pompa>")}));
+        EXPECT_TRUE(zdarzenia.isEmpty());
     }
 }
 
@@ -234,16 +233,14 @@ TEST_F(TestPrzedZadaniem, UnusableClientIsSaidOnceAndEveryProgramFails)
                            QStringLiteral("Archiwizacja bazy programu Lipa nie została wykonana.\r\n"
                                           "Sprawdź konfigurację programu Zapasnik."),
                            QStringLiteral("Archiwizacja bazy programu Buk nie została wykonana.\r\n"
-                                          "Sprawdź konfigurację programu Zapasnik."),
-                           QStringLiteral("<pompa>")}));
+                                          "Sprawdź konfigurację programu Zapasnik.")}));
     for (const PokazanyKomunikat& k : komunikaty.pokazane)
         EXPECT_EQ(k.ikona, IkonaKomunikatu::Blad);
 }
 
 TEST_F(TestPrzedZadaniem, StopRequestEndsTheTestBeforeTheNextProgram)
 {
-    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty, {},
-                           [this] { return !klient.proby.isEmpty(); });
+    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty, [this] { return !klient.proby.isEmpty(); });
     EXPECT_EQ(klient.polaczenia(), QStringList{QStringLiteral("srv:D:/dane/lipa.gdb")});
 }
 

@@ -1,23 +1,19 @@
 // The window's side of the jobs as a test sees it: every call a job makes to the window (message boxes,
-// labels, the commands' states, the log) recorded in arrival order with the thread it arrived on, and
-// the fields a job reads.
+// labels, the commands' states, the log) recorded in arrival order with the thread it arrived on.
 #pragma once
 
+#include "archive/Archiwizacja.h"
 #include "core/Komunikaty.h"
-#include "engine/ZrodloZadan.h"
+#include "restore/Przywracanie.h"
 
 #include <QStringList>
 #include <QThread>
-#include <atomic>
 #include <deque>
 #include <functional>
 
 namespace zapasnik::testy {
 
-class OknoZadanTestowe final : public Komunikaty,
-                               public WidokZadania,
-                               public WidokPrzywracania,
-                               public ZrodloZadan
+class OknoZadanTestowe final : public Komunikaty, public WidokZadania, public WidokPrzywracania
 {
 public:
     void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override
@@ -48,27 +44,14 @@ public:
         zapisz(QStringLiteral("przywroc:%1").arg(d));
     }
 
-    WejscieArchiwizacji wejscieArchiwizacji() const override { return wejscie; }
-    WejsciePrzywracania wejsciePrzywracania() const override { return wejsciePrzywracania_; }
-    WarunkiTestuPolaczen warunkiTestuPolaczen() const override { return warunki; }
-    std::function<void()> przygotujZapisUstawien() override
-    {
-        zapisz(QStringLiteral("zapis ustawien"));
-        return [this] { ++zapisy; };
-    }
-
     // The log's entries as the window gets them.
     void wpis(const QString& tekst) { zapisz(QStringLiteral("log:") + tekst); }
 
     QStringList wywolania;       // in arrival order
     QList<QThread*> watki;       // the thread each call arrived on
     std::deque<bool> odpowiedzi; // answers to questions
-    std::atomic<int> zapisy{0};  // settings writings done (on the job's thread)
     bool archiwizuj = true;
     bool przywroc = true;
-    WejscieArchiwizacji wejscie;
-    WejsciePrzywracania wejsciePrzywracania_;
-    WarunkiTestuPolaczen warunki;
 
 private:
     void zapisz(const QString& wywolanie)

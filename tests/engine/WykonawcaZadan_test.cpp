@@ -1,6 +1,6 @@
 // The window's jobs on the worker thread: what reaches the window arrives on its thread in the job's
-// order, the window goes on while a job waits, one job runs at a time, and a close does not wait for
-// an answer nobody will give.
+// order, the window goes on while a job waits, one job runs at a time, the job works on the value it
+// was asked with, and a close does not wait for an answer nobody will give.
 #include "engine/WykonawcaZadan.h"
 
 #include "doubles/KlientFirebirdTestowy.h"
@@ -40,8 +40,9 @@ protected:
     WykonawcaZadanTest()
     {
         AplikacjaRdzenia();
-        okno.wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
-        okno.wejscie.raporty = okno.wejscie.pliki = okno.wejscie.usuwacKopie = false;
+        zlecenie.wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
+        zlecenie.wejscie.raporty = zlecenie.wejscie.pliki = zlecenie.wejscie.usuwacKopie = false;
+        zlecenie.zapis = UstawieniaDoZapisu{};
         uruchamiacz.trescPliku = QByteArray("kopia bazy");
         wykonawca = std::make_unique<WykonawcaZadan>(
             WykonawcaZadan::Zaleznosci{.katalogNarzedzia = katalog.path() + QStringLiteral("/narzedzie"),
@@ -50,20 +51,19 @@ protected:
                                        .zip = zip,
                                        .klient = klient,
                                        .formaty = formaty,
+                                       .zapisUstawien = zapisUstawien,
                                        .komunikaty = okno,
                                        .widokZadania = okno,
-                                       .widokPrzywracania = okno,
-                                       .zrodlo = okno,
-                                       .lista = lista});
+                                       .widokPrzywracania = okno});
         wykonawca->obserwujDziennik([this](const QString& wpis) { okno.wpis(wpis); }, [] {});
     }
 
     // A served program whose database lives on "serwer".
     void dodajProgram(const QString& folder, const QString& nazwa)
     {
-        lista.dodaj(nazwa, UtworzKonfigProgramu(katalog.path() + QLatin1Char('/') + folder, nazwa,
-                                                QStringLiteral("serwer"), QStringLiteral("/dane"),
-                                                folder + QStringLiteral(".fdb")));
+        zlecenie.lista.dodaj(nazwa, UtworzKonfigProgramu(katalog.path() + QLatin1Char('/') + folder, nazwa,
+                                                         QStringLiteral("serwer"), QStringLiteral("/dane"),
+                                                         folder + QStringLiteral(".fdb")));
     }
 
     // Runs the window's event loop until no job runs or waits.
@@ -93,7 +93,9 @@ protected:
     KlientFirebirdTestowy klient;
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     OknoZadanTestowe okno;
-    ListaProgramow lista;
+    const QString plikUstawien = katalog.path() + QStringLiteral("/konfig.ini");
+    const ZapisUstawien zapisUstawien{PlikUstawien(plikUstawien)};
+    ZlecenieArchiwizacji zlecenie;
     std::unique_ptr<WykonawcaZadan> wykonawca;
 };
 
@@ -102,21 +104,19 @@ TEST_F(WykonawcaZadanTest, WszystkoDocieraDoOknaNaJegoWatkuWKolejnosciZadania)
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
     dodajProgram(QStringLiteral("buk"), QStringLiteral("BUK"));
     klient.wyniki.insert(QStringLiteral("serwer:/dane/buk.fdb"), WynikPolaczenia::Blad(335544721, QString()));
-    wykonawca->uruchom(Zadanie::Archiwizacja);
+    wykonawca->archiwizuj(zlecenie);
     // The command is taken at once, before the job has started.
     EXPECT_FALSE(okno.archiwizuj);
     zaczekaj();
 
     for (QThread* watek : okno.watki)
         EXPECT_EQ(watek, QCoreApplication::instance()->thread());
-    // The check's message, the save, the job's log, the labels hidden: in the order of the job.
+    // The check's message, the job's log, the labels hidden: in the order of the job.
     const qsizetype komunikat = indeks(QStringLiteral("komunikat:Archiwizacja bazy programu"));
-    const qsizetype zapis = indeks(QStringLiteral("zapis ustawien"));
     const qsizetype poczatek = indeks(QStringLiteral("log:******* Rozpoczęto zadanie archiwizacji"));
     const qsizetype postep = indeks(QStringLiteral("postep:Trwa archiwizacja programu"));
     const qsizetype ukryj = indeks(QStringLiteral("ukryj"));
-    EXPECT_LT(komunikat, zapis);
-    EXPECT_LT(zapis, postep);
+    EXPECT_LT(komunikat, postep);
     EXPECT_LT(postep, poczatek);
     EXPECT_LT(poczatek, ukryj);
     // Every log entry reached the window, in order.
@@ -126,7 +126,8 @@ TEST_F(WykonawcaZadanTest, WszystkoDocieraDoOknaNaJegoWatkuWKolejnosciZadania)
             wpisy << w.mid(4);
     EXPECT_EQ(wpisy, wykonawca->dziennik().wpisy());
     EXPECT_EQ(uruchamiacz.linie().size(), 2);
-    EXPECT_EQ(okno.zapisy, 1);
+    // The settings of the value were saved before the job, with its list.
+    EXPECT_TRUE(CzytajPlik(plikUstawien).contains("PROGRAM1="));
     EXPECT_TRUE(okno.archiwizuj);
 }
 
@@ -142,7 +143,7 @@ TEST_F(WykonawcaZadanTest, OknoPracujeGdyZadanieCzekaNaGbak)
         while (!oknoOdpowiedzialo && czas.elapsed() < 30000)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    wykonawca->uruchom(Zadanie::Archiwizacja);
+    wykonawca->archiwizuj(zlecenie);
     zaczekaj();
     EXPECT_TRUE(oknoOdpowiedzialo);
 }
@@ -150,15 +151,15 @@ TEST_F(WykonawcaZadanTest, OknoPracujeGdyZadanieCzekaNaGbak)
 TEST_F(WykonawcaZadanTest, ZadanieZleconeWTrakcieInnegoRuszaPoNim)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
-    okno.wejsciePrzywracania_ = {katalog.path() + QStringLiteral("/brak.GDK"),
-                                 katalog.path() + QStringLiteral("/nowa.GDB"), QString()};
+    const WejsciePrzywracania przywracanie{katalog.path() + QStringLiteral("/brak.GDK"),
+                                           katalog.path() + QStringLiteral("/nowa.GDB"), QString()};
     std::atomic<bool> wGbak{false}, zwolnij{false};
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) {
         wGbak = true;
         while (!zwolnij)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    wykonawca->uruchom(Zadanie::Archiwizacja);
+    wykonawca->archiwizuj(zlecenie);
     QElapsedTimer czas;
     czas.start();
     while (!wGbak && czas.elapsed() < 30000)
@@ -166,8 +167,8 @@ TEST_F(WykonawcaZadanTest, ZadanieZleconeWTrakcieInnegoRuszaPoNim)
     ASSERT_TRUE(wGbak);
 
     // Asked for twice while the archive job runs: one restore, after the job, its command taken at once.
-    wykonawca->uruchom(Zadanie::Przywracanie);
-    wykonawca->uruchom(Zadanie::Przywracanie);
+    wykonawca->przywroc(przywracanie);
+    wykonawca->przywroc(przywracanie);
     EXPECT_FALSE(okno.przywroc);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -187,7 +188,7 @@ TEST_F(WykonawcaZadanTest, ZamkniecieNieCzekaNaOdpowiedzKtorejNiktNieDa)
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
     klient.wyniki.insert(QStringLiteral("serwer:/dane/lipa.fdb"),
                          WynikPolaczenia::Blad(335544721, QString()));
-    wykonawca->uruchom(Zadanie::Archiwizacja);
+    wykonawca->archiwizuj(zlecenie);
     // The window's thread does not come back to its events: the job waits for the check's message.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     wykonawca->przerwij();

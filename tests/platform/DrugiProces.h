@@ -2,11 +2,13 @@
 // platform tests of what two processes must not hold at once.
 #pragma once
 
+#include "ProcesyTestow.h"
 #include "WsparcieTestow.h"
-#include "platform/Polecenie.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace zapasnik::testy {
 
@@ -18,17 +20,25 @@ inline int UruchomDrugiProces(const fs::path& katalog, const std::string& test,
 {
     const auto program =
         Sciezka(KATALOG_DZIECI).parent_path() / (std::string("test_platform") + ROZSZERZENIE_PROGRAMU);
-    platforma::OpcjePolecenia opcje;
-    opcje.pompujKomunikaty = [&] {
-        if (wTrakcie && fs::exists(katalog / "gotowe")) {
-            wTrakcie();
-            wTrakcie = {};
+    // The second process runs as one of its own would: what it starts is not ended with it.
+    std::atomic<bool> skonczony{false};
+    std::thread obserwator;
+    if (wTrakcie)
+        obserwator = std::thread([&] {
+            if (CzekajNa([&] { return skonczony || fs::exists(katalog / "gotowe"); }, std::chrono::seconds(60)) &&
+                !skonczony) {
+                wTrakcie();
+                wTrakcie = {};
+            }
             ZapiszBajty(katalog / "stop", "");
-        }
-    };
-    const int kod = platforma::WykonajPolecenie(
-        "\"" + Utf8(program) + "\" --gtest_also_run_disabled_tests --gtest_filter=" + test, 0, 60, &wyjscie,
-        opcje);
+        });
+    const fs::path plikWyjscia = katalog / "wyjscie.txt";
+    const int kod = UruchomBezNadzoru(Utf8(program), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test},
+                                      Utf8(plikWyjscia));
+    skonczony = true;
+    if (obserwator.joinable())
+        obserwator.join();
+    wyjscie = CzytajBajty(plikWyjscia);
     EXPECT_FALSE(wTrakcie) << "the second process never held the lock";
     return kod;
 }

@@ -50,13 +50,15 @@ TEST_P(PrzerwanieProcesu, ZostajeZanotowaneIProcesDzialaDalej)
 
     OpcjeUruchomienia opcje;
     bool wyslano = false;
-    opcje.pompujKomunikaty = [&] {
+    // Asked in every wait cycle: the signal goes from there once the child runs; the wait goes on.
+    opcje.przerwano = [&] {
         if (!p.zZewnatrz || wyslano || !fs::exists(plikId))
-            return;
+            return false;
         wyslano = true;
 #ifndef _WIN32
         ::kill(pid_t(std::stol(testy::CzytajBajty(plikId))), p.sygnal);
 #endif
+        return false;
     };
     std::string wyjscie;
     EXPECT_EQ(UruchomProgram(program, &wyjscie, opcje), 0);

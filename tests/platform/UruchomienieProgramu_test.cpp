@@ -4,11 +4,13 @@
 // is ended with what it started.
 #include "platform/Polecenie.h"
 
+#include "ProcesyTestow.h"
 #include "WsparcieTestow.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <clocale>
@@ -53,16 +55,16 @@ class UruchamianieProgramu : public ::testing::Test
 protected:
     UruchamianieProgramu()
     {
-        opcje.pompujKomunikaty = [this] {
-            ++pompowania;
-            if (wPompie)
-                wPompie();
+        // Asked in every wait cycle: a test acts from there while the child runs; the wait goes on.
+        opcje.przerwano = [this] {
+            if (wCyklu)
+                wCyklu();
+            return false;
         };
     }
 
     OpcjeUruchomienia opcje;
-    std::function<void()> wPompie;
-    int pompowania = 0;
+    std::function<void()> wCyklu;
 };
 
 struct PrzypadekArgumentow
@@ -176,7 +178,6 @@ TEST_F(UruchamianieProgramu, ProgramKtoregoNieMaDajeMinusJedenBezCzekania)
         EXPECT_EQ(UruchomProgram({sciezka, {"-b"}, {}}, &wyjscie, opcje), KOD_NIE_URUCHOMIONO) << sciezka;
         EXPECT_EQ(wyjscie, "") << sciezka;
     }
-    EXPECT_EQ(pompowania, 0);
 }
 
 TEST_F(UruchamianieProgramu, CoDzieckoZostawiloKonczySieZNim)
@@ -331,11 +332,11 @@ TEST_F(MilczacyProgram, PrzerwanieKonczyGoOdRazuZWnukiem)
     sprawdzZeNicNieZostalo();
 }
 
-TEST_F(MilczacyProgram, BladWPompieKonczyGoZWnukiem)
+TEST_F(MilczacyProgram, BladWCykluCzekaniaKonczyGoZWnukiem)
 {
-    wPompie = [this] {
+    wCyklu = [this] {
         if (dziala())
-            throw std::runtime_error("pompa");
+            throw std::runtime_error("w cyklu");
     };
     EXPECT_THROW(UruchomProgram(program(), nullptr, opcje), std::runtime_error);
     sprawdzZeNicNieZostalo();
@@ -354,7 +355,7 @@ TEST_P(ZabityUruchamiajacy, ProgramIWnukKonczaSieZNim)
     const Program uruchamiajacy = Dziecko(
         "dziecko_uruchamia", {testy::Utf8(plikUruchamiajacego), GetParam(),
                               testy::Utf8(testy::SciezkaDziecka("dziecko_milczy")), testy::Utf8(plikId)});
-    wPompie = [&] {
+    wCyklu = [&] {
         if (dziala() && fs::exists(plikUruchamiajacego))
             ::kill(pid_t(std::stol(testy::CzytajBajty(plikUruchamiajacego))), SIGKILL);
     };
@@ -370,21 +371,21 @@ INSTANTIATE_TEST_SUITE_P(Watki, ZabityUruchamiajacy, ::testing::Values("glowny",
 // nor what it started outlives it. Meant to hold on both systems.
 TEST_F(MilczacyProgram, ZabicieNarzedziaKonczyGoZWnukiem)
 {
-    // The tool is started by a runner that leaves what its child starts alone.
+    // The tool is started by a runner that leaves what its child starts alone, and killed from another
+    // thread once the program runs.
     const fs::path plikNarzedzia = katalog / "narzedzie";
-    const std::string linia = testy::Dziecko("dziecko_narzedzie") + " \"" + testy::Utf8(plikNarzedzia) +
-                              "\" " + testy::Dziecko("dziecko_milczy") + " \"" + testy::Utf8(plikId) + "\"";
-    OpcjePolecenia opcjeNarzedzia;
     bool zabite = false;
-    opcjeNarzedzia.pompujKomunikaty = [&] {
-        if (zabite || !dziala() || !fs::exists(plikNarzedzia))
+    std::thread zabojca([&] {
+        if (!testy::CzekajNa([&] { return dziala() && fs::exists(plikNarzedzia); }, 60s))
             return;
         testy::ZakonczProces(std::stol(testy::CzytajBajty(plikNarzedzia)));
         zabite = true;
-    };
-    std::string wyjscie;
-    WykonajPolecenie(linia, 0, 60, &wyjscie, opcjeNarzedzia);
-    ASSERT_TRUE(zabite) << wyjscie;
+    });
+    testy::UruchomBezNadzoru(testy::Utf8(testy::SciezkaDziecka("dziecko_narzedzie")),
+                             {testy::Utf8(plikNarzedzia),
+                              testy::Utf8(testy::SciezkaDziecka("dziecko_milczy")), testy::Utf8(plikId)});
+    zabojca.join();
+    ASSERT_TRUE(zabite);
     sprawdzZeNicNieZostalo();
 }
 
@@ -393,7 +394,6 @@ TEST_F(MilczacyProgram, PrzerwanieSprzedStartuNicNieUruchamia)
     opcje.przerwano = [] { return true; };
     EXPECT_EQ(UruchomProgram(program(), nullptr, opcje), KOD_PRZERWANY);
     EXPECT_FALSE(fs::exists(plikWnuka));
-    EXPECT_EQ(pompowania, 0);
 }
 
 } // namespace

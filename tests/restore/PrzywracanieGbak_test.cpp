@@ -92,9 +92,8 @@ protected:
                                    .stan = stan,
                                    .formaty = formaty,
                                    .katalogNarzedzia = katalogNarzedzia,
-                                   .limitBezczynnosci = limitBezczynnosci},
-                                  [this] { return wejscie; });
-        return przywracanie.PrzywrocKopie();
+                                   .limitBezczynnosci = limitBezczynnosci});
+        return przywracanie.PrzywrocKopie(wejscie);
     }
 
     // The restored rows, read by the server: the restored file must be one it can open as it is.

@@ -90,11 +90,8 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     ASSERT_TRUE(QDir::setCurrent(katalogStartu));
     const QString nowaBaza = katalog.sciezka() + QStringLiteral("/odtworzona baza.GDB");
     WidokPrzywracaniaTestowy widok;
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie},
-                              [&] {
-                                  return WejsciePrzywracania{kopia, nowaBaza, QString()};
-                              });
-    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, nowaBaza, QString()});
     QDir::setCurrent(biezacy);
 
     EXPECT_TRUE(wynik.udane());
@@ -160,11 +157,8 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     const QString biezacy = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(katalog.sciezka()));
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie},
-                              [&] {
-                                  return WejsciePrzywracania{kopia, zywa, QString()};
-                              });
-    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, zywa, QString()});
     QDir::setCurrent(biezacy);
 
     // Refused with a message before gbak runs, and the data is the server's as before.
@@ -216,10 +210,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
                                .stan = stan,
                                .formaty = formaty,
                                .katalogNarzedzia = narzedzie,
-                               .katalogUstawien = katalog.sciezka()},
-                              [&] {
-                                  return WejsciePrzywracania{kopia, lacze, QString()};
-                              });
+                               .katalogUstawien = katalog.sciezka()});
+    const WejsciePrzywracania wejscie{kopia, lacze, QString()};
 
     // A program of the office keeps the live database attached.
     QProcess program;
@@ -230,7 +222,7 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
     program.write("SELECT COUNT(*) FROM Z;\n");
     ASSERT_TRUE(program.waitForReadyRead(20000));
 
-    const WynikPrzywracania odmowa = przywracanie.PrzywrocKopie();
+    const WynikPrzywracania odmowa = przywracanie.PrzywrocKopie(wejscie);
 
     EXPECT_EQ(odmowa.przebieg, WynikPrzywracania::Przebieg::Odmowa);
     EXPECT_EQ(komunikaty.teksty(), QStringList{TEKST_BAZA_W_UZYCIU});
@@ -242,7 +234,7 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
 
     // The program has let go.
     komunikaty.pokazane.clear();
-    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie.PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());

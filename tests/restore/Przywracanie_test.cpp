@@ -95,8 +95,7 @@ protected:
                                          .katalogNarzedzia = QStringLiteral("/opt/Zapasnik"),
                                          .zapiszDziennik = zapiszDziennik,
                                          .dostepSerwera = [this](const QString&) { return dostep; },
-                                         .katalogUstawien = katalogUstawien},
-                [this] { return wejscie; });
+                                         .katalogUstawien = katalogUstawien});
         }
         return *m_przywracanie;
     }
@@ -125,7 +124,7 @@ private:
 
 TEST_F(PrzywracanieTest, WritesTheFifteenLinesShowsProgressAndSavesBothLogs)
 {
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     const QStringList oczekiwane{
         QStringLiteral("******* Rozpoczęto zadanie przywracania danych *******"),
@@ -184,7 +183,7 @@ TEST_P(ZlecenieGbakTest, PassesThePasswordInTheEnvironmentAndBothPathsWhole)
     wejscie.baza = sciezka(QStringLiteral("bazy/nowa baza źdźbło.GDB"));
     ZapiszPlik(wejscie.kopia, ZAWARTOSC_KOPII);
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
     const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
@@ -218,7 +217,7 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
     ZapiszPlik(wejscie.baza, "stara baza");
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::BrakKopii);
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
@@ -231,7 +230,6 @@ TEST_P(BrakKopiiTest, ShowsThePlainMessageAndChangesNothing)
     EXPECT_EQ(CzytajPlik(wejscie.baza), "stara baza");
     EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("log_ostatni.txt")));
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wskazania, BrakKopiiTest, ::testing::Values("", "<folder>", "<brak>"));
@@ -307,7 +305,7 @@ TEST_P(ZakonczenieGbakTest, TheOldDatabaseStaysUntilGbakSucceedsAndNoTemporaryFi
         }
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
     trzymanie.reset();
 
     // The old file was there while gbak ran, and is replaced only by a finished database.
@@ -391,7 +389,7 @@ TEST_F(PrzywracanieTest, GbakWorksBesideTheTargetWithTheStallLimitAndItsFileAsPr
         postepPoZapisie = z.postep ? z.postep() : 0;
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
@@ -429,7 +427,7 @@ TEST_P(DostepSerweraTest, TheServerCreatesTheDatabaseWhereItMay)
                        ? QStringLiteral("localhost:") + sciezka(baza.mid(10))
                        : sciezka(baza);
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
@@ -519,7 +517,7 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
     trzymanie.reset();
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::Odmowa);
@@ -532,7 +530,6 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
     EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
     EXPECT_EQ(dziennik.wpisy(), QStringList{QStringLiteral("wpis poprzedniego zadania")});
     EXPECT_TRUE(widok.zdarzenia.isEmpty());
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cele, OdrzucenieCeluTest,
@@ -557,7 +554,7 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
     UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), lacze);
     wejscie.baza = lacze;
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(wynik.udane());
     EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
@@ -609,7 +606,7 @@ TEST_F(PrzywracanieTest, MissingToolShowsTheErrorBoxBeforeLineNineAndStillFinish
     uruchamiacz.kodWyjscia = -1;
     uruchamiacz.wyjscieDziecka.clear();
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
     EXPECT_EQ(
@@ -631,7 +628,7 @@ TEST_F(PrzywracanieTest, AnErrorFromTheRunnerBecomesLineEight)
 {
     uruchamiacz.przyUruchomieniu = [](const ZlecenieUruchomienia&) { throw std::runtime_error("pipe"); };
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     ASSERT_EQ(dziennik.wpisy().size(), 16); // the reason follows line nine
     EXPECT_EQ(dziennik.wpisy()[7], QStringLiteral("Wystąpił błąd podczas przetwarzania pliku archiwalnego"));
@@ -689,7 +686,7 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
     }
     dziennik.dodaj(QStringLiteral("wpis poprzedniego zadania"));
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::TenSamPlik);
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
@@ -750,7 +747,7 @@ TEST_P(MiejsceLoguTest, SavesTheRestoreLogInTheCopyFolderOrTheArchiveFolderAndTh
     if (p.katalogUstawien)
         katalogUstawien = sciezka(QStringLiteral("ustawienia"));
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     auto w = [this](const char* katalog, const QString& plik) {
         if (QByteArrayView(katalog) == "<KatalogKopii>")
@@ -784,7 +781,7 @@ TEST_F(PrzywracanieTest, BeforeAnyArchiveJobAnOrdinaryUserGetsBothLogsWithoutAnE
         wejscie.baza = sciezka(QStringLiteral("bazy uzytkownika/NOWA.GDB"));
         katalogUstawien = sciezka(QStringLiteral("ustawienia"));
 
-        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+        const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
         EXPECT_TRUE(wynik.udane());
         EXPECT_TRUE(wynik.bledyZapisu.isEmpty()) << wynik.bledyZapisu.join(QLatin1Char('\n')).toStdString();
@@ -805,7 +802,7 @@ TEST_F(PrzywracanieTest, AnArchiveJobDuringTheWaitMovesTheRestoreLogToItsFolder)
         stan.KatalogKopii = katalogZadania;
     };
 
-    przywracanie().PrzywrocKopie();
+    przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_TRUE(QFileInfo::exists(katalogZadania + QStringLiteral("/log_przywracania.txt")));
 }
@@ -815,7 +812,7 @@ TEST_F(PrzywracanieTest, AFailedSaveStillSavesTheOtherLogFinishesTheWindowAndThr
     stan.KatalogKopii = sciezka(QStringLiteral("nie ma takiego katalogu"));
 
     try {
-        przywracanie().aPrzywrocBazeExecute();
+        przywracanie().aPrzywrocBazeExecute(wejscie);
         FAIL() << "no error reported";
     } catch (const BladZapasnika& blad) {
         EXPECT_TRUE(blad.tekst().contains(QStringLiteral("log_przywracania.txt")));
@@ -824,7 +821,6 @@ TEST_F(PrzywracanieTest, AFailedSaveStillSavesTheOtherLogFinishesTheWindowAndThr
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("log_ostatni.txt")));
     EXPECT_EQ(widok.zdarzenia.mid(2),
               (QStringList{QStringLiteral("ukryj"), QStringLiteral("logi"), QStringLiteral("dostepne")}));
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
@@ -833,7 +829,7 @@ TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
         throw BladZapasnika(QStringLiteral("nie zapisano ") + plik);
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
     EXPECT_EQ(wynik.bledyZapisu, (QStringList{QStringLiteral("nie zapisano ") + stan.KatalogKopii + SEP() +
                                                   QStringLiteral("log_przywracania.txt"),
@@ -842,33 +838,26 @@ TEST_F(PrzywracanieTest, BothFailedSavesAreReported)
     EXPECT_EQ(widok.zdarzenia.last(), QStringLiteral("dostepne"));
 }
 
-TEST_F(PrzywracanieTest, ASecondRestoreDuringTheWaitDoesNothingAndInputsAreReadOnce)
+TEST_F(PrzywracanieTest, InputsEditedDuringTheWaitDoNotReachTheRunningRestore)
 {
     const QString pierwszaBaza = wejscie.baza;
     const QString drugaBaza = sciezka(QStringLiteral("bazy/DRUGA.GDB"));
     ZapiszPlik(drugaBaza, "druga");
-    WynikPrzywracania wewnetrzny;
-    bool dostepneWTrakcie = true;
     auto gbak = uruchamiacz.przyUruchomieniu;
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& linia) {
         gbak(linia);
-        // The user edits the database field and clicks again while gbak works.
+        // The user edits the database field while gbak works.
         wejscie.baza = drugaBaza;
-        dostepneWTrakcie = przywracanie().dostepne();
-        wewnetrzny = przywracanie().PrzywrocKopie();
     };
 
-    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie();
+    const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
 
-    EXPECT_FALSE(dostepneWTrakcie);
-    EXPECT_EQ(wewnetrzny.przebieg, WynikPrzywracania::Przebieg::JuzTrwa);
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
     EXPECT_EQ(CzytajPlik(drugaBaza), "druga");
     ASSERT_EQ(dziennik.wpisy().size(), 15);
     EXPECT_EQ(dziennik.wpisy()[8], QStringLiteral("Tworzę bazę danych: ") + pierwszaBaza);
     EXPECT_TRUE(wynik.udane());
-    EXPECT_TRUE(przywracanie().dostepne());
 }
 
 TEST_F(PrzywracanieTest, BrowseDialogsStartInAnExistingArchiveFolderOnly)

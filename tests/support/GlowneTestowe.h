@@ -132,6 +132,14 @@ inline void NaWatkuOkna(QObject& okno, const std::function<void()>& f)
     QMetaObject::invokeMethod(&okno, f, Qt::BlockingQueuedConnection);
 }
 
+// What a test puts in place of SrodowiskoGlownego's own seams (none: its own).
+struct ZamianyGlownego
+{
+    UruchamiaczPolecen* uruchamiacz = nullptr;
+    KlientFirebird* klient = nullptr;
+    const Zegar* zegar = nullptr;
+};
+
 // A tool folder (konfig.ini, gbak/) and a start-with-the-system entry of the test's own, with the seams
 // of the window answered by the test.
 class SrodowiskoGlownego
@@ -157,24 +165,23 @@ public:
         return QFile::exists(plikUstawien()) ? CzytajPlik(plikUstawien()) : QByteArray();
     }
 
-    TFGlowne::Zaleznosci zaleznosci()
+    TFGlowne::Zaleznosci zaleznosci(const ZamianyGlownego& zamiany = {})
     {
-        TFGlowne::Zaleznosci z;
-        z.katalogNarzedzia = katalogNarzedzia();
-        z.katalogUstawien = QDir::toNativeSeparators(katalogNarzedzia());
-        z.sciezkaProgramu = sciezkaProgramu();
-        z.komunikaty = &komunikaty;
-        z.dialogi = &dialogi;
-        z.zegar = &zegar;
-        z.klientFirebird = &klient;
-        z.uruchamiacz = &systemowyUruchamiacz;
-        z.otworzAdres = [this](const QString& adres) {
-            otwarteAdresy << adres;
-            return jestPrzegladarka;
-        };
-        z.timer = false;
-        z.trayDostepny = true;
-        return z;
+        return {.katalogNarzedzia = katalogNarzedzia(),
+                .katalogUstawien = QDir::toNativeSeparators(katalogNarzedzia()),
+                .sciezkaProgramu = sciezkaProgramu(),
+                .komunikaty = komunikaty,
+                .dialogi = dialogi,
+                .zegar = zamiany.zegar ? *zamiany.zegar : zegar,
+                .uruchamiacz = zamiany.uruchamiacz ? *zamiany.uruchamiacz : systemowyUruchamiacz,
+                .klientFirebird = zamiany.klient ? *zamiany.klient : klient,
+                .otworzAdres =
+                    [this](const QString& adres) {
+                        otwarteAdresy << adres;
+                        return jestPrzegladarka;
+                    },
+                .timer = false,
+                .trayDostepny = true};
     }
 
     // The window over this folder; FormCreate has run unless `formCreate` is false.

@@ -38,12 +38,11 @@ protected:
                 "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n[Lokalizacja]\r\nArchiwum=" +
                 archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=" + (automat ? "T" : "N") +
                 "\r\n[LISTA]\r\nPROGRAM0=" + program.toUtf8() + "\r\n" + dodatkowe);
-        auto z = srodowisko.zaleznosci();
-        z.uruchamiacz = &uruchamiacz;
-        okno = std::make_unique<TFGlowne>(z);
+        okno = std::make_unique<TFGlowne>(srodowisko.zaleznosci({.uruchamiacz = &uruchamiacz}));
         dodatki = okno->findChild<DodatkiOkna*>(QStringLiteral("DodatkiOkna"));
         ASSERT_NE(dodatki, nullptr);
-        dodatki->powiadom = [this](const Powiadomienie& p) { powiadomienia << p.tekst; };
+        QObject::connect(dodatki, &DodatkiOkna::powiadomienie,
+                         [this](const Powiadomienie& p) { powiadomienia << p.tekst; });
         okno->FormCreate();
     }
 
@@ -102,7 +101,7 @@ TEST_F(DodatkiOknaTest, OpcjeDodatkoweZapisaneIWZadaniu)
 {
     utworz();
     EXPECT_FALSE(srodowisko.czytajUstawienia().contains("[Dodatkowe]"));
-    EXPECT_FALSE(okno->wejscieArchiwizacji().weryfikuj);
+    EXPECT_FALSE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.weryfikuj);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<DialogOpcjiDodatkowych*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -116,14 +115,14 @@ TEST_F(DodatkiOknaTest, OpcjeDodatkoweZapisaneIWZadaniu)
     EXPECT_TRUE(plik.contains("[Dodatkowe]\r\nWeryfikuj=T\r\n")) << plik.toStdString();
     EXPECT_TRUE(plik.contains("AlarmPoDniach=0\r\n"));
     EXPECT_FALSE(plik.contains("Nadrabiaj="));
-    EXPECT_TRUE(okno->wejscieArchiwizacji().weryfikuj);
+    EXPECT_TRUE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.weryfikuj);
 
     // "Zapisz ustawienia" keeps them; a new window reads them.
     Akcja(*okno, "aZapiszDoPliku")->trigger();
     EXPECT_TRUE(srodowisko.czytajUstawienia().contains("Weryfikuj=T"));
     okno.reset();
     utworz({}, false, false);
-    EXPECT_TRUE(okno->wejscieArchiwizacji().weryfikuj);
+    EXPECT_TRUE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.weryfikuj);
 }
 
 // A failed job of a copy slot: the tray marks it, its tooltip names it and a notice says so; the next

@@ -97,9 +97,7 @@ protected:
 TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
 {
     zapiszUstawienia("[Parametry]\nAutomat=N\n");
-    auto z = srodowisko.zaleznosci();
-    z.klientFirebird = &srodowisko.prawdziwyKlient;
-    TFGlowne okno(z);
+    TFGlowne okno(srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient}));
     okno.FormCreate();
     okno.show();
     ASSERT_EQ(okno.lista().liczba(), 1);
@@ -138,6 +136,35 @@ TEST_F(PrawdziwaArchiwizacja, ArchiwizujTerazRobiKopieZOknemCiagleZywym)
     EXPECT_FALSE(Kontrolka<QWidget>(okno, "LKomunikat1")->isVisible());
 }
 
+// The job works on the fields as they stood when it was asked for: what the user types while the check's
+// message is up is neither the job's archive folder nor what the save before the job writes.
+TEST_F(PrawdziwaArchiwizacja, ZadanieIZapisBioraPolaZChwiliZlecenia)
+{
+    zapiszUstawienia("[Parametry]\nAutomat=N\n");
+    QTemporaryDir inny;
+    const QString innyKatalog = QDir::toNativeSeparators(inny.path());
+    srodowisko.klient.wyniki.insert(QStringLiteral("localhost:") + serwer.sciezka() +
+                                        QStringLiteral("/lipa.fdb"),
+                                    WynikPolaczenia::Blad(335544721, QString()));
+    auto okno = srodowisko.utworzOkno();
+    ASSERT_EQ(okno->lista().liczba(), 1);
+    srodowisko.komunikaty.przyKomunikacie = [&](const PokazanyKomunikat&) {
+        Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(innyKatalog);
+    };
+    WykonajZadanie(*okno, "aArchiwizuj");
+
+    ASSERT_EQ(srodowisko.komunikaty.teksty(),
+              QStringList{QStringLiteral("Archiwizacja bazy programu Lipa nie została wykonana.\r\n"
+                                         "Sprawdź konfigurację programu Zapasnik.")});
+    EXPECT_EQ(Kontrolka<QLineEdit>(*okno, "EArchiwum")->text(), innyKatalog);
+    EXPECT_EQ(logi().size(), 1);
+    EXPECT_TRUE(QDir(inny.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    const QByteArray ustawienia = srodowisko.czytajUstawienia();
+    EXPECT_TRUE(
+        ustawienia.contains("Archiwum=" + QFile::encodeName(QDir::toNativeSeparators(archiwum.path()))))
+        << ustawienia.toStdString();
+}
+
 TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
 {
     const QTime teraz = QTime::currentTime();
@@ -153,9 +180,8 @@ TEST_F(PrawdziwaArchiwizacja, Timer1SamUruchamiaZadanieWGodzinieKopii)
     // The schedule section goes first, as the tool writes it.
     srodowisko.zapiszUstawienia(harmonogram + srodowisko.czytajUstawienia());
 
-    auto z = srodowisko.zaleznosci();
-    z.klientFirebird = &srodowisko.prawdziwyKlient;
-    z.zegar = &srodowisko.zegarSystemowy;
+    auto z =
+        srodowisko.zaleznosci({.klient = &srodowisko.prawdziwyKlient, .zegar = &srodowisko.zegarSystemowy});
     z.timer = true; // the real Timer1
     TFGlowne okno(z);
     okno.FormCreate();

@@ -31,9 +31,7 @@ protected:
     {
         if (!ustawienia.isEmpty())
             srodowisko.zapiszUstawienia(ustawienia);
-        zaleznosci = srodowisko.zaleznosci();
-        zaleznosci.uruchamiacz = &uruchamiacz;
-        okno = std::make_unique<TFGlowne>(zaleznosci);
+        okno = std::make_unique<TFGlowne>(srodowisko.zaleznosci({.uruchamiacz = &uruchamiacz}));
         okno->FormCreate();
     }
     void dodajProgram()
@@ -59,7 +57,6 @@ protected:
 
     SrodowiskoGlownego srodowisko;
     UruchamiaczTestowy uruchamiacz;
-    TFGlowne::Zaleznosci zaleznosci;
     std::unique_ptr<TFGlowne> okno;
 };
 

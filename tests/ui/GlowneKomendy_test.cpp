@@ -150,22 +150,19 @@ TEST_F(KomendyGlownego, ArchiwizacjaPustejListyOdmawiaBezZapisu)
     EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled());
 }
 
-// A job with a recorded gbak: the controls are read when it runs, the labels show the program, the
-// command is disabled meanwhile, the log reaches MLog, the settings are saved first.
+// A job with a recorded gbak: the controls are taken when it is asked for, the labels show the
+// program, the command is disabled meanwhile, the log reaches MLog, the settings are saved first.
 class ArchiwizacjaZDublerem : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        zaleznosci = srodowisko.zaleznosci();
-        zaleznosci.uruchamiacz = &uruchamiacz;
-        okno = std::make_unique<TFGlowne>(zaleznosci);
+        okno = std::make_unique<TFGlowne>(srodowisko.zaleznosci({.uruchamiacz = &uruchamiacz}));
         okno->FormCreate();
     }
 
     SrodowiskoGlownego srodowisko;
     UruchamiaczTestowy uruchamiacz;
-    TFGlowne::Zaleznosci zaleznosci;
     std::unique_ptr<TFGlowne> okno;
     std::function<void()> sprawdzWTrakcie;
 };

@@ -44,7 +44,7 @@ protected:
 // that F11 does not close is closed after a second, failing the test instead of hanging it.
 void PokazIZamknijF11(const std::function<void(TFAbout&)>& wTrakcie, QPointer<TFAbout>& pokazane)
 {
-    TFAbout::Pokaz(nullptr, [&](TFAbout& okno) {
+    TFAbout::Pokaz(nullptr, {}, [&](TFAbout& okno) {
         pokazane = &okno;
         QTimer::singleShot(0, &okno, [&okno, wTrakcie] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&okno));
@@ -154,12 +154,11 @@ class OdnosnikiAbout : public OknoAbout, public ::testing::WithParamInterface<Od
 
 TEST_P(OdnosnikiAbout, KlikniecieOtwieraTekstEtykiety)
 {
-    TFAbout okno;
     QStringList otwarte;
-    okno.ustawOtwieranieAdresu([&](const QString& adres) {
-        otwarte << adres;
-        return true;
-    });
+    TFAbout okno(nullptr, {.otworzAdres = [&](const QString& adres) {
+                     otwarte << adres;
+                     return true;
+                 }});
     okno.show();
     QTest::mouseClick(okno.etykieta(GetParam().etykieta), Qt::LeftButton);
     EXPECT_EQ(otwarte, QStringList{GetParam().tekst});
@@ -210,8 +209,7 @@ TEST_F(OknoAbout, MinimalizacjaMinimalizujeCalaAplikacje)
     EXPECT_FALSE(TrwaMinimalizacjaAplikacji());
 
     int wywolania = 0;
-    TFAbout drugie;
-    drugie.ustawMinimalizacjeAplikacji([&] { ++wywolania; });
+    TFAbout drugie(nullptr, {.minimalizujAplikacje = [&] { ++wywolania; }});
     drugie.show();
     drugie.showMinimized();
     EXPECT_EQ(wywolania, 1);

@@ -1,13 +1,11 @@
-// The console command runner on Linux: posix_spawn (a program run under a guard of its own for
-// UruchomProgram), both output streams on one pipe, a wait on poll() in 100 ms cycles with the
-// caller's message pump called once per cycle.
+// The console program runner on Linux: posix_spawn (a program run under a guard of its own), both
+// output streams on one pipe, a wait on poll() in 100 ms cycles.
 #include "platform/Polecenie.h"
 
 #include "platform/RegulaOczekiwania.h"
 
 #include "platform/TekstKonsoli.h"
 #include "platform/linux/KodowanieKonsoli.h"
-#include "platform/linux/LiniaPolecenia.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,77 +50,6 @@ bool CzyWykonywalny(const std::string& sciezka)
     };
     return ::stat(sciezka.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 &&
            ::access(sciezka.c_str(), X_OK) == 0;
-}
-
-// A name with a slash is taken as it stands (relative to the current folder when not absolute);
-// a bare name is looked for in the folders of PATH.
-std::optional<std::string> ZnajdzPlikProgramu(const std::string& nazwa)
-{
-    if (nazwa.empty())
-        return std::nullopt;
-    if (nazwa.find('/') != std::string::npos) {
-        if (CzyWykonywalny(nazwa))
-            return nazwa;
-        return std::nullopt;
-    }
-    const char* zmienna = std::getenv("PATH");
-    const std::string sciezki = zmienna ? zmienna : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t poczatek = 0;
-    for (;;) {
-        const std::size_t koniec = sciezki.find(':', poczatek);
-        // An empty entry of PATH stands for the current folder.
-        const std::size_t dlugosc = (koniec == std::string::npos ? sciezki.size() : koniec) - poczatek;
-        std::string kandydat = dlugosc == 0 ? std::string(".") : sciezki.substr(poczatek, dlugosc);
-        kandydat += '/';
-        kandydat += nazwa;
-        if (CzyWykonywalny(kandydat))
-            return kandydat;
-        if (koniec == std::string::npos)
-            break;
-        poczatek = koniec + 1;
-    }
-    return std::nullopt;
-}
-
-// The program as CreateProcessW finds it when no application name is given: a quoted name is the
-// program; an unquoted line is tried at every blank, the shortest part first ("/opt/my tools/x -b"
-// tries "/opt/my", then "/opt/my tools/x", ...). The arguments are what follows the program's name.
-std::optional<ProgramDoUruchomienia> ZnajdzProgram(const std::string& linia)
-{
-    const NazwaProgramuWLinii nazwa = PierwszyTokenLinii(linia);
-    if (nazwa.tekst.empty())
-        return std::nullopt;
-    auto program = [&](const std::string& sciezka, const std::string& jakNapisano, std::size_t koniec) {
-        ProgramDoUruchomienia p;
-        p.sciezka = sciezka;
-        p.argumenty.push_back(jakNapisano);
-        for (std::string& a : RozbijArgumenty(std::string_view(linia).substr(koniec)))
-            p.argumenty.push_back(std::move(a));
-        return p;
-    };
-    if (nazwa.wCudzyslowie) {
-        if (const auto sciezka = ZnajdzPlikProgramu(nazwa.tekst))
-            return program(*sciezka, nazwa.tekst, nazwa.koniec);
-        return std::nullopt;
-    }
-    std::size_t poczatek = linia.find_first_not_of(" \t");
-    // Parts reaching into a quoted argument are no names of a file.
-    const std::size_t granica = std::min(linia.find('"', poczatek), linia.size());
-    std::size_t i = poczatek;
-    while (i < granica) {
-        std::size_t koniec = linia.find_first_of(" \t", i);
-        if (koniec == std::string::npos || koniec > granica)
-            koniec = granica;
-        if (koniec == linia.size() || linia[koniec] != '"') {
-            const std::string kandydat = linia.substr(poczatek, koniec - poczatek);
-            if (const auto sciezka = ZnajdzPlikProgramu(kandydat))
-                return program(*sciezka, kandydat, koniec);
-        }
-        i = linia.find_first_not_of(" \t", koniec);
-        if (i == std::string::npos)
-            break;
-    }
-    return std::nullopt;
 }
 
 int OtworzPidfd(pid_t pid)
@@ -253,172 +180,7 @@ int KodWyjscia(int status)
     return -1;
 }
 
-// A child that outlived the limit keeps running on its own. Its output is still read (and thrown
-// away), so that it is not ended by SIGPIPE as soon as it writes, and it is reaped when it ends, so
-// that no zombie is left behind.
-void OddajDoTla(pid_t pid, int rura, int pidfd)
-{
-    try {
-        std::thread([pid, rura, pidfd]() mutable {
-            for (;;) {
-                int status = 0;
-                const pid_t r = ::waitpid(pid, &status, WNOHANG);
-                if (r == pid || (r < 0 && errno != EINTR))
-                    break;
-                pollfd fds[2];
-                nfds_t n = 0;
-                if (rura >= 0)
-                    fds[n++] = {rura, POLLIN, 0};
-                if (pidfd >= 0)
-                    fds[n++] = {pidfd, POLLIN, 0};
-                ::poll(fds, n, pidfd >= 0 ? -1 : int(CYKL.count()));
-                CzytajDostepne(rura, nullptr, 16 * ROZMIAR_PORCJI);
-            }
-            Zamknij(rura);
-            Zamknij(pidfd);
-        }).detach();
-    } catch (...) {
-        // No thread to spare: the pipe is closed and the child is left as it is.
-        Zamknij(rura);
-        Zamknij(pidfd);
-    }
-}
-
-pid_t Uruchom(const ProgramDoUruchomienia& program, int koniecDoZapisu, int& blad)
-{
-    posix_spawn_file_actions_t akcje;
-    posix_spawnattr_t atrybuty;
-    ::posix_spawn_file_actions_init(&akcje);
-    ::posix_spawnattr_init(&atrybuty);
-
-    ::posix_spawn_file_actions_addopen(&akcje, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (koniecDoZapisu >= 0) {
-        ::posix_spawn_file_actions_adddup2(&akcje, koniecDoZapisu, STDOUT_FILENO);
-        ::posix_spawn_file_actions_adddup2(&akcje, koniecDoZapisu, STDERR_FILENO);
-    }
-    // Nothing of this process but the three standard streams reaches the child, also descriptors
-    // opened elsewhere without O_CLOEXEC.
-    ::posix_spawn_file_actions_addclosefrom_np(&akcje, STDERR_FILENO + 1);
-
-    // The child starts with the default handling of every signal and nothing blocked, whatever this
-    // process has set for itself (a GUI process often ignores SIGPIPE).
-    sigset_t zadne, wszystkie;
-    sigemptyset(&zadne);
-    sigfillset(&wszystkie);
-    ::posix_spawnattr_setsigmask(&atrybuty, &zadne);
-    ::posix_spawnattr_setsigdefault(&atrybuty, &wszystkie);
-    ::posix_spawnattr_setflags(&atrybuty, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    for (const std::string& a : program.argumenty)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = -1;
-    blad = ::posix_spawn(&pid, program.sciezka.c_str(), &akcje, &atrybuty, argv.data(), environ);
-    ::posix_spawnattr_destroy(&atrybuty);
-    ::posix_spawn_file_actions_destroy(&akcje);
-    return blad == 0 ? pid : -1;
-}
-
 } // namespace
-
-int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno, std::uint16_t limitSekund,
-                     std::string* wyjscie, const OpcjePolecenia& opcje)
-{
-    (void)pokazOkno; // no console windows here
-    if (wyjscie)
-        wyjscie->clear();
-    const auto limit = opcje.sekunda * (limitSekund == 0 ? 65535 : int(limitSekund));
-
-    const std::optional<ProgramDoUruchomienia> program = ZnajdzProgram(liniaPolecenia);
-    if (!program)
-        return -1;
-
-    int rura[2] = {-1, -1};
-    if (wyjscie && ::pipe2(rura, O_CLOEXEC) != 0)
-        rura[0] = rura[1] = -1; // no capture: the command runs all the same
-    int blad = 0;
-    const pid_t pid = Uruchom(*program, rura[1], blad);
-    Zamknij(rura[1]);
-    int odczyt = rura[0];
-    if (pid < 0) {
-        Zamknij(odczyt);
-        return -1;
-    }
-    if (odczyt >= 0) {
-        ::fcntl(odczyt, F_SETFL, ::fcntl(odczyt, F_GETFL) | O_NONBLOCK);
-        ::fcntl(odczyt, F_SETPIPE_SZ, ROZMIAR_RURY); // fewer wake-ups for a chatty child; may be refused
-    }
-    int pidfd = OtworzPidfd(pid);
-
-    // The whole output is converted at the end, so a character split between two reads stays whole.
-    // Zero bytes are kept as they come.
-    BuforWyjscia bajty;
-    const auto termin = Zegar::now() + limit;
-    std::optional<int> status; // set when the child has ended and been reaped
-    bool nieznanyKod = false;  // the child is gone, but its exit code could not be read
-    try {
-        bool poTerminie = false;
-        while (!status && !nieznanyKod && !poTerminie) {
-            const auto koniecCyklu = std::min(Zegar::now() + CYKL, termin);
-            for (;;) {
-                int s = 0;
-                pid_t r = ::waitpid(pid, &s, WNOHANG);
-                while (r < 0 && errno == EINTR)
-                    r = ::waitpid(pid, &s, WNOHANG);
-                if (r == pid) {
-                    status = s;
-                    break;
-                }
-                if (r < 0) {
-                    nieznanyKod = true;
-                    break;
-                }
-                const auto teraz = Zegar::now();
-                if (teraz >= koniecCyklu)
-                    break;
-                pollfd fds[2];
-                nfds_t n = 0;
-                if (odczyt >= 0)
-                    fds[n++] = {odczyt, POLLIN, 0};
-                if (pidfd >= 0)
-                    fds[n++] = {pidfd, POLLIN, 0};
-                const auto reszta = std::chrono::ceil<std::chrono::milliseconds>(koniecCyklu - teraz);
-                ::poll(fds, n, int(std::max<std::int64_t>(reszta.count(), 1)));
-                CzytajDostepne(odczyt, &bajty, 8 * ROZMIAR_PORCJI);
-            }
-            poTerminie = !status && !nieznanyKod && Zegar::now() >= termin;
-            if (status || nieznanyKod || poTerminie) {
-                // What is in the pipe now: all the child wrote when it has ended. A grandchild that
-                // holds the pipe open is not waited for.
-                CzytajDostepne(odczyt, &bajty, IleCzeka(odczyt));
-            }
-            if (opcje.pompujKomunikaty)
-                opcje.pompujKomunikaty();
-        }
-        if (wyjscie)
-            *wyjscie = KonsolaPiszeUtf8() ? bajty.jakoTekst() : ZKonsoliNaUtf8(bajty.jakoTekst());
-    } catch (...) {
-        // An error from the message pump (or no memory for the output) ends the wait; the child is
-        // not left behind as a zombie for that.
-        if (status || nieznanyKod) {
-            Zamknij(odczyt);
-            Zamknij(pidfd);
-        } else {
-            OddajDoTla(pid, odczyt, pidfd);
-        }
-        throw;
-    }
-
-    if (!status && !nieznanyKod) {
-        OddajDoTla(pid, odczyt, pidfd);
-        return KOD_NADAL_DZIALA;
-    }
-    Zamknij(odczyt);
-    Zamknij(pidfd);
-    return status ? KodWyjscia(*status) : -1;
-}
 
 namespace {
 
@@ -812,7 +574,7 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
             CzytajDostepne(odczyt, cel, IleCzeka(odczyt));
         status = Pochowaj(pid);
     } catch (...) {
-        // An error from the message pump (or from the progress measure) ends the wait: the child is
+        // An error from the stop question (or from the progress measure) ends the wait: the child is
         // not left behind for that.
         ZakonczGrupe(pid, odczyt, pidfd);
         Pochowaj(pid);

@@ -1,7 +1,6 @@
-// The console command runners with Win32: CreateProcessW with both output streams on one anonymous
-// pipe, a wait on the child in 100 ms cycles with the caller's message pump called once per cycle.
-// WykonajPolecenie finds the program in a command line; UruchomProgram runs the given file with a
-// command line built from its arguments, in a job object that ends it with all it started.
+// The console program runner with Win32: CreateProcessW with both output streams on one anonymous
+// pipe, a wait on the child in 100 ms cycles. UruchomProgram runs the given file with a command line
+// built from its arguments, in a job object that ends it with all it started.
 //
 // The pipe is read by a thread of its own from the moment the child starts, so that a chatty child
 // never waits for room in the pipe, whatever the wait cycle is. When the child has ended, everything
@@ -179,87 +178,6 @@ private:
 };
 
 } // namespace
-
-int WykonajPolecenie(const std::string& liniaPolecenia, std::uint16_t pokazOkno, std::uint16_t limitSekund,
-                     std::string* wyjscie, const OpcjePolecenia& opcje)
-{
-    if (wyjscie)
-        wyjscie->clear();
-    const auto limit = opcje.sekunda * (limitSekund == 0 ? 65535 : int(limitSekund));
-
-    // With capture the child's standard output and standard error are the write end of the pipe; only
-    // that end is inherited, the read end stays here.
-    Uchwyt zapis;
-    Czytelnik czytelnik;
-    bool przechwytywanie = false;
-    if (wyjscie) {
-        SECURITY_ATTRIBUTES atrybuty{};
-        atrybuty.nLength = sizeof atrybuty;
-        atrybuty.bInheritHandle = TRUE;
-        HANDLE odczyt = nullptr;
-        HANDLE doZapisu = nullptr;
-        if (CreatePipe(&odczyt, &doZapisu, &atrybuty, ROZMIAR_RURY)) {
-            zapis.przejmij(doZapisu);
-            SetHandleInformation(odczyt, HANDLE_FLAG_INHERIT, 0);
-            przechwytywanie = czytelnik.uruchom(odczyt);
-            if (!przechwytywanie)
-                zapis.zamknij(); // no capture: the command runs all the same
-        }
-    }
-
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    DWORD flagi = NORMAL_PRIORITY_CLASS;
-    if (przechwytywanie) {
-        start.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-        start.wShowWindow = SW_HIDE;
-        start.hStdInput = nullptr;
-        start.hStdOutput = zapis.get();
-        start.hStdError = zapis.get();
-    } else {
-        start.dwFlags = STARTF_USESHOWWINDOW;
-        start.wShowWindow = pokazOkno;
-        flagi |= CREATE_NEW_CONSOLE;
-    }
-    // The program is found by CreateProcessW itself in the command line, which it may change.
-    std::wstring linia = NaUtf16(liniaPolecenia);
-    PROCESS_INFORMATION proces{};
-    const BOOL uruchomiony =
-        !linia.empty() && CreateProcessW(nullptr, linia.data(), nullptr, nullptr, przechwytywanie, flagi,
-                                         nullptr, nullptr, &start, &proces);
-    // The child has its own copy of the write end now; the pipe ends when the child's copies close.
-    zapis.zamknij();
-    if (!uruchomiony)
-        return -1; // the reader meets the end of the pipe and ends
-    CloseHandle(proces.hThread);
-    Uchwyt dziecko(proces.hProcess);
-
-    const auto termin = Zegar::now() + limit;
-    bool zakonczony = false;
-    for (;;) {
-        const auto teraz = Zegar::now();
-        const auto cykl = std::min<Zegar::duration>(CYKL, std::max<Zegar::duration>(termin - teraz, {}));
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(cykl).count();
-        const DWORD wynik = WaitForSingleObject(dziecko.get(), DWORD(ms));
-        zakonczony = wynik != WAIT_TIMEOUT; // WAIT_FAILED too: there is nothing more to wait for
-        const bool poTerminie = !zakonczony && Zegar::now() >= termin;
-        if (opcje.pompujKomunikaty)
-            opcje.pompujKomunikaty(); // an exception leaves the reader to go on by itself
-        if (zakonczony || poTerminie)
-            break;
-    }
-
-    if (przechwytywanie) {
-        const std::string bajty = zakonczony ? czytelnik.wszystko() : czytelnik.dotad();
-        *wyjscie = ZKonsoliNaUtf8(bajty);
-    }
-    if (!zakonczony)
-        return KOD_NADAL_DZIALA; // the child is left running
-    DWORD kod = 0;
-    if (!GetExitCodeProcess(dziecko.get(), &kod))
-        return -1;
-    return int(kod);
-}
 
 namespace {
 
@@ -527,7 +445,7 @@ int UruchomProgram(const Program& program, std::string* wyjscie, const OpcjeUruc
                 break;
         }
     } catch (...) {
-        // An error from the message pump (or from the progress measure) ends the wait: the child is
+        // An error from the stop question (or from the progress measure) ends the wait: the child is
         // not left behind for that.
         grupa.zakoncz();
         throw;
