@@ -364,6 +364,20 @@ QString UnikalnaNazwaKopii(QSet<QString>& uzyte, const QString& katalogKopii, co
     return wynik;
 }
 
+// Whether entry `indeks` of the list names the same konfig.ini as an entry before it (`wczesniej`), or
+// as one after it.
+bool TenSamPlikNaLiscie(const ListaProgramow& lista, int indeks, bool wczesniej)
+{
+    const QStringList& pliki = lista.KONFIG();
+    const QString klucz = KluczPliku(pliki.at(indeks));
+    const int poczatek = wczesniej ? 0 : indeks + 1;
+    const int koniec = wczesniej ? indeks : int(pliki.size());
+    for (int i = poczatek; i < koniec; ++i)
+        if (KluczPliku(pliki.at(i)) == klucz)
+            return true;
+    return false;
+}
+
 // The listed programs whose newest copies retention keeps: each by its konfig.ini, with its kind code
 // when the file gives a usable one.
 QList<ChronionyProgram> ProgramyDoOchrony(const ListaProgramow& lista)
@@ -591,6 +605,9 @@ WynikArchiwizacji Archiwizacja::Zadanie::Wykonaj()
             PrzerwijPrzedProgramem(i);
             break;
         }
+        // A konfig.ini listed again is archived once, at its first entry, whose log says so.
+        if (TenSamPlikNaLiscie(m_lista, i, true))
+            continue;
         if (!ArchiwizujProgram(i))
             break;
     }
@@ -604,6 +621,8 @@ bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
     m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + p.nazwa + QStringLiteral(" ..."));
     UtworzKatalogKopii(p);
     DodajNaglowek(indeks == 0);
+    if (TenSamPlikNaLiscie(m_lista, indeks, false))
+        m_log.dodaj(TEKST_POWTORZONY_NA_LISCIE.arg(QDir::toNativeSeparators(p.plik)));
     if (!p.bladKatalogu.isEmpty()) {
         // Nothing of the program can be written: its steps failed.
         OznaczPominiete(p);

@@ -58,6 +58,11 @@ inline const QString TEKST_BRAK_KATALOGU_ARCHIWUM =
 inline const QString TEKST_NIE_UTWORZONO_KATALOGU_KOPII =
     QStringLiteral("Nie można utworzyć katalogu kopii %1: %2.");
 
+// The log's line of a konfig.ini that the list holds more than once (an old settings file): the
+// program is archived once, at its first entry. %1: the file.
+inline const QString TEKST_POWTORZONY_NA_LISCIE =
+    QStringLiteral("Plik %1 jest na liście programów więcej niż raz; program zarchiwizowano jeden raz.");
+
 // The log's lines of the check of a backup by a test restore.
 inline const QString TEKST_WERYFIKACJA_UDANA =
     QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie.");
