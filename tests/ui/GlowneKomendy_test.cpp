@@ -99,9 +99,11 @@ TEST_F(KomendyGlownego, UsuwanieWskazanejPozycjiTrzymaListyRownolegle)
 {
     const QString lipa = program("Lipa", "LI");
     const QString klon = program("Klon", "KL");
+    // A second program of the same kind: one file is listed once.
+    const QString lipa2 = program("Lipa 2", "LI");
     dodaj(lipa);
     dodaj(klon);
-    dodaj(lipa);
+    dodaj(lipa2);
     ASSERT_EQ(pozycjeListy(), QStringList({"Lipa", "Klon", "Lipa"}));
 
     // Nothing selected.
@@ -126,12 +128,12 @@ TEST_F(KomendyGlownego, UsuwanieWskazanejPozycjiTrzymaListyRownolegle)
     srodowisko.komunikaty.odpowiedzi = {true};
     Akcja(*okno, "aUsunZListy")->trigger();
     EXPECT_EQ(pozycjeListy(), QStringList({"Lipa", "Lipa"}));
-    EXPECT_EQ(okno->lista().KONFIG(), QStringList({lipa, lipa}));
+    EXPECT_EQ(okno->lista().KONFIG(), QStringList({lipa, lipa2}));
     wybierz(0);
     srodowisko.komunikaty.odpowiedzi = {true};
     Akcja(*okno, "aUsunZListy")->trigger();
     EXPECT_EQ(pozycjeListy(), QStringList{"Lipa"});
-    EXPECT_EQ(okno->lista().KONFIG(), QStringList{lipa});
+    EXPECT_EQ(okno->lista().KONFIG(), QStringList{lipa2});
 }
 
 // ---- "Archiwizuj teraz"
