@@ -364,6 +364,20 @@ QString UnikalnaNazwaKopii(QSet<QString>& uzyte, const QString& katalogKopii, co
     return wynik;
 }
 
+// Whether entry `indeks` of the list names the same konfig.ini as an entry before it (`wczesniej`), or
+// as one after it.
+bool TenSamPlikNaLiscie(const ListaProgramow& lista, int indeks, bool wczesniej)
+{
+    const QStringList& pliki = lista.KONFIG();
+    const QString klucz = KluczPliku(pliki.at(indeks));
+    const int poczatek = wczesniej ? 0 : indeks + 1;
+    const int koniec = wczesniej ? indeks : int(pliki.size());
+    for (int i = poczatek; i < koniec; ++i)
+        if (KluczPliku(pliki.at(i)) == klucz)
+            return true;
+    return false;
+}
+
 // The listed programs whose newest copies retention keeps: each by its konfig.ini, with its kind code
 // when the file gives a usable one.
 QList<ChronionyProgram> ProgramyDoOchrony(const ListaProgramow& lista)
@@ -392,6 +406,7 @@ struct ProgramZadania
     QString nazwa;           // the display name
     QString katalogProgramu; // the program's own folder, which the ZIP steps read
     QString katalogKopii;    // its copy folder: the stamp folder when the code cannot name one
+    QString bladKatalogu;    // why the copy folder is not there; empty when it is
     LokalizacjaBazy lokalizacja;
     WpisHistorii wpis; // its history record, filled in step by step
 };
@@ -479,6 +494,7 @@ public:
 
 private:
     // The job's steps.
+    bool UtworzArchiwum();
     bool ZajmijArchiwum();
     void WezStempel();
     void PosprzatajPoPrzerwanychZadaniach();
@@ -497,7 +513,7 @@ private:
     void WeryfikujKopie(ProgramZadania& p, const QString& kopia);
     void KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj, const std::function<bool()>& przerwano);
     void DodajZakonczenie();
-    void ZapiszLog(const ProgramZadania& p);
+    void ZapiszLog(const QString& katalogKopii, const QString& nazwa);
     void ZapiszHistorie(ProgramZadania& p);
 
     // Parts of the database step and of a ZIP step.
@@ -513,6 +529,7 @@ private:
 
     // Failures and the stop request.
     void DodajBlad(const QString& opis);
+    void PokazBlad(const QString& tekst);
     void Niepowodzenie(const ProgramZadania& p, const QString& linia);
     void NiepowodzenieBazy(ProgramZadania& p, const QString& linia);
     void OznaczPominiete(ProgramZadania& p) const;
@@ -534,6 +551,15 @@ private:
     std::unique_ptr<BlokadaArchiwum> m_blokada;
     QDateTime m_start;
     QString m_stempel;
+    // Why no copy can be made in the archive folder at all; empty when it is there.
+    QString m_brakArchiwum;
+    // The copy folder of the program before (when it was made) and its name, for the log of a job
+    // stopped between programs.
+    QString m_katalogPoprzedniego;
+    QString m_nazwaPoprzedniego;
+    // The message boxes shown so far: one that the job would show again (the same history file that
+    // cannot be written for every program) is shown once.
+    QSet<QString> m_pokazaneBledy;
     // What the clean-up after dead jobs did, for the first program's log.
     QStringList m_dostepSerwera;
     QList<Pozostalosc> m_pozostalosci;
@@ -566,7 +592,7 @@ WynikArchiwizacji Archiwizacja::Zadanie::Wykonaj()
 {
     m_log.wyczysc();
     // The archive folder is this job's alone from here until its last history record.
-    if (!ZajmijArchiwum())
+    if (UtworzArchiwum() && !ZajmijArchiwum())
         return m_wynik;
     WezStempel();
     PosprzatajPoPrzerwanychZadaniach();
@@ -579,6 +605,9 @@ WynikArchiwizacji Archiwizacja::Zadanie::Wykonaj()
             PrzerwijPrzedProgramem(i);
             break;
         }
+        // A konfig.ini listed again is archived once, at its first entry, whose log says so.
+        if (TenSamPlikNaLiscie(m_lista, i, true))
+            continue;
         if (!ArchiwizujProgram(i))
             break;
     }
@@ -592,7 +621,14 @@ bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
     m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + p.nazwa + QStringLiteral(" ..."));
     UtworzKatalogKopii(p);
     DodajNaglowek(indeks == 0);
-    if (SprawdzKonfiguracje(p)) {
+    if (TenSamPlikNaLiscie(m_lista, indeks, false))
+        m_log.dodaj(TEKST_POWTORZONY_NA_LISCIE.arg(QDir::toNativeSeparators(p.plik)));
+    if (!p.bladKatalogu.isEmpty()) {
+        // Nothing of the program can be written: its steps failed.
+        OznaczPominiete(p);
+        p.wpis.bladPozaKrokami = true;
+        Niepowodzenie(p, p.bladKatalogu);
+    } else if (SprawdzKonfiguracje(p)) {
         p.lokalizacja = CzytajLokalizacje(p.plik);
         Retencja(p);
         KrokiDanych(p);
@@ -604,19 +640,45 @@ bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
     } else {
         DodajZakonczenie();
     }
-    // A log that cannot be saved ends the job here; the error reaches the general error report.
-    ZapiszLog(p);
+    // Without a copy folder the log has nowhere to go; the failure above says why.
+    m_katalogPoprzedniego.clear();
+    if (p.bladKatalogu.isEmpty()) {
+        ZapiszLog(p.katalogKopii, p.nazwa);
+        m_katalogPoprzedniego = p.katalogKopii;
+        m_nazwaPoprzedniego = p.nazwa;
+    }
     ZapiszHistorie(p);
     return !przerwano;
 }
 
-// Makes the archive folder and takes its lock, waiting (with a log line) while another job holds it.
-// False when the job ends here: stopped during the wait, or the wait limit passed (the result says
-// which). A lock that cannot be taken at all is a failed step and the job goes on without it.
+// The archive folder: there already, or made now when the folder it goes in is there (the first job
+// into a new archive folder). When that folder is missing too, the archive folder is most likely on a
+// disk that is not connected (a USB disk, a network mount): the job then makes nothing at all, so that
+// its copies do not land on the local disk instead, says so once and fails every program's copy with
+// it. False in that case.
+bool Archiwizacja::Zadanie::UtworzArchiwum()
+{
+    const QString archiwum = QDir::cleanPath(QFileInfo(m_wejscie.archiwum).absoluteFilePath());
+    if (QFileInfo(archiwum).isDir())
+        return true;
+    const QString nadrzedny = QFileInfo(archiwum).absolutePath();
+    if (nadrzedny != archiwum && QFileInfo(nadrzedny).isDir()) {
+        // A folder that cannot be made here is reported with the copy folders that cannot be made.
+        QDir().mkdir(archiwum);
+        return true;
+    }
+    m_brakArchiwum = TEKST_BRAK_KATALOGU_ARCHIWUM.arg(QDir::toNativeSeparators(m_wejscie.archiwum),
+                                                      QDir::toNativeSeparators(nadrzedny));
+    PokazBlad(m_brakArchiwum);
+    return false;
+}
+
+// Takes the archive folder's lock, waiting (with a log line) while another job holds it. False when
+// the job ends here: stopped during the wait, or the wait limit passed (the result says which). A lock
+// that cannot be taken at all is a failed step and the job goes on without it.
 bool Archiwizacja::Zadanie::ZajmijArchiwum()
 {
     const QString& archiwum = m_wejscie.archiwum;
-    QDir().mkpath(archiwum);
     m_blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
     QString opis;
     platforma::WynikBlokady stan = m_blokada->sprobuj(&opis);
@@ -683,8 +745,8 @@ void Archiwizacja::Zadanie::PosprzatajPoPrzerwanychZadaniach()
 void Archiwizacja::Zadanie::PrzerwijPrzedProgramem(int indeks)
 {
     ZapiszPrzerwanie();
-    if (indeks > 0)
-        m_log.zapisz(m_z.stan.KatalogKopii + SEP() + LOG_ARCHIWUM);
+    if (indeks > 0 && !m_katalogPoprzedniego.isEmpty())
+        ZapiszLog(m_katalogPoprzedniego, m_nazwaPoprzedniego);
 }
 
 ProgramZadania Archiwizacja::Zadanie::PoznajProgram(int indeks) const
@@ -704,13 +766,27 @@ ProgramZadania Archiwizacja::Zadanie::PoznajProgram(int indeks) const
     return p;
 }
 
-// A program whose kind folder cannot be made writes its log into the stamp folder.
+// A program whose kind folder cannot be made writes its log into the stamp folder. A copy folder that
+// cannot be made (the archive folder missing, read-only, closed to the user) keeps the system's reason.
 void Archiwizacja::Zadanie::UtworzKatalogKopii(ProgramZadania& p)
 {
     p.katalogKopii =
         m_wejscie.archiwum + SEP() + m_stempel + SEP() + (p.powodKodu.isEmpty() ? p.kod : QString());
     m_z.stan.KatalogKopii = p.katalogKopii;
-    QDir().mkpath(p.katalogKopii);
+    if (!m_brakArchiwum.isEmpty()) {
+        p.bladKatalogu = m_brakArchiwum;
+        return;
+    }
+    std::error_code blad;
+    std::filesystem::create_directories(
+        platforma::SciezkaSystemowa(QDir::toNativeSeparators(p.katalogKopii).toStdString()), blad);
+    if (!QFileInfo(p.katalogKopii).isDir()) {
+        const QString powod =
+            blad ? QString::fromLocal8Bit(blad.message()) : QStringLiteral("system nie podał powodu");
+        p.bladKatalogu =
+            TEKST_NIE_UTWORZONO_KATALOGU_KOPII.arg(QDir::toNativeSeparators(p.katalogKopii), powod);
+        return;
+    }
     // The names of the new folders go to the disk too; the copy folder's own entries go with each
     // file that takes its name there (ZamienPlik). A disk that fails here fails those flushes too.
     for (const QString& wyzej : {m_wejscie.archiwum, m_wejscie.archiwum + SEP() + m_stempel})
@@ -1096,22 +1172,30 @@ void Archiwizacja::Zadanie::DodajZakonczenie()
     DodajKoniecZadania(m_log, RodzajZadania::Archiwizacja, m_z.zegar.teraz(), m_f);
 }
 
-void Archiwizacja::Zadanie::ZapiszLog(const ProgramZadania& p)
+// The log into the program's copy folder. A log that cannot be saved is a failure of the program,
+// shown at once, and the job goes on with the next one.
+void Archiwizacja::Zadanie::ZapiszLog(const QString& katalogKopii, const QString& nazwa)
 {
-    m_log.zapisz(p.katalogKopii + SEP() + LOG_ARCHIWUM);
+    try {
+        m_log.zapisz(katalogKopii + SEP() + LOG_ARCHIWUM);
+    } catch (const BladZapasnika& b) {
+        PokazBlad(b.tekst());
+        DodajBlad(nazwa + QStringLiteral(": ") + b.tekst());
+    }
 }
 
 // The program's history record, once its log is saved. A record that cannot be written is reported
-// like a log that cannot be saved, and the job goes on.
+// like a log that cannot be saved, and the job goes on. With no archive folder there is no history
+// to write to: the program's failure already says why.
 void Archiwizacja::Zadanie::ZapiszHistorie(ProgramZadania& p)
 {
-    if (!m_z.zapiszHistorie)
+    if (!m_z.zapiszHistorie || !m_brakArchiwum.isEmpty())
         return;
     p.wpis.czasSekund = m_start.secsTo(m_z.zegar.teraz());
     try {
         m_z.zapiszHistorie(m_wejscie.archiwum, p.wpis);
     } catch (const BladZapasnika& b) {
-        m_z.komunikaty.pokaz(b.tekst(), IkonaKomunikatu::Blad);
+        PokazBlad(b.tekst());
         DodajBlad(b.tekst());
     }
 }
@@ -1120,6 +1204,15 @@ void Archiwizacja::Zadanie::DodajBlad(const QString& opis)
 {
     m_wynik.bezBledow = false;
     m_wynik.bledy << opis;
+}
+
+// A failure's message box, once a job for the same text.
+void Archiwizacja::Zadanie::PokazBlad(const QString& tekst)
+{
+    if (m_pokazaneBledy.contains(tekst))
+        return;
+    m_pokazaneBledy.insert(tekst);
+    m_z.komunikaty.pokaz(tekst, IkonaKomunikatu::Blad);
 }
 
 // A failed step of the program: the line in its log, and in the job's failures with its name.

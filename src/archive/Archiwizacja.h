@@ -48,6 +48,21 @@ struct WejscieArchiwizacji
     Uruchomienie uruchomienie = Uruchomienie::Okno;
 };
 
+// The failure of every program's copy when the archive folder is missing and so is the folder it goes
+// in (a USB disk or a network mount not connected): the job makes nothing, so that no copy lands on the
+// local disk instead. %1: the archive folder, %2: the folder above it.
+inline const QString TEKST_BRAK_KATALOGU_ARCHIWUM =
+    QStringLiteral("Nie ma katalogu archiwum %1 ani katalogu %2, w którym ma się on znajdować (czy dysk "
+                   "z kopiami jest podłączony?). Kopii nie wykonano, aby nie zapisać jej w innym miejscu.");
+// The failure of a program whose copy folder cannot be made. %1: the folder, %2: the system's reason.
+inline const QString TEKST_NIE_UTWORZONO_KATALOGU_KOPII =
+    QStringLiteral("Nie można utworzyć katalogu kopii %1: %2.");
+
+// The log's line of a konfig.ini that the list holds more than once (an old settings file): the
+// program is archived once, at its first entry. %1: the file.
+inline const QString TEKST_POWTORZONY_NA_LISCIE =
+    QStringLiteral("Plik %1 jest na liście programów więcej niż raz; program zarchiwizowano jeden raz.");
+
 // The log's lines of the check of a backup by a test restore.
 inline const QString TEKST_WERYFIKACJA_UDANA =
     QStringLiteral("Weryfikacja kopii: kopia odtwarza się poprawnie.");

@@ -1,10 +1,21 @@
 #include "programs/ListaProgramow.h"
 
+#include "platform/Konwencje.h"
 #include "programs/RodzajProgramu.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zapasnik {
+
+bool ListaProgramow::zawiera(const QString& sciezka) const
+{
+    const QString klucz = KluczPliku(sciezka);
+    for (const QString& plik : m_konfig)
+        if (KluczPliku(plik) == klucz)
+            return true;
+    return false;
+}
 
 void ListaProgramow::dodaj(const QString& nazwa, const QString& sciezka)
 {
@@ -35,6 +46,12 @@ void ListaProgramow::zmieniono()
         m_poZmianie();
 }
 
+QString KluczPliku(const QString& sciezka)
+{
+    const QString klucz = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(sciezka)).absoluteFilePath());
+    return platforma::NazwyPlikowBezWielkosciLiter() ? klucz.toCaseFolded() : klucz;
+}
+
 QString NazwaWyswietlana(const QString& plik)
 {
     if (!QFileInfo(plik).isFile())
@@ -60,8 +77,13 @@ bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& w
         komunikaty.pokaz(KOMUNIKAT_ZLY_PLIK, IkonaKomunikatu::Blad);
         return false;
     }
-    lista.dodaj(NazwaRodzaju(NazwaProgramu(*wybranyPlik)).value_or(QString()),
-                QFileInfo(*wybranyPlik).absoluteFilePath());
+    const QString sciezka = QFileInfo(*wybranyPlik).absoluteFilePath();
+    if (lista.zawiera(sciezka)) {
+        komunikaty.pokaz(KOMUNIKAT_JUZ_NA_LISCIE.arg(QDir::toNativeSeparators(QDir::cleanPath(sciezka))),
+                         IkonaKomunikatu::Informacja);
+        return false;
+    }
+    lista.dodaj(NazwaRodzaju(NazwaProgramu(*wybranyPlik)).value_or(QString()), sciezka);
     return true;
 }
 

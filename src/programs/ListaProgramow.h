@@ -16,6 +16,9 @@ inline const QString KOMUNIKAT_ZLY_PLIK =
 inline const QString KOMUNIKAT_BRAK_WYBORU = QStringLiteral("Nie wskazano pozycji do usunięcia.");
 inline const QString PYTANIE_USUNAC = QStringLiteral("Czy na pewno usunąć wskazaną pozycję?");
 inline const QString KOMUNIKAT_PUSTA_LISTA = QStringLiteral("Lista programów do archiwizacji jest pusta.");
+// The add command's refusal of a konfig.ini already listed. %1: the file.
+inline const QString KOMUNIKAT_JUZ_NA_LISCIE =
+    QStringLiteral("Plik %1 jest już na liście programów do archiwizacji.");
 inline const QString FILTR_KONFIG = QStringLiteral("Pliki konfig.ini|konfig.ini");
 
 class ListaProgramow
@@ -25,6 +28,9 @@ public:
     bool pusta() const { return m_konfig.isEmpty(); }
     const QStringList& nazwy() const { return m_nazwy; }   // LBListaProgramow
     const QStringList& KONFIG() const { return m_konfig; } // konfig.ini paths
+
+    // True when `sciezka` names the same konfig.ini as a listed path (KluczPliku).
+    bool zawiera(const QString& sciezka) const;
 
     void dodaj(const QString& nazwa, const QString& sciezka);
     void usun(int indeks);
@@ -45,13 +51,18 @@ private:
 // connected yet, a file deleted).
 inline const QString DOPISEK_BRAK_PLIKU = QStringLiteral(" (brak pliku konfig.ini)");
 
+// A konfig.ini's path as the file system tells two paths apart: absolute and clean, and without letter
+// case where the system's file names have none (Windows). Equal keys: the same file.
+QString KluczPliku(const QString& sciezka);
+
 // The display name shown for a listed program: its kind's name; for a code not in the table the code
 // itself, or the file's path when even the code is empty, so the entry can still be seen and removed.
 // A konfig.ini that is not there gives its path and the note above.
 QString NazwaWyswietlana(const QString& plik);
 
 // The add command after the file dialog: `wybranyPlik` is none when the user cancelled.
-// Returns true when the program was added; a rejected file gets the error message.
+// Returns true when the program was added; a rejected file gets the error message, a file already
+// listed a message saying so.
 bool aDodajDoListyExecute(ListaProgramow& lista, const std::optional<QString>& wybranyPlik,
                           Komunikaty& komunikaty);
 

@@ -274,6 +274,41 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, SerwerBezDostepuDoKopiiToKopiaPrzezKlienta)
     EXPECT_FALSE(MaWpisyAcl(kopie));
 }
 
+// A list that holds one konfig.ini twice (an old settings file; the add command refuses it now), the
+// second time spelt another way: the program is archived once and the log says so, with no failure
+// and no message box.
+TEST_F(ArchiwizacjaNaSerwerzeTest, PowtorzonyPlikNaLiscieZarchiwizowanyRaz)
+{
+    const QString lipa =
+        programSerwowany(QStringLiteral("Lipa"), QStringLiteral("LI"), QStringLiteral("lipa.fdb"),
+                         QStringLiteral("CREATE TABLE P (ID INTEGER);"));
+    const QString klon =
+        programSerwowany(QStringLiteral("Klon"), QStringLiteral("KL"), QStringLiteral("klon.fdb"),
+                         QStringLiteral("CREATE TABLE T (ID INTEGER);"));
+    ZapiszPlik(QFileInfo(lipa).path() + QStringLiteral("/raporty/marzec.txt"), "raport");
+    const QString lipaInaczej = biuro + QStringLiteral("/Klon/../Lipa/./konfig.ini");
+    for (const QString& plik : {lipa, klon, lipaInaczej, lipa})
+        lista.dodaj(NazwaWyswietlana(plik), plik);
+    QStringList kopie;
+    obserwowany.poUruchomieniu = [&](const ZlecenieUruchomienia& z, int) {
+        kopie << QFileInfo(z.argumenty.last()).fileName();
+    };
+
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kopie, QStringList({"lipa.GDK.tmp", "klon.GDK.tmp"}));
+    const QString stempel = wejscie.archiwum + QLatin1Char('/') + Stempel();
+    EXPECT_EQ(QDir(stempel).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"KL", "LI"}));
+    EXPECT_EQ(QDir(stempel + QStringLiteral("/LI")).entryList(QDir::Files, QDir::Name),
+              QStringList({"lipa.GDK", "log_archiwum.txt", "pliki_programu.zip", "raporty.zip"}));
+    const QString linia = TEKST_POWTORZONY_NA_LISCIE.arg(QDir::toNativeSeparators(lipa));
+    EXPECT_EQ(dziennik.wpisy().count(linia), 1) << dziennik.tekst().toStdString();
+    EXPECT_FALSE(dziennik.tekst().contains(QStringLiteral("BŁĄD")));
+    EXPECT_TRUE(CzytajPlik(stempel + QStringLiteral("/LI/log_archiwum.txt")).contains(TekstIni(linia)));
+}
+
 namespace {
 
 struct PrzypadekNieudanejKopii

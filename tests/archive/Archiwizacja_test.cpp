@@ -309,14 +309,24 @@ TEST_F(ArchiwizacjaTest, NieznanyRodzajDajeFolderZakonczonySeparatorem)
     EXPECT_TRUE(QFileInfo(stan.KatalogKopii + QStringLiteral("log_archiwum.txt")).isFile());
 }
 
-TEST_F(ArchiwizacjaTest, NiezapisywalnyLogKonczyZadanieAleOddajePolecenie)
+TEST_F(ArchiwizacjaTest, NiezapisywalnyKatalogKopiiKazdyProgramZawodziIOddajePolecenie)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"));
     // A file where the archive folder should be: no copy folder can be made, the log cannot be saved.
     ZapiszPlik(wejscie.archiwum, "plik");
-    EXPECT_THROW(archiwizacja.WykonajArchiwizacje(), BladZapasnika);
-    EXPECT_EQ(uruchamiacz.linie().size(), 1); // the second program is not processed
+    WynikArchiwizacji wynik;
+    EXPECT_NO_THROW(wynik = archiwizacja.WykonajArchiwizacje());
+    // Every program is tried, and fails without gbak being asked to write there.
+    EXPECT_FALSE(wynik.bezBledow);
+    for (const char* kod : {"LI", "KL"}) {
+        const QString linia = QStringLiteral("Nie można utworzyć katalogu kopii ") +
+                              QDir::toNativeSeparators(katalogKopii(QString::fromLatin1(kod))) +
+                              QStringLiteral(": ");
+        EXPECT_EQ(wynik.bledy.filter(linia).size(), 1) << kod << "\n"
+                                                       << wynik.bledy.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(uruchamiacz.linie().size(), 0);
     EXPECT_TRUE(widok.dostepne);
     EXPECT_FALSE(widok.widoczny);
 }

@@ -205,9 +205,10 @@ TEST_F(HistoriaArchiwizacjiTest, NiezapisanaHistoriaZgloszonaAZadanieIdzieDalej)
     bladHistorii = true;
     const WynikArchiwizacji wynik = wykonaj();
     EXPECT_FALSE(wynik.bezBledow);
-    ASSERT_EQ(komunikaty.pokazane.size(), 2);
+    // The same failure of both programs is one message box, and a failure of each.
+    ASSERT_EQ(komunikaty.pokazane.size(), 1);
     EXPECT_EQ(komunikaty.pokazane.at(0).ikona, IkonaKomunikatu::Blad);
-    EXPECT_TRUE(wynik.bledy.contains(QStringLiteral("Nie można zapisać pliku \"historia.csv\"")));
+    EXPECT_EQ(wynik.bledy.count(QStringLiteral("Nie można zapisać pliku \"historia.csv\"")), 2);
     EXPECT_TRUE(
         QFileInfo::exists(wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/DA/log_archiwum.txt")));
 }

@@ -2,10 +2,14 @@
 #include "programs/ListaProgramow.h"
 #include "programs/RodzajProgramu.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "platform/Konwencje.h"
 #include "support/Pliki.h"
 #include "support/TekstIni.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zapasnik;
@@ -114,8 +118,10 @@ TEST(ListaProgramow, UsuwaWybranyIndeksZObuSekwencji)
     const QString klon = UtworzKonfigProgramu(katalog.path() + QStringLiteral("/klon"), QStringLiteral("KL"));
     ListaProgramow lista;
     KomunikatyTestowe komunikaty;
-    for (const QString& plik : {lipa, klon, lipa})
+    for (const QString& plik : {lipa, klon})
         ASSERT_TRUE(aDodajDoListyExecute(lista, plik, komunikaty));
+    // The list of an old settings file may hold a file twice; the command removes by index.
+    lista.dodaj(NazwaWyswietlana(lipa), lipa);
     EXPECT_EQ(lista.nazwy(), QStringList({"Lipa", "Klon", "Lipa"}));
 
     // No selection: a message, nothing changes.
@@ -148,3 +154,78 @@ TEST(RodzajProgramu, LokalizacjaBezWzgleduNaWielkoscLiter)
     const LokalizacjaBazy brak = CzytajLokalizacje(katalog.path() + QStringLiteral("/brak.ini"));
     EXPECT_TRUE(brak.serwer.isEmpty() && brak.katalogBazy.isEmpty() && brak.baza.isEmpty());
 }
+
+namespace {
+
+// A konfig.ini already listed, added again under another spelling of its path.
+struct PrzypadekPowtorzenia
+{
+    const char* opis;
+    // The path the user picks, from the folder of the test (which holds Lipa/konfig.ini, listed).
+    std::function<QString(const QString& katalog)> sciezka;
+    bool tenSamPlik;         // the same file on every system
+    bool tenSamBezWielkosci; // the same file where names have no letter case
+};
+
+class PowtorzonyPlikTest : public ::testing::TestWithParam<PrzypadekPowtorzenia>
+{
+};
+
+// Brings back the current folder a case changes.
+struct BiezacyKatalog
+{
+    QString poprzedni = QDir::currentPath();
+    ~BiezacyKatalog() { QDir::setCurrent(poprzedni); }
+};
+
+} // namespace
+
+TEST_P(PowtorzonyPlikTest, DodanieJuzWpisanegoPlikuOdmowioneZKomunikatem)
+{
+    const PrzypadekPowtorzenia& p = GetParam();
+    QTemporaryDir katalog;
+    const BiezacyKatalog biezacy;
+    ASSERT_TRUE(QDir::setCurrent(katalog.path()));
+    const QString lipa = UtworzKonfigProgramu(katalog.path() + QStringLiteral("/Lipa"), QStringLiteral("LI"));
+    ListaProgramow lista;
+    KomunikatyTestowe komunikaty;
+    ASSERT_TRUE(aDodajDoListyExecute(lista, lipa, komunikaty));
+
+    const QString druga = p.sciezka(katalog.path());
+    // Another folder's konfig.ini where the system tells the names apart.
+    if (!QFileInfo::exists(druga))
+        UtworzKonfigProgramu(QFileInfo(druga).absolutePath(), QStringLiteral("KL"));
+    const bool odrzucony =
+        p.tenSamPlik || (p.tenSamBezWielkosci && platforma::NazwyPlikowBezWielkosciLiter());
+    EXPECT_EQ(aDodajDoListyExecute(lista, druga, komunikaty), !odrzucony);
+    if (odrzucony) {
+        EXPECT_EQ(lista.KONFIG(), QStringList{lipa});
+        ASSERT_EQ(komunikaty.pokazane.size(), 1);
+        EXPECT_EQ(komunikaty.pokazane[0].tekst, KOMUNIKAT_JUZ_NA_LISCIE.arg(QDir::toNativeSeparators(
+                                                    QDir::cleanPath(QFileInfo(druga).absoluteFilePath()))));
+        EXPECT_EQ(komunikaty.pokazane[0].ikona, IkonaKomunikatu::Informacja);
+        EXPECT_EQ(komunikaty.pokazane[0].tytul, QStringLiteral("Zapasnik"));
+    } else {
+        EXPECT_EQ(lista.liczba(), 2);
+        EXPECT_TRUE(komunikaty.pokazane.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, PowtorzonyPlikTest,
+    ::testing::Values(
+        PrzypadekPowtorzenia{"ta_sama_sciezka",
+                             [](const QString& k) { return k + QStringLiteral("/Lipa/konfig.ini"); }, true,
+                             true},
+        PrzypadekPowtorzenia{
+            "z_kropkami", [](const QString& k) { return k + QStringLiteral("/./Lipa/../Lipa//konfig.ini"); },
+            true, true},
+        PrzypadekPowtorzenia{"wzgledna", [](const QString&) { return QStringLiteral("Lipa/konfig.ini"); },
+                             true, true},
+        PrzypadekPowtorzenia{"inna_wielkosc_liter",
+                             [](const QString& k) { return k + QStringLiteral("/LIPA/konfig.ini"); }, false,
+                             true},
+        PrzypadekPowtorzenia{"inny_program",
+                             [](const QString& k) { return k + QStringLiteral("/Klon/konfig.ini"); }, false,
+                             false}),
+    [](const ::testing::TestParamInfo<PrzypadekPowtorzenia>& i) { return std::string(i.param.opis); });

@@ -99,9 +99,11 @@ TEST_F(KomendyGlownego, UsuwanieWskazanejPozycjiTrzymaListyRownolegle)
 {
     const QString lipa = program("Lipa", "LI");
     const QString klon = program("Klon", "KL");
+    // A second program of the same kind: one file is listed once.
+    const QString lipa2 = program("Lipa 2", "LI");
     dodaj(lipa);
     dodaj(klon);
-    dodaj(lipa);
+    dodaj(lipa2);
     ASSERT_EQ(pozycjeListy(), QStringList({"Lipa", "Klon", "Lipa"}));
 
     // Nothing selected.
@@ -126,12 +128,12 @@ TEST_F(KomendyGlownego, UsuwanieWskazanejPozycjiTrzymaListyRownolegle)
     srodowisko.komunikaty.odpowiedzi = {true};
     Akcja(*okno, "aUsunZListy")->trigger();
     EXPECT_EQ(pozycjeListy(), QStringList({"Lipa", "Lipa"}));
-    EXPECT_EQ(okno->lista().KONFIG(), QStringList({lipa, lipa}));
+    EXPECT_EQ(okno->lista().KONFIG(), QStringList({lipa, lipa2}));
     wybierz(0);
     srodowisko.komunikaty.odpowiedzi = {true};
     Akcja(*okno, "aUsunZListy")->trigger();
     EXPECT_EQ(pozycjeListy(), QStringList{"Lipa"});
-    EXPECT_EQ(okno->lista().KONFIG(), QStringList{lipa});
+    EXPECT_EQ(okno->lista().KONFIG(), QStringList{lipa2});
 }
 
 // ---- "Archiwizuj teraz"
@@ -233,21 +235,25 @@ TEST_F(ArchiwizacjaZDublerem, ZadaniePokazujePostepIPiszeLog)
     EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled());
 }
 
-TEST_F(ArchiwizacjaZDublerem, BladZapisuLoguIdzieDoOgolnegoRaportuIZwalniaKomende)
+TEST_F(ArchiwizacjaZDublerem, NieutworzonyKatalogKopiiZgloszonyIZwalniaKomende)
 {
     const QString lipa = UtworzKonfigProgramu(srodowisko.narzedzia.filePath("Lipa"), "LI");
     srodowisko.dialogi.odpowiedzi.push_back(lipa);
     Akcja(*okno, "aDodajDoListy")->trigger();
-    // The archive folder is a file: the copy folder cannot be made and the log cannot be saved.
+    // The archive folder is a file: the copy folder cannot be made, which the log says, and nothing can
+    // be written there, which an error box says.
     const QString plik = srodowisko.narzedzia.filePath("plik");
     ZapiszPlik(plik, "x");
     Kontrolka<QLineEdit>(*okno, "EArchiwum")->setText(plik);
     WykonajZadanie(*okno, "aArchiwizuj");
+    EXPECT_TRUE(Kontrolka<QPlainTextEdit>(*okno, "MLog")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Nie można utworzyć katalogu kopii ")));
     ASSERT_FALSE(srodowisko.komunikaty.pokazane.isEmpty());
     const PokazanyKomunikat& blad = srodowisko.komunikaty.pokazane.back();
     EXPECT_EQ(blad.ikona, IkonaKomunikatu::Blad);
     EXPECT_EQ(blad.tytul, QStringLiteral("Zapasnik"));
-    EXPECT_TRUE(blad.tekst.contains(QStringLiteral("log_archiwum.txt"))) << blad.tekst.toStdString();
+    EXPECT_TRUE(blad.tekst.contains(QDir::toNativeSeparators(plik))) << blad.tekst.toStdString();
     EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled());
     EXPECT_FALSE(Kontrolka<QLabel>(*okno, "LKomunikat1")->isVisibleTo(okno.get()));
 }
