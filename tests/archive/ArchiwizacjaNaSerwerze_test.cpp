@@ -14,6 +14,7 @@
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
+#include "support/SrodowiskoZadaniaNaSerwerze.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
 #include "support/TekstIni.h"
@@ -28,7 +29,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-class ArchiwizacjaNaSerwerzeTest : public ::testing::Test
+class ArchiwizacjaNaSerwerzeTest : public ::testing::Test, protected SrodowiskoZadaniaNaSerwerze
 {
 protected:
     void SetUp() override
@@ -70,20 +71,7 @@ protected:
 
     bool przezSerwer = false;
 
-    KatalogDlaSerwera katalog;
     QString biuro;
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
-    SystemowyUruchamiacz uruchamiacz;
-    UruchamiaczObserwowany obserwowany{uruchamiacz};
-    ZipLibzip zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widok;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    Formaty formaty{QStringLiteral("HH:mm:ss")};
-    ListaProgramow lista;
-    WejscieArchiwizacji wejscie;
 };
 
 QString Stempel()

@@ -14,6 +14,7 @@
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
+#include "support/SrodowiskoZadaniaNaSerwerze.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
 
@@ -28,7 +29,7 @@ using namespace zapasnik::testy;
 
 namespace {
 
-class KatalogArchiwumTest : public ::testing::Test
+class KatalogArchiwumTest : public ::testing::Test, protected SrodowiskoZadaniaNaSerwerze
 {
 protected:
     void SetUp() override
@@ -84,20 +85,7 @@ protected:
             << teksty.join(QStringLiteral("\n---\n")).toStdString();
     }
 
-    KatalogDlaSerwera katalog;
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
-    SystemowyUruchamiacz uruchamiacz;
-    UruchamiaczObserwowany obserwowany{uruchamiacz};
     int uruchomieniaGbak = 0;
-    ZipLibzip zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widok;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    Formaty formaty{QStringLiteral("HH:mm:ss")};
-    ListaProgramow lista;
-    WejscieArchiwizacji wejscie;
 };
 
 // Unmounts what the test mounted, whatever ends it.
