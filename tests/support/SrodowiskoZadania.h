@@ -14,11 +14,11 @@
 
 namespace zapasnik::testy {
 
-struct SrodowiskoZadania
+// The doubles and the state every archive job's test builds the job over, whatever runner and ZIP
+// writer it adds.
+struct SeamyZadania
 {
-    QTemporaryDir katalog;
     ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
-    PisarzZipTestowy zip;
     KomunikatyTestowe komunikaty;
     Dziennik dziennik;
     WidokZadaniaTestowy widok;
@@ -27,6 +27,12 @@ struct SrodowiskoZadania
     Formaty formaty{QStringLiteral("HH:mm:ss")};
     ListaProgramow lista;
     WejscieArchiwizacji wejscie;
+};
+
+struct SrodowiskoZadania : SeamyZadania
+{
+    QTemporaryDir katalog;
+    PisarzZipTestowy zip;
 };
 
 } // namespace zapasnik::testy
