@@ -263,7 +263,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
         kod = wynik.zajete ? 3 : !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
-        if (wynik.uruchomiono && !wynik.zajete)
+        // A job stopped on request ends with its own line on standard error instead.
+        if (wynik.uruchomiono && !wynik.zajete && !wynik.przerwano && !platforma::CzyPrzerwano())
             wyjscie << TekstPodsumowania({.programy = int(u.lista.KONFIG().size()),
                                           .bledy = int(wynik.bledy.size()),
                                           .sekundy = std::max<qint64>(0, poczatek.secsTo(zegar.teraz())),

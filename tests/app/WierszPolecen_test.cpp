@@ -601,7 +601,9 @@ TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
 
-    const Wynik w = przerwijPodczasGbak({QStringLiteral("--archiwizuj")}, GetParam());
+    // With gbak's whole output on the terminal, which is then the saved log, line for line.
+    const Wynik w =
+        przerwijPodczasGbak({QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly")}, GetParam());
 
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
