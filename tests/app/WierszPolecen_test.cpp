@@ -252,7 +252,8 @@ TEST_P(TerminalArchiwizacjiTest, WydrukGbakTylkoNaZyczenieIPodsumowanie)
 
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
-    const QString log = QString::fromUtf8(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
+    // In the system's ANSI code page, as the tool writes it (1250 on Windows).
+    const QString log = QString::fromLocal8Bit(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
     const QStringList linie = w.wyjscie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(linie.isEmpty());
     EXPECT_TRUE(linie.first().startsWith(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych")));
