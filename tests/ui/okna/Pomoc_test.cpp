@@ -52,8 +52,13 @@ TEST_F(PomocWSesji, F1OtwieraOknoPomocyIOdnosnikiProwadzaWNim)
     const QString okno = uruchom(narzedzie);
     ASSERT_FALSE(okno.isEmpty());
 
-    s_sesja->klawisze(okno, {QStringLiteral("F1")});
-    const QString pomoc = s_sesja->czekajNaOkno(SPIS_TRESCI);
+    // Just after a start the window manager may not yet have given the window the focus when the key
+    // comes: as a person would, F1 again.
+    QString pomoc;
+    for (int proba = 0; proba < 3 && pomoc.isEmpty(); ++proba) {
+        s_sesja->klawisze(okno, {QStringLiteral("F1")});
+        pomoc = s_sesja->czekajNaOkno(SPIS_TRESCI, 5000);
+    }
     ASSERT_FALSE(pomoc.isEmpty()) << "F1 brought no help window with the table of contents";
 
     // The first link of the table of contents, from the keyboard: the same window shows its page.
@@ -74,10 +79,12 @@ TEST_F(PomocWSesji, F1BezStronPokazujeKomunikat)
     const QString okno = uruchom(narzedzie);
     ASSERT_FALSE(okno.isEmpty());
 
-    s_sesja->klawisze(okno, {QStringLiteral("F1")});
-    // A message box of the tool's title, over the main window.
+    // A message box of the tool's title, over the main window (F1 again if the first press came before
+    // the window had the focus).
     QString komunikat;
-    for (int i = 0; i < 100 && komunikat.isEmpty(); ++i) {
+    for (int i = 0; i < 150 && komunikat.isEmpty(); ++i) {
+        if (i % 50 == 0)
+            s_sesja->klawisze(okno, {QStringLiteral("F1")});
         for (const QString& o : s_sesja->okna(GLOWNE))
             if (o != okno)
                 komunikat = o;
