@@ -52,6 +52,10 @@ else
     if [[ -e $BUILD/Zapasnik/gbak ]]; then
         cp -a "$BUILD/Zapasnik/gbak" "$NARZEDZIA/"
     fi
+    # The help pages, for the picture of the help window.
+    if [[ -d $BUILD/Zapasnik/pomoc ]]; then
+        cp -a "$BUILD/Zapasnik/pomoc" "$NARZEDZIA/"
+    fi
 fi
 # The tool's own paths as it sees them: under Wine the Unix root is drive Z:.
 sciezka() {

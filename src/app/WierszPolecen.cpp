@@ -6,6 +6,7 @@
 #include "core/Blad.h"
 #include "core/Konsola.h"
 #include "core/Zegar.h"
+#include "engine/PodsumowanieZadania.h"
 #include "engine/StanKopii.h"
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
@@ -30,6 +31,8 @@ const QString OPCJA_ARCHIWIZUJ = QStringLiteral("--archiwizuj");
 const QString OPCJA_CZEKAJ = QStringLiteral("--czekaj");
 // The longest wait --czekaj takes: a week.
 constexpr int NAJWIECEJ_MINUT_CZEKANIA = 7 * 24 * 60;
+// With --archiwizuj: gbak's whole output on the terminal too, not only in the saved log.
+const QString OPCJA_SZCZEGOLY = QStringLiteral("--szczegoly");
 const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_STAN = QStringLiteral("--stan");
@@ -135,6 +138,11 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "archiwizacji,\n"
                "                                    czeka na jego koniec najwyżej MINUTY minut (domyślnie "
                "%2, 0 - nie czeka)\n"
+               "  zapasnik --archiwizuj --szczegoly\n"
+               "                                    to samo; na terminalu także pełny wydruk programu gbak "
+               "(bez tej opcji\n"
+               "                                    jest on tylko w zapisanym dzienniku, a na terminalu - "
+               "jego błędy)\n"
                "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
                "listy\n"
                "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
@@ -154,6 +162,8 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "\n"
                "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
                "wyjście błędów.\n"
+               "Po archiwizacji ostatni wiersz podsumowuje zadanie: liczbę programów i błędów, czas oraz "
+               "folder kopii.\n"
                "Kod wyjścia: 0 - wszystko się udało, 1 - któryś krok się nie powiódł,\n"
                "2 - zadania nie można było rozpocząć (np. pusta lista programów, błędne opcje),\n"
                "3 - w katalogu archiwum trwało inne zadanie archiwizacji dłużej, niż pozwala --czekaj,\n"
@@ -206,7 +216,7 @@ std::optional<std::chrono::minutes> LimitCzekania(const QStringList& opcje)
 }
 
 int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
-               std::chrono::minutes limitCzekania, QTextStream& wyjscie, QTextStream& bledy)
+               std::chrono::minutes limitCzekania, bool szczegoly, QTextStream& wyjscie, QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
     UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
@@ -237,7 +247,12 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .przerwano = platforma::CzyPrzerwano,
                    .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
-    uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
+    // The saved log keeps everything; the terminal gets gbak's long output only when asked.
+    uslugi.dziennik().obserwuj([&wyjscie, szczegoly](const QString& wpis) {
+        if (const std::optional<QString> tekst = szczegoly ? wpis : WpisNaTerminal(wpis))
+            wyjscie << TekstZwykly(*tekst) << Qt::endl;
+    });
+    const QDateTime poczatek = zegar.teraz();
 
     WynikArchiwizacji wynik;
     int kod = 0;
@@ -248,6 +263,14 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
         for (const QString& opis : wynik.bledy)
             bledy << TekstZwykly(opis) << Qt::endl;
         kod = wynik.zajete ? 3 : !wynik.uruchomiono ? 2 : wynik.bezBledow ? 0 : 1;
+        // A job stopped on request ends with its own line on standard error instead.
+        if (wynik.uruchomiono && !wynik.zajete && !wynik.przerwano && !platforma::CzyPrzerwano())
+            wyjscie << TekstPodsumowania({.programy = int(u.lista.KONFIG().size()),
+                                          .bledy = int(wynik.bledy.size()),
+                                          .sekundy = std::max<qint64>(0, poczatek.secsTo(zegar.teraz())),
+                                          .katalogKopii = KatalogZadania(u.ustawienia.Archiwum,
+                                                                         uslugi.stan().KatalogKopii)})
+                    << Qt::endl;
     } catch (const BladZapasnika& blad) {
         bledy << TekstZwykly(blad.tekst()) << Qt::endl;
         kod = wynik.uruchomiono || !dziennik.wpisy().isEmpty() ? 1 : 2;
@@ -322,7 +345,10 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     platforma::UstawKodowanieUtf8();
 
     const MiejsceUstawien ustawienia = ZnajdzMiejsceUstawien(katalogNarzedzia);
-    const QStringList opcje = argumenty.mid(1);
+    QStringList opcje = argumenty.mid(1);
+    // --szczegoly goes with --archiwizuj, anywhere after it.
+    const bool szczegoly =
+        !opcje.isEmpty() && opcje.first() == OPCJA_ARCHIWIZUJ && opcje.removeOne(OPCJA_SZCZEGOLY);
     if (opcje.isEmpty() || opcje.first() == OPCJA_POMOC || opcje.first() == OPCJA_POMOC_KROTKA) {
         Pomoc(wyjscie, ustawienia.katalog);
         return 0;
@@ -339,7 +365,7 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     }
     if (const std::optional<std::chrono::minutes> limit = LimitCzekania(opcje);
         opcja == OPCJA_ARCHIWIZUJ && limit)
-        return Archiwizuj(katalogNarzedzia, ustawienia.katalog, *limit, wyjscie, bledy);
+        return Archiwizuj(katalogNarzedzia, ustawienia.katalog, *limit, szczegoly, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))

@@ -3,6 +3,8 @@
 #include "connection/KlientFbclient.h"
 #include "ui/DialogOpcjiDodatkowych.h"
 #include "ui/OknoHistorii.h"
+#include "ui/OknoPomocy.h"
+#include "ui/Pomoc.h"
 
 #include "ui/Glowne.h"
 #include "ui/USzczegoly.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -68,6 +71,15 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
         oProgramie.show();
         wszystkie &= Zapisz(oProgramie, folder, QStringLiteral("o_programie.png"));
         oProgramie.hide();
+    }
+    // The help window at its table of contents, when the pages are in the tool's folder.
+    if (const QString strona = ui::StronaPomocy(ui::KONTEKST_POMOCY_GLOWNY); QFileInfo(strona).isFile()) {
+        ui::OknoPomocy pomoc(&okno, {});
+        pomoc.setAttribute(Qt::WA_DeleteOnClose, false);
+        pomoc.otworzStrone(strona);
+        pomoc.show();
+        wszystkie &= Zapisz(pomoc, folder, QStringLiteral("pomoc.png"));
+        pomoc.hide();
     }
 
     if (!okno.lista().pusta()) {

@@ -669,7 +669,7 @@ void TFGlowne::aOProgramieExecute()
 void TFGlowne::aPomocExecute()
 {
     const ui::WynikPomocy wynik =
-        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, m_z.otworzAdres, m_z.katalogNarzedzia);
+        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, this, m_z.otworzAdres, m_z.katalogNarzedzia);
     if (wynik != ui::WynikPomocy::Otwarto)
         m_komunikaty.pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
                            IkonaKomunikatu::Blad);

@@ -1,11 +1,16 @@
 #include "ui/OknoHistorii.h"
 
+#include "programs/TekstyHistorii.h"
+
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,11 +22,17 @@ namespace {
 const QColor KOLOR_BLEDU(255, 205, 205);
 const QColor KOLOR_WERYFIKACJI(205, 240, 205);
 
-QString TekstRozmiaru(qint64 bajty)
+// A sample of a row's colour for the legend.
+QLabel* ProbkaKoloru(const QColor& kolor, QWidget* rodzic)
 {
-    if (bajty <= 0)
-        return QStringLiteral("-");
-    return QLocale(QLocale::Polish).formattedDataSize(bajty, 1, QLocale::DataSizeTraditionalFormat);
+    auto* probka = new QLabel(rodzic);
+    probka->setFixedSize(16, 16);
+    probka->setAutoFillBackground(true);
+    QPalette paleta = probka->palette();
+    paleta.setColor(QPalette::Window, kolor);
+    probka->setPalette(paleta);
+    probka->setFrameShape(QFrame::Box);
+    return probka;
 }
 
 } // namespace
@@ -43,16 +54,34 @@ OknoHistorii::OknoHistorii(const QString& archiwum, QWidget* rodzic)
     uklad->addWidget(opis);
 
     m_tabela->setObjectName(QStringLiteral("TabelaHistorii"));
-    m_tabela->setColumnCount(10);
-    m_tabela->setHorizontalHeaderLabels(
-        {QStringLiteral("Zadanie"), QStringLiteral("Program"), QStringLiteral("Kod"), QStringLiteral("Baza"),
-         QStringLiteral("Raporty"), QStringLiteral("Pliki"), QStringLiteral("Weryfikacja"),
-         QStringLiteral("Rozmiar kopii"), QStringLiteral("Czas [s]"), QStringLiteral("Uruchomienie")});
+    const QStringList kolumny{
+        QStringLiteral("Data"),        QStringLiteral("Program"),       QStringLiteral("Kod"),
+        QStringLiteral("Wynik"),       QStringLiteral("Rozmiar kopii"), QStringLiteral("Czas trwania"),
+        QStringLiteral("Baza"),        QStringLiteral("Raporty"),       QStringLiteral("Pliki"),
+        QStringLiteral("Weryfikacja"), QStringLiteral("Uruchomienie")};
+    m_tabela->setColumnCount(int(kolumny.size()));
+    m_tabela->setHorizontalHeaderLabels(kolumny);
     m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabela->verticalHeader()->hide();
     m_tabela->horizontalHeader()->setStretchLastSection(true);
+    // Ctrl+C copies the selected rows with the column names, a tab between cells, for a spreadsheet or
+    // an e-mail; Ctrl+A selects all.
+    auto* kopiuj = new QShortcut(QKeySequence::Copy, m_tabela, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(kopiuj, &QShortcut::activated, this, &OknoHistorii::kopiujZaznaczone);
     uklad->addWidget(m_tabela);
+
+    auto* legenda = new QHBoxLayout;
+    legenda->addWidget(ProbkaKoloru(KOLOR_BLEDU, this));
+    legenda->addWidget(new QLabel(QStringLiteral("zadanie z błędem"), this));
+    legenda->addSpacing(16);
+    legenda->addWidget(ProbkaKoloru(KOLOR_WERYFIKACJI, this));
+    legenda->addWidget(new QLabel(QStringLiteral("kopia zweryfikowana próbnym przywróceniem"), this));
+    legenda->addSpacing(16);
+    legenda->addWidget(ProbkaKoloru(palette().color(QPalette::Base), this));
+    legenda->addWidget(new QLabel(QStringLiteral("udane, kopii nie weryfikowano"), this));
+    legenda->addStretch();
+    uklad->addLayout(legenda);
 
     auto* przyciski = new QDialogButtonBox(this);
     QPushButton* przyciskOdswiez =
@@ -67,33 +96,41 @@ OknoHistorii::OknoHistorii(const QString& archiwum, QWidget* rodzic)
     odswiez();
 }
 
+void OknoHistorii::kopiujZaznaczone()
+{
+    QList<int> wiersze;
+    for (const QModelIndex& indeks : m_tabela->selectionModel()->selectedRows())
+        wiersze << indeks.row();
+    if (wiersze.isEmpty())
+        return;
+    std::sort(wiersze.begin(), wiersze.end());
+    QStringList linie;
+    QStringList naglowki;
+    for (int k = 0; k < m_tabela->columnCount(); ++k)
+        naglowki << m_tabela->horizontalHeaderItem(k)->text();
+    linie << naglowki.join(QLatin1Char('\t'));
+    for (int r : wiersze) {
+        QStringList komorki;
+        for (int k = 0; k < m_tabela->columnCount(); ++k)
+            komorki << (m_tabela->item(r, k) ? m_tabela->item(r, k)->text() : QString());
+        linie << komorki.join(QLatin1Char('\t'));
+    }
+    QGuiApplication::clipboard()->setText(linie.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
 void OknoHistorii::odswiez()
 {
-    QList<WpisHistorii> historia = CzytajHistorie(m_archiwum);
-    // Newest first; records of one job keep their order.
-    std::stable_sort(historia.begin(), historia.end(), [](const WpisHistorii& a, const WpisHistorii& b) {
-        return ChwilaStempla(a.stempel) > ChwilaStempla(b.stempel);
-    });
-    m_tabela->setRowCount(int(historia.size()));
-    for (int r = 0; r < historia.size(); ++r) {
-        const WpisHistorii& w = historia.at(r);
-        const QStringList pola{w.stempel,
-                               w.nazwa,
-                               w.kod,
-                               TekstWyniku(w.baza),
-                               TekstWyniku(w.raporty),
-                               TekstWyniku(w.pliki),
-                               TekstWyniku(w.weryfikacja),
-                               TekstRozmiaru(w.rozmiarKopii),
-                               QString::number(w.czasSekund),
-                               TekstUruchomienia(w.uruchomienie)};
-        const bool blad = !w.udany();
-        const bool zweryfikowana = !blad && w.weryfikacja == WynikKroku::Wykonano;
+    const QList<WierszOknaHistorii> wiersze = WierszeOknaHistorii(CzytajHistorie(m_archiwum));
+    m_tabela->setRowCount(int(wiersze.size()));
+    for (int r = 0; r < wiersze.size(); ++r) {
+        const WierszOknaHistorii& w = wiersze.at(r);
+        const QStringList pola{w.data, w.program, w.kod,   w.wynik,       w.rozmiar,     w.czas,
+                               w.baza, w.raporty, w.pliki, w.weryfikacja, w.uruchomienie};
         for (int k = 0; k < pola.size(); ++k) {
             auto* komorka = new QTableWidgetItem(pola.at(k));
-            if (blad)
+            if (w.kolor == KolorWpisu::Blad)
                 komorka->setBackground(KOLOR_BLEDU);
-            else if (zweryfikowana)
+            else if (w.kolor == KolorWpisu::Zweryfikowany)
                 komorka->setBackground(KOLOR_WERYFIKACJI);
             m_tabela->setItem(r, k, komorka);
         }

@@ -1,12 +1,11 @@
 #include "ui/Pomoc.h"
 
 #include "platform/PomocChm.h"
-#include "ui/Pulpit.h"
+#include "ui/OknoPomocy.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace zapasnik::ui {
 
@@ -38,13 +37,6 @@ QString KomunikatBrakuPomocy(const QString& sciezka)
         .arg(QDir::toNativeSeparators(sciezka));
 }
 
-QString KomunikatBrakuPrzegladarkiPomocy(const QString& sciezka)
-{
-    return QStringLiteral("Nie można otworzyć pomocy programu Zapasnik: w systemie nie ma programu, który "
-                          "otwiera jej strony.\r\nStrona pomocy: \"%1\".")
-        .arg(QDir::toNativeSeparators(sciezka));
-}
-
 QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogNarzedzia)
 {
     switch (wynik) {
@@ -52,13 +44,12 @@ QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogN
         return {};
     case WynikPomocy::BrakStrony:
         return KomunikatBrakuPomocy(StronaPomocy(kontekst, katalogNarzedzia));
-    case WynikPomocy::BrakPrzegladarki:
-        return KomunikatBrakuPrzegladarkiPomocy(StronaPomocy(kontekst, katalogNarzedzia));
     }
     return {};
 }
 
-WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz, const QString& katalogNarzedzia)
+WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const OtwieranieAdresu& otworz,
+                        const QString& katalogNarzedzia)
 {
     const QString chm = QDir(KatalogNarzedzia(katalogNarzedzia)).filePath(PLIK_POMOCY_WINDOWS);
     if (!otworz && QFileInfo::exists(chm) && OtworzPlikChm(chm, kontekst))
@@ -66,10 +57,8 @@ WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz, const QStr
     const QString strona = StronaPomocy(kontekst, katalogNarzedzia);
     if (!QFileInfo(strona).isFile())
         return WynikPomocy::BrakStrony;
-    const QString adres =
-        QUrl::fromLocalFile(QFileInfo(strona).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    const bool otwarto = otworz ? otworz(adres) : OtworzAdres(adres);
-    return otwarto ? WynikPomocy::Otwarto : WynikPomocy::BrakPrzegladarki;
+    OknoPomocy::Pokaz(rodzic, strona, otworz);
+    return WynikPomocy::Otwarto;
 }
 
 } // namespace zapasnik::ui

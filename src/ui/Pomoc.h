@@ -1,10 +1,12 @@
 // The help of the tool. On Windows the help file "arch.chm" beside the executable opens in the HTML
 // Help viewer when it is there; otherwise (and on other systems) the tool's own help pages, shipped
-// in the "pomoc" folder beside the executable, open in the system's web browser.
+// in the "pomoc" folder beside the executable, open in the tool's help window (OknoPomocy).
 #pragma once
 
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace zapasnik::ui {
 
@@ -20,22 +22,19 @@ QString StronaPomocy(int kontekst, const QString& katalogNarzedzia = {});
 
 // The message shown when the help cannot be found.
 QString KomunikatBrakuPomocy(const QString& sciezka);
-// The message shown when the help page is there but nothing on the system opens it.
-QString KomunikatBrakuPrzegladarkiPomocy(const QString& sciezka);
-
-// Opens a link and says whether it was opened (see OtworzAdres, Pulpit.h).
+// Opens a link and says whether it was opened (see OtworzAdres, Pulpit.h); the help window hands it the
+// links that lead out of the help pages.
 using OtwieranieAdresu = std::function<bool(const QString&)>;
 
 enum class WynikPomocy
 {
     Otwarto,
-    BrakStrony,       // the page is missing: KomunikatBrakuPomocy(StronaPomocy(...))
-    BrakPrzegladarki, // nothing opened the page: KomunikatBrakuPrzegladarkiPomocy(StronaPomocy(...))
+    BrakStrony, // the page is missing: KomunikatBrakuPomocy(StronaPomocy(...))
 };
 
-// aPomocExecute: opens the help at `kontekst`. The page goes as a percent-encoded file:// address to
-// `otworz` (default: OtworzAdres, Pulpit.h).
-WynikPomocy OtworzPomoc(int kontekst, const OtwieranieAdresu& otworz = {},
+// aPomocExecute: opens the help at `kontekst` in the help window of `rodzic`; its links to the outside
+// go to `otworz` (default: OtworzAdres, Pulpit.h). With `otworz` given the compiled help is not tried.
+WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const OtwieranieAdresu& otworz = {},
                         const QString& katalogNarzedzia = {});
 
 // The message for a help that did not open, empty when it did.

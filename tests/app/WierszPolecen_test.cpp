@@ -171,8 +171,9 @@ protected:
 };
 
 // A real database backed up through the real gbak into a copy folder: the copy restores with gbak, the
-// saved log is what the job wrote on standard output, in the system's ANSI code page (1250 on Windows)
-// with CR LF, and the exit code says how the checks before the job went.
+// saved log is what the job wrote on standard output with --szczegoly (before the summary line), in the
+// system's ANSI code page (1250 on Windows) with CR LF, and the exit code says how the checks before the
+// job went.
 TEST_P(ArchiwizacjaZWierszaPolecenTest, RobiKopieKtoraSiePrzywracaZLogiemWKodowaniuSystemu)
 {
     if (*GetParam() && !NaWindows())
@@ -181,10 +182,15 @@ TEST_P(ArchiwizacjaZWierszaPolecenTest, RobiKopieKtoraSiePrzywracaZLogiemWKodowa
     ustawienia({programSerwowany()});
     const QByteArray ustawieniaPrzed = CzytajPlik(narzedzie + QStringLiteral("/konfig.ini"));
     QProcess p;
-    przygotuj(p, {QStringLiteral("--archiwizuj")});
+    przygotuj(p, {QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly")});
     p.setProgram(program());
     p.start();
-    const Wynik w = wynik(p);
+    Wynik w = wynik(p);
+    // The summary closes the output; the log is what comes before it.
+    const qsizetype podsumowanie = w.wyjscie.lastIndexOf(QStringLiteral("Podsumowanie: "));
+    ASSERT_GT(podsumowanie, 0) << w.wyjscie.toStdString();
+    EXPECT_FALSE(w.wyjscie.mid(podsumowanie).trimmed().contains(QLatin1Char('\n')));
+    w.wyjscie.truncate(podsumowanie);
     sprawdzKodZadaniaZSerwerem(w);
     EXPECT_TRUE(
         w.wyjscie.startsWith(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******\n")));
@@ -215,6 +221,76 @@ INSTANTIATE_TEST_SUITE_P(Programy, ArchiwizacjaZWierszaPolecenTest, ::testing::V
                          [](const auto& info) {
                              return std::string(*info.param ? "LauncherKonsoli" : "Narzedzie");
                          });
+
+// What the terminal shows of a job with the real gbak, by default and with --szczegoly: gbak's long
+// output only with --szczegoly (its error lines always), a closing summary in both; the saved log and the
+// exit code the same either way.
+struct PrzypadekTerminala
+{
+    const char* nazwa;
+    bool szczegoly;
+    bool zleHaslo;
+};
+
+class TerminalArchiwizacjiTest : public WierszPolecenTest,
+                                 public ::testing::WithParamInterface<PrzypadekTerminala>
+{
+};
+
+TEST_P(TerminalArchiwizacjiTest, WydrukGbakTylkoNaZyczenieIPodsumowanie)
+{
+    const PrzypadekTerminala& przypadek = GetParam();
+    ASSERT_TRUE(SerwerFirebirdDziala());
+    if (!KlientFirebirdDostepny() && !przypadek.zleHaslo)
+        GTEST_SKIP() << "without the Firebird client no backup is made";
+    ustawienia({programSerwowany()}, przypadek.zleHaslo ? QStringLiteral("zlehaslo") : QString());
+    QStringList argumenty{QStringLiteral("--archiwizuj")};
+    if (przypadek.szczegoly)
+        argumenty << QStringLiteral("--szczegoly");
+    const Wynik w = uruchom(argumenty);
+    EXPECT_EQ(w.kod, przypadek.zleHaslo ? 1 : 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
+
+    const QStringList kopie = folderyKopii();
+    ASSERT_EQ(kopie.size(), 1);
+    // In the system's ANSI code page, as the tool writes it (1250 on Windows).
+    const QString log = QString::fromLocal8Bit(CzytajPlik(kopie[0] + QStringLiteral("/log_archiwum.txt")));
+    const QStringList linie = w.wyjscie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(linie.isEmpty());
+    EXPECT_TRUE(linie.first().startsWith(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych")));
+
+    // gbak's verbose lines: in the saved log always, on the terminal only with --szczegoly.
+    const QString wierszGbak = przypadek.zleHaslo
+                                   ? QStringLiteral("gbak:Exiting before completion due to errors")
+                                   : QStringLiteral("gbak:closing file, committing, and finishing");
+    EXPECT_TRUE(log.contains(wierszGbak)) << log.toStdString();
+    EXPECT_EQ(w.wyjscie.contains(wierszGbak), przypadek.szczegoly) << w.wyjscie.toStdString();
+    // The job's own lines, and gbak's error lines, on the terminal either way, each as the log has it.
+    EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("Tworzę plik archiwalny: "))) << w.wyjscie.toStdString();
+    if (przypadek.zleHaslo)
+        EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("Your user name and password are not defined")))
+            << w.wyjscie.toStdString();
+    for (const QString& linia : linie.mid(0, linie.size() - 1))
+        EXPECT_TRUE(log.contains(linia)) << linia.toStdString();
+
+    // The closing summary: the programs, the failures, the time and the job's folder of copies.
+    const QString podsumowanie = linie.last();
+    EXPECT_TRUE(podsumowanie.startsWith(QStringLiteral("Podsumowanie: 1 program, ")))
+        << podsumowanie.toStdString();
+    EXPECT_EQ(podsumowanie.contains(QStringLiteral("bez błędów")), !przypadek.zleHaslo)
+        << podsumowanie.toStdString();
+    EXPECT_TRUE(podsumowanie.contains(QStringLiteral(", czas "))) << podsumowanie.toStdString();
+    EXPECT_TRUE(podsumowanie.endsWith(QStringLiteral("Kopie: ") +
+                                      QDir::toNativeSeparators(QFileInfo(kopie[0]).path())))
+        << podsumowanie.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Podsumowanie: "))) << "the summary went into the saved log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Przypadki, TerminalArchiwizacjiTest,
+                         ::testing::Values(PrzypadekTerminala{"Domyslnie", false, false},
+                                           PrzypadekTerminala{"Szczegoly", true, false},
+                                           PrzypadekTerminala{"DomyslnieZleHaslo", false, true},
+                                           PrzypadekTerminala{"SzczegolyZleHaslo", true, true}),
+                         [](const auto& info) { return std::string(info.param.nazwa); });
 
 TEST_F(WierszPolecenTest, ZleHasloDajeJedynkeITekstGbakWLogu)
 {
@@ -307,6 +383,17 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        "nie przyjmuje argumentów"},
         PrzypadekOpcji{{QStringLiteral("--help")}, 0, "zapasnik --archiwizuj --czekaj MINUTY"},
+        PrzypadekOpcji{{QStringLiteral("--help")}, 0, "zapasnik --archiwizuj --szczegoly"},
+        // --szczegoly belongs to --archiwizuj, once, after it.
+        PrzypadekOpcji{{QStringLiteral("--szczegoly"), QStringLiteral("--archiwizuj")},
+                       2,
+                       "Nieznana opcja: --szczegoly"},
+        PrzypadekOpcji{
+            {QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly"), QStringLiteral("--szczegoly")},
+            2,
+            "nie przyjmuje argumentów"},
+        PrzypadekOpcji{
+            {QStringLiteral("--sprawdz"), QStringLiteral("--szczegoly")}, 2, "nie przyjmuje argumentów"},
         PrzypadekOpcji{
             {QStringLiteral("--help")}, 0, "3 - w katalogu archiwum trwało inne zadanie archiwizacji"},
         PrzypadekOpcji{
@@ -515,7 +602,9 @@ TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
 
-    const Wynik w = przerwijPodczasGbak({QStringLiteral("--archiwizuj")}, GetParam());
+    // With gbak's whole output on the terminal, which is then the saved log, line for line.
+    const Wynik w =
+        przerwijPodczasGbak({QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly")}, GetParam());
 
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);

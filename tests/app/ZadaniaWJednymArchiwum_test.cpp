@@ -155,13 +155,14 @@ protected:
     // Starts `zapasnik --archiwizuj` from each tool folder at once, at the start of a wall-clock second,
     // and waits for all of them. The jobs start within a fraction of a second of each other, so of three
     // at least two start in one second.
-    QList<Wynik> uruchomNaraz(const QStringList& zFolderow)
+    QList<Wynik> uruchomNaraz(const QStringList& zFolderow,
+                              const QStringList& argumenty = {QStringLiteral("--archiwizuj")})
     {
         NaPoczatkuSekundy();
         std::vector<std::unique_ptr<QProcess>> procesy;
         QList<QProcess*> wskazniki;
         for (const QString& narzedzie : zFolderow) {
-            procesy.push_back(start(narzedzie, {QStringLiteral("--archiwizuj")}));
+            procesy.push_back(start(narzedzie, argumenty));
             wskazniki << procesy.back().get();
         }
         return ZaczekajNaWszystkie(wskazniki);
@@ -191,7 +192,16 @@ TEST_F(ZadaniaWJednymArchiwumTest, ZadaniaNarazMajaSwojeFolderyLogiWeryfikacjeIH
         UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
     }
 
-    const QList<Wynik> wyniki = uruchomNaraz({narzedzia[0], narzedzia[1], narzedzia[0]});
+    // With gbak's whole output on the terminal: each job's output before its closing summary is its log.
+    QList<Wynik> wyniki = uruchomNaraz({narzedzia[0], narzedzia[1], narzedzia[0]},
+                                       {QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly")});
+    for (Wynik& w : wyniki) {
+        const qsizetype podsumowanie =
+            w.wyjscie.lastIndexOf(QStringLiteral("\nPodsumowanie: 1 program, bez błędów"));
+        EXPECT_GT(podsumowanie, 0) << w.wyjscie.toStdString();
+        if (podsumowanie > 0)
+            w.wyjscie.truncate(podsumowanie + 1);
+    }
 
     for (const Wynik& w : wyniki)
         SprawdzZadanieZSerwerem(w);

@@ -82,10 +82,13 @@ TEST_F(DodatkiOknaTest, HistoriaKopiiOdNajnowszejBledyNaCzerwonoWeryfikacjeNaZie
     EXPECT_EQ(historia->windowTitle(), QStringLiteral("Historia kopii"));
     const QTableWidget* t = historia->tabela();
     ASSERT_EQ(t->rowCount(), 3);
-    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("2024.03.05_07.30.00"));
-    EXPECT_EQ(t->item(1, 0)->text(), QStringLiteral("2024.03.04_10.00.00"));
-    EXPECT_EQ(t->item(2, 0)->text(), QStringLiteral("2024.03.04_07.30.00"));
-    EXPECT_EQ(t->item(1, 3)->text(), QStringLiteral("błąd"));
+    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("05.03.2024 07:30"));
+    EXPECT_EQ(t->item(1, 0)->text(), QStringLiteral("04.03.2024 10:00"));
+    EXPECT_EQ(t->item(2, 0)->text(), QStringLiteral("04.03.2024 07:30"));
+    EXPECT_EQ(t->horizontalHeaderItem(3)->text(), QStringLiteral("Wynik"));
+    EXPECT_EQ(t->item(1, 3)->text(), QStringLiteral("błąd: kopia bazy"));
+    EXPECT_EQ(t->horizontalHeaderItem(6)->text(), QStringLiteral("Baza"));
+    EXPECT_EQ(t->item(1, 6)->text(), QStringLiteral("błąd"));
     const QColor zwykle = t->item(0, 0)->background().color();
     const QColor czerwone = t->item(1, 0)->background().color();
     const QColor zielone = t->item(2, 0)->background().color();

@@ -6,6 +6,7 @@
 #include "programs/ListaProgramow.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
+#include "ui/OknoPomocy.h"
 #include "ui/Pomoc.h"
 #include "ui/USzczegoly.h"
 #include "ui/Uabout.h"
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
@@ -552,26 +554,28 @@ TEST_F(KomendyGlownego, F1OtwieraPomocZKazdejZakladki)
     QTest::keyClick(Kontrolka<QWidget>(*okno, "LBListaProgramow"), Qt::Key_F1);
     ASSERT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
     EXPECT_EQ(srodowisko.komunikaty.pokazane[0].tekst, ui::KomunikatBrakuPomocy(strona));
+    EXPECT_EQ(okno->findChild<ui::OknoPomocy*>(), nullptr);
 
-    ZapiszPlik(strona, "<html></html>");
+    // With them: the tool's own help window, one however often F1 is pressed, at the table of contents;
+    // nothing goes to the desktop's handler.
+    ZapiszPlik(strona, "<html><head><title>Spis</title></head><body></body></html>");
     auto* zakladki = Kontrolka<QTabWidget>(*okno, "PCZakladki");
     const char* pola[] = {"eAktualneHasloAdmina", "FEKopia", "MLog"};
     for (int i = 0; i < 3; ++i) {
         zakladki->setCurrentIndex(i);
+        okno->activateWindow();
         QWidget* pole = Kontrolka<QWidget>(*okno, pola[i]);
         pole->setFocus();
         QTest::keyClick(pole, Qt::Key_F1);
-        ASSERT_EQ(srodowisko.otwarteAdresy.size(), i + 1) << pola[i];
-        EXPECT_TRUE(srodowisko.otwarteAdresy.back().endsWith(QStringLiteral("pomoc/index.html")));
+        const QList<ui::OknoPomocy*> pomoc = okno->findChildren<ui::OknoPomocy*>();
+        ASSERT_EQ(pomoc.size(), 1) << pola[i];
+        EXPECT_TRUE(pomoc[0]->isVisible()) << pola[i];
+        EXPECT_EQ(pomoc[0]->windowTitle(), QStringLiteral("Spis")) << pola[i];
+        EXPECT_EQ(pomoc[0]->przegladarka()->source(), QUrl::fromLocalFile(strona)) << pola[i];
     }
     EXPECT_EQ(srodowisko.komunikaty.pokazane.size(), 1);
-
-    // With the page there but nothing on the system to open it: the message says so and names the page.
-    srodowisko.jestPrzegladarka = false;
-    QTest::keyClick(Kontrolka<QWidget>(*okno, "MLog"), Qt::Key_F1);
-    ASSERT_EQ(srodowisko.komunikaty.pokazane.size(), 2);
-    EXPECT_EQ(srodowisko.komunikaty.pokazane[1].tekst, ui::KomunikatBrakuPrzegladarkiPomocy(strona));
-    EXPECT_TRUE(srodowisko.komunikaty.pokazane[1].tekst.contains(QDir::toNativeSeparators(strona)));
+    EXPECT_TRUE(srodowisko.otwarteAdresy.isEmpty());
+    okno->findChild<ui::OknoPomocy*>()->close();
 }
 
 } // namespace

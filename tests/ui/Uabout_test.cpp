@@ -1,4 +1,5 @@
 // The About window (opening, version, links, closing, minimising) and the help pages.
+#include "ui/OknoPomocy.h"
 #include "ui/Pomoc.h"
 #include "ui/Pulpit.h"
 #include "ui/Uabout.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -217,34 +219,41 @@ TEST_F(OknoAbout, MinimalizacjaMinimalizujeCalaAplikacje)
 
 // --- Help ---------------------------------------------------------------------------------------------
 
-TEST(PomocProgramu, OtwieraSpisTresciJakoAdresPliku)
+TEST(PomocProgramu, OtwieraSpisTresciWOknieNarzedzia)
 {
+    zapasnik::testy::AplikacjaTestowa();
     QTemporaryDir tymczasowy;
     const QString narzedzie = tymczasowy.filePath(QStringLiteral("Zapaśnik z spacją"));
     const QString strona = narzedzie + QStringLiteral("/pomoc/index.html");
-    zapasnik::testy::ZapiszPlik(strona, "<html></html>");
+    zapasnik::testy::ZapiszPlik(strona, "<html><head><title>Spis treści</title></head></html>");
 
+    QWidget glowne;
     QStringList otwarte;
     EXPECT_EQ(OtworzPomoc(
-                  KONTEKST_POMOCY_GLOWNY,
+                  KONTEKST_POMOCY_GLOWNY, &glowne,
                   [&](const QString& a) {
                       otwarte << a;
                       return true;
                   },
                   narzedzie),
               WynikPomocy::Otwarto);
-    ASSERT_EQ(otwarte.size(), 1);
-    const QUrl adres(otwarte.first());
-    EXPECT_EQ(adres.scheme(), QStringLiteral("file"));
-    EXPECT_EQ(adres.toLocalFile(), QFileInfo(strona).absoluteFilePath());
+    EXPECT_TRUE(otwarte.isEmpty()) << "the page went to the desktop's handler";
+    auto* okno = glowne.findChild<OknoPomocy*>();
+    ASSERT_NE(okno, nullptr);
+    EXPECT_TRUE(okno->isVisible());
+    EXPECT_TRUE(okno->isWindow());
+    EXPECT_EQ(okno->windowTitle(), QStringLiteral("Spis treści"));
+    EXPECT_EQ(okno->przegladarka()->source().toLocalFile(), QFileInfo(strona).absoluteFilePath());
 }
 
 TEST(PomocProgramu, BrakStronDajeKomunikatZamiastOtwierania)
 {
+    zapasnik::testy::AplikacjaTestowa();
     QTemporaryDir narzedzie;
+    QWidget glowne;
     bool otwarto = false;
     EXPECT_EQ(OtworzPomoc(
-                  KONTEKST_POMOCY_GLOWNY,
+                  KONTEKST_POMOCY_GLOWNY, &glowne,
                   [&](const QString&) {
                       otwarto = true;
                       return true;
@@ -252,6 +261,7 @@ TEST(PomocProgramu, BrakStronDajeKomunikatZamiastOtwierania)
                   narzedzie.path()),
               WynikPomocy::BrakStrony);
     EXPECT_FALSE(otwarto);
+    EXPECT_EQ(glowne.findChild<OknoPomocy*>(), nullptr);
     EXPECT_TRUE(KomunikatBrakuPomocy(StronaPomocy(KONTEKST_POMOCY_GLOWNY, narzedzie.path()))
                     .contains(QDir::toNativeSeparators(narzedzie.path())));
 }

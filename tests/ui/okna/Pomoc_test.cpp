@@ -1,6 +1,7 @@
-// F1 on the built tool's main window, through a real X server: the help page opens with the desktop's
-// handler when there is one, and a message box comes up when there is none (its text, naming the page,
-// is checked in GlowneKomendy_test).
+// F1 on the built tool's main window, through a real X server: the help pages open in the tool's own
+// window, also where the desktop has nothing that opens a web page, and their links lead from page to
+// page inside it; without the pages a message box says where they should be (its text is checked in
+// GlowneKomendy_test).
 #include "support/Pliki.h"
 #include "support/SesjaX.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace zapasnik::testy;
@@ -16,56 +16,82 @@ using namespace zapasnik::testy;
 namespace {
 
 const QString GLOWNE = QStringLiteral("Zapasnik");
+const QString SPIS_TRESCI = QStringLiteral("Pomoc programu Zapasnik");
+const QString ZAKLADKA_ARCHIWIZACJA = QStringLiteral("Zakładka Archiwizacja - Pomoc programu Zapasnik");
 
-class PomocWSesji : public TestyWSesjiX<::testing::TestWithParam<bool>>
+class PomocWSesji : public TestyWSesjiX<::testing::Test>
 {
+protected:
+    // The tool started with a PATH that holds only an xdg-open of the test's own, which notes that it
+    // was started: the system's handlers stay out of it.
+    QString uruchom(NarzedzieWSesji& narzedzie)
+    {
+        const QString xdgOpen = m_programy.filePath(QStringLiteral("xdg-open"));
+        ZapiszPlik(xdgOpen, "#!/bin/sh\nprintf '%s' \"$1\" > '" + otwarte().toUtf8() + "'\n");
+        QFile::setPermissions(xdgOpen, QFile::permissions(xdgOpen) | QFileDevice::ExeOwner);
+        if (!narzedzie.uruchom({}, {QStringLiteral("PATH=") + m_programy.path(),
+                                    QStringLiteral("XDG_CURRENT_DESKTOP="), QStringLiteral("BROWSER")}))
+            return {};
+        return s_sesja->czekajNaOkno(GLOWNE);
+    }
+    QString otwarte() const { return m_programy.filePath(QStringLiteral("otwarte.txt")); }
+
+private:
+    QTemporaryDir m_programy;
 };
 
-// The parameter: whether the desktop has a handler (xdg-open) for the help page.
-TEST_P(PomocWSesji, F1OtwieraStroneAlboMowiGdzieJest)
+TEST_F(PomocWSesji, F1OtwieraOknoPomocyIOdnosnikiProwadzaWNim)
 {
-    const bool jestProgram = GetParam();
-    QTemporaryDir sciezkaProgramow;
-    const QString otwarte = sciezkaProgramow.filePath(QStringLiteral("otwarte.txt"));
-    if (jestProgram) {
-        const QString xdgOpen = sciezkaProgramow.filePath(QStringLiteral("xdg-open"));
-        ZapiszPlik(xdgOpen, "#!/bin/sh\nprintf '%s' \"$1\" > '" + otwarte.toUtf8() + "'\n");
-        QFile::setPermissions(xdgOpen, QFile::permissions(xdgOpen) | QFileDevice::ExeOwner);
-    }
-
     NarzedzieWSesji narzedzie(*s_sesja);
+    const QDir zrodla(QStringLiteral(ZAPASNIK_ZRODLA "/src/ui/pomoc"));
     QDir().mkpath(narzedzie.katalog() + QStringLiteral("/pomoc"));
-    const QString strona = narzedzie.katalog() + QStringLiteral("/pomoc/index.html");
-    ZapiszPlik(strona, "<html></html>");
-    // Only the folder of the test's own programs on the PATH: the system's handlers stay out of it.
-    ASSERT_TRUE(narzedzie.uruchom({}, {QStringLiteral("PATH=") + sciezkaProgramow.path(),
-                                       QStringLiteral("XDG_CURRENT_DESKTOP="), QStringLiteral("BROWSER")}));
-    const QString okno = s_sesja->czekajNaOkno(GLOWNE);
+    for (const QString& plik :
+         zrodla.entryList({QStringLiteral("*.html"), QStringLiteral("*.css")}, QDir::Files))
+        ASSERT_TRUE(
+            QFile::copy(zrodla.filePath(plik), narzedzie.katalog() + QStringLiteral("/pomoc/") + plik));
+    const QString okno = uruchom(narzedzie);
     ASSERT_FALSE(okno.isEmpty());
 
-    s_sesja->klawisze(okno, {QStringLiteral("F1")});
-    if (jestProgram) {
-        for (int i = 0; i < 100 && !QFileInfo::exists(otwarte); ++i)
-            QThread::msleep(100);
-        ASSERT_TRUE(QFileInfo::exists(otwarte)) << "the handler was not started";
-        EXPECT_EQ(QUrl(QString::fromUtf8(CzytajPlik(otwarte))).toLocalFile(), strona);
-        QThread::msleep(500);
-        EXPECT_EQ(s_sesja->okna(GLOWNE).size(), 1) << "a message box came up although the page opened";
-    } else {
-        // A message box of the tool's title, over the main window.
-        QString komunikat;
-        for (int i = 0; i < 100 && komunikat.isEmpty(); ++i) {
-            for (const QString& o : s_sesja->okna(GLOWNE))
-                if (o != okno)
-                    komunikat = o;
-            QThread::msleep(100);
-        }
-        EXPECT_FALSE(komunikat.isEmpty()) << "F1 did nothing visible";
+    // Just after a start the window manager may not yet have given the window the focus when the key
+    // comes: as a person would, F1 again.
+    QString pomoc;
+    for (int proba = 0; proba < 3 && pomoc.isEmpty(); ++proba) {
+        s_sesja->klawisze(okno, {QStringLiteral("F1")});
+        pomoc = s_sesja->czekajNaOkno(SPIS_TRESCI, 5000);
     }
+    ASSERT_FALSE(pomoc.isEmpty()) << "F1 brought no help window with the table of contents";
+
+    // The first link of the table of contents, from the keyboard: the same window shows its page.
+    s_sesja->klawisze(pomoc, {QStringLiteral("Tab"), QStringLiteral("Return")});
+    EXPECT_FALSE(s_sesja->czekajNaOkno(ZAKLADKA_ARCHIWIZACJA).isEmpty())
+        << "the link did not lead to its page in the window";
+    EXPECT_TRUE(s_sesja->okna(SPIS_TRESCI).isEmpty());
+    // Back to the table of contents with the window's own button (Alt+W, "Wstecz").
+    s_sesja->klawisze(s_sesja->czekajNaOkno(ZAKLADKA_ARCHIWIZACJA), {QStringLiteral("alt+w")});
+    EXPECT_FALSE(s_sesja->czekajNaOkno(SPIS_TRESCI).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(otwarte())) << "a page went to the desktop's handler";
+    EXPECT_EQ(s_sesja->okna(GLOWNE).size(), 1) << "a message box came up although the help opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(Przegladarka, PomocWSesji, ::testing::Bool(), [](const auto& info) {
-    return info.param ? std::string("Jest") : std::string("Brak");
-});
+TEST_F(PomocWSesji, F1BezStronPokazujeKomunikat)
+{
+    NarzedzieWSesji narzedzie(*s_sesja);
+    const QString okno = uruchom(narzedzie);
+    ASSERT_FALSE(okno.isEmpty());
+
+    // A message box of the tool's title, over the main window (F1 again if the first press came before
+    // the window had the focus).
+    QString komunikat;
+    for (int i = 0; i < 150 && komunikat.isEmpty(); ++i) {
+        if (i % 50 == 0)
+            s_sesja->klawisze(okno, {QStringLiteral("F1")});
+        for (const QString& o : s_sesja->okna(GLOWNE))
+            if (o != okno)
+                komunikat = o;
+        QThread::msleep(100);
+    }
+    EXPECT_FALSE(komunikat.isEmpty()) << "F1 did nothing visible";
+    EXPECT_TRUE(s_sesja->okna(SPIS_TRESCI).isEmpty());
+}
 
 } // namespace

@@ -428,10 +428,10 @@ TEST_F(OknoPodWine, MenuTrayaOtwieraUkryteOknoIZamykaProgram)
     EXPECT_TRUE(narzedzie->czekajNaKoniec(30000));
 }
 
-TEST_F(OknoPodWine, F1OtwieraStronePomocy)
+TEST_F(OknoPodWine, F1OtwieraOknoPomocy)
 {
-    // The page goes to the desktop's handler through Wine's browser launcher, which runs xdg-open: the
-    // test's own one, which notes what it was given.
+    // The help pages open in the tool's own window, with no browser involved: the test's own
+    // xdg-open (Wine's browser launcher runs it) notes it if anything is handed to one.
     QTemporaryDir programy;
     const QString otwarte = programy.filePath(QStringLiteral("otwarte.txt"));
     const QString xdgOpen = programy.filePath(QStringLiteral("xdg-open"));
@@ -443,13 +443,15 @@ TEST_F(OknoPodWine, F1OtwieraStronePomocy)
         return;
 
     s_sesja->klawisze(okno, {QStringLiteral("F1")});
-    QDeadlineTimer termin(30000);
-    while (!QFileInfo::exists(otwarte) && !termin.hasExpired())
-        QThread::msleep(100);
-    ASSERT_TRUE(QFileInfo::exists(otwarte)) << "the help page was not handed to the browser";
-    EXPECT_EQ(QUrl(QString::fromUtf8(CzytajPlik(otwarte))).toLocalFile(),
-              narzedzie->katalog() + QStringLiteral("/pomoc/index.html"));
-    EXPECT_EQ(s_sesja->okna(GLOWNE).size(), 1) << "a message box came up although the page opened";
+    const QString pomoc = s_sesja->czekajNaOkno(QStringLiteral("Pomoc programu Zapasnik"), 30000);
+    ASSERT_FALSE(pomoc.isEmpty()) << "F1 brought no help window with the table of contents";
+    s_sesja->klawisze(pomoc, {QStringLiteral("Tab"), QStringLiteral("Return")});
+    EXPECT_FALSE(
+        s_sesja->czekajNaOkno(QStringLiteral("Zakładka Archiwizacja - Pomoc programu Zapasnik"), 30000)
+            .isEmpty())
+        << "the link did not lead to its page in the window";
+    EXPECT_FALSE(QFileInfo::exists(otwarte)) << "the help went to the browser";
+    EXPECT_EQ(s_sesja->okna(GLOWNE).size(), 1) << "a message box came up although the help opened";
 }
 
 TEST_F(OknoPodWine, ArchiwizujTerazRobiKopieBazyPrawdziwymGbak)
