@@ -109,14 +109,14 @@ int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyn
     auto poprzednia = Zegar::now();
     Zegar::duration najdluzsza{};
     long wywolan = 0;
-    ZipLibzip pisarz([&] {
-        const auto teraz = Zegar::now();
-        najdluzsza = std::max(najdluzsza, teraz - poprzednia);
-        poprzednia = teraz;
-        ++wywolan;
-    });
+    ZipLibzip pisarz;
     const WynikZip wynik =
-        pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")});
+        pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")}, [&] {
+            const auto teraz = Zegar::now();
+            najdluzsza = std::max(najdluzsza, teraz - poprzednia);
+            poprzednia = teraz;
+            ++wywolan;
+        });
     najdluzsza = std::max(najdluzsza, Zegar::now() - poprzednia);
     for (const QString& problem : wynik.problemy)
         std::fprintf(stderr, "%s\n", qPrintable(problem));

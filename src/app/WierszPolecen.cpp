@@ -35,6 +35,7 @@ constexpr int NAJWIECEJ_MINUT_CZEKANIA = 7 * 24 * 60;
 const QString OPCJA_SZCZEGOLY = QStringLiteral("--szczegoly");
 const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
+const QString OPCJA_ZASTAP = QStringLiteral("--zastap");
 const QString OPCJA_STAN = QStringLiteral("--stan");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
@@ -145,8 +146,12 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "jego błędy)\n"
                "  zapasnik --sprawdz                sprawdza połączenie z bazą danych każdego programu z "
                "listy\n"
-               "  zapasnik --przywroc KOPIA BAZA    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
-               "bazy BAZA\n"
+               "  zapasnik --przywroc KOPIA BAZA [--zastap]\n"
+               "                                    przywraca plik kopii KOPIA (.GDK) do nowego pliku "
+               "bazy BAZA; istniejący\n"
+               "                                    plik BAZA zastępuje tylko z --zastap, a dotychczasowy "
+               "zachowuje obok\n"
+               "                                    pod nazwą z datą i godziną\n"
                "  zapasnik --stan [DNI]             dla każdego programu z listy podaje najnowszą udaną "
                "kopię bazy\n"
                "                                    (z historii zadań historia.csv w katalogu archiwum), "
@@ -309,8 +314,17 @@ bool CzyLiczbaDni(const QString& tekst)
     return liczba && dni >= 0 && !tekst.startsWith(QLatin1Char('+'));
 }
 
-int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNarzedzia,
-             const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& bledy)
+// The arguments of --przywroc without --zastap, wherever it stands among them.
+QStringList ArgumentyPrzywracania(const QStringList& opcje)
+{
+    QStringList argumenty = opcje.mid(1);
+    argumenty.removeAll(OPCJA_ZASTAP);
+    return argumenty;
+}
+
+int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepowanie,
+             const QString& katalogNarzedzia, const QString& katalogUstawien, QTextStream& wyjscie,
+             QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
@@ -318,7 +332,7 @@ int Przywroc(const QString& kopia, const QString& baza, const QString& katalogNa
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::systemowe();
     const int kod =
-        PrzywrocZWierszaPolecen(kopia, baza, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
+        PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
                                 {.uruchamiacz = uruchamiacz,
                                  .zegar = zegar,
                                  .formaty = formaty,
@@ -356,7 +370,7 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     const QString& opcja = opcje.first();
     const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
                             (opcja == OPCJA_ARCHIWIZUJ && LimitCzekania(opcje)) ||
-                            (opcje.size() == 3 && opcja == OPCJA_PRZYWROC) ||
+                            (opcja == OPCJA_PRZYWROC && ArgumentyPrzywracania(opcje).size() == 2) ||
                             (opcja == OPCJA_STAN && opcje.size() <= 2);
     if (znanaOpcja && !ustawienia.blad.isEmpty()) {
         // No settings file can be read or written: the job does not start.
@@ -370,8 +384,10 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))
         return Stan(opcje.mid(1), ustawienia.katalog, wyjscie, bledy);
-    if (opcja == OPCJA_PRZYWROC && opcje.size() == 3)
-        return Przywroc(opcje.at(1), opcje.at(2), katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
+    if (const QStringList argumenty = ArgumentyPrzywracania(opcje); opcja == OPCJA_PRZYWROC && argumenty.size() == 2)
+        return Przywroc(argumenty.at(0), argumenty.at(1),
+                        opcje.contains(OPCJA_ZASTAP) ? ZastepowanieBazy::Zastap : ZastepowanieBazy::Odmow,
+                        katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC)
         bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
     else if (opcja == OPCJA_STAN)

@@ -583,10 +583,10 @@ private:
 
 } // namespace
 
-ZipLibzip::ZipLibzip(std::function<void()> pompa) : ZipLibzip(std::move(pompa), Ustawienia()) {}
+ZipLibzip::ZipLibzip() : ZipLibzip(Ustawienia()) {}
 
-ZipLibzip::ZipLibzip(std::function<void()> pompa, const Ustawienia& ustawienia)
-    : m_pompa(std::move(pompa)), m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
+ZipLibzip::ZipLibzip(const Ustawienia& ustawienia)
+    : m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
       m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : ustawienia.watki),
       m_odstepPompy(ustawienia.odstepPompy), m_budzet(ustawienia.budzet),
       m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc)
@@ -633,13 +633,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
                                     const std::function<void()>& pompaZlecenia)
 {
     WynikZip wynik;
-    const std::function<void()> obiePompy = !pompaZlecenia ? m_pompa
-                                            : !m_pompa     ? pompaZlecenia
-                                                           : std::function<void()>([this, &pompaZlecenia] {
-                                                             m_pompa();
-                                                             pompaZlecenia();
-                                                         });
-    Pompa pompa(obiePompy, m_odstepPompy);
+    Pompa pompa(pompaZlecenia, m_odstepPompy);
 
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
     QStringList katalogi;

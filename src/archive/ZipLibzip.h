@@ -34,13 +34,11 @@ public:
         std::size_t czesc = std::size_t(1) << 20;
     };
 
-    // `pompa` is called regularly while files are gathered and while the archive is written, so that
-    // the window stays responsive; it may throw, which ends the call with the old archive kept.
-    explicit ZipLibzip(std::function<void()> pompa = {});
-    ZipLibzip(std::function<void()> pompa, const Ustawienia& ustawienia);
+    ZipLibzip();
+    explicit ZipLibzip(const Ustawienia& ustawienia);
 
     using PisarzZip::dodajDoArchiwum;
-    // The call's own pump is called after the writer's, at the same moments.
+    // The call's pump is called at most once per `Ustawienia::odstepPompy`.
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                              const QStringList& specyfikacje, const std::function<void()>& pompa) override;
 
@@ -59,7 +57,6 @@ public:
     static bool CzyBezKompresji(const QString& nazwaPliku);
 
 private:
-    std::function<void()> m_pompa;
     int m_poziom;
     int m_watki;
     std::chrono::milliseconds m_odstepPompy;

@@ -26,6 +26,12 @@ public:
                        const QString& tytul = TYTUL_APLIKACJI) = 0;
     // A Yes/No question with the question icon; true on Yes.
     virtual bool zapytaj(const QString& tekst, const QString& tytul = TYTUL_APLIKACJI) = 0;
+    // The same question where Yes does something that is hard to take back: No is the default answer
+    // (Enter gives No). Without buttons to preselect it is asked as any other question.
+    virtual bool zapytajDomyslnieNie(const QString& tekst, const QString& tytul = TYTUL_APLIKACJI)
+    {
+        return zapytaj(tekst, tytul);
+    }
 };
 
 } // namespace zapasnik

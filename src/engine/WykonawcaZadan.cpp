@@ -35,6 +35,10 @@ public:
     {
         return m_p.zapytaj<bool>([this, tekst, tytul] { return m_k.zapytaj(tekst, tytul); }, false);
     }
+    bool zapytajDomyslnieNie(const QString& tekst, const QString& tytul) override
+    {
+        return m_p.zapytaj<bool>([this, tekst, tytul] { return m_k.zapytajDomyslnieNie(tekst, tytul); }, false);
+    }
 
 private:
     PosrednikOkna& m_p;

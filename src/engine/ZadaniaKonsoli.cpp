@@ -6,13 +6,14 @@
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zapasnik {
 
-int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
-                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy,
-                            const ZaleznosciWierszaPolecen& zaleznosci)
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, ZastepowanieBazy zastepowanie,
+                            const QString& haslo, const QString& katalogNarzedzia, QTextStream& wyjscie,
+                            QTextStream& bledy, const ZaleznosciWierszaPolecen& zaleznosci)
 {
     KomunikatyKonsoli komunikaty(bledy);
     WidokKonsoli widok;
@@ -42,20 +43,24 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QSt
     // log goes to the folder of the backup, the copy folder it came from, and not to the root.
     uslugi.stan().KatalogKopii = QFileInfo(kopia).absolutePath();
 
-    const WynikPrzywracania wynik = uslugi.przywracanie().PrzywrocKopie({kopia, baza, haslo});
+    const WynikPrzywracania wynik = uslugi.przywracanie().PrzywrocKopie(
+        {.kopia = kopia, .baza = baza, .haslo = haslo, .zastepowanie = zastepowanie});
+    if (wynik.przebieg == WynikPrzywracania::Przebieg::BazaIstnieje)
+        bledy << TEKST_BAZA_ISTNIEJE_BEZ_ZASTAP.arg(QDir::toNativeSeparators(baza)) << '\n';
     for (const QString& blad : wynik.bledyZapisu)
         bledy << TekstZwykly(blad) << '\n';
     bledy.flush();
     return wynik.udane() ? 0 : 1;
 }
 
-int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, const QString& haslo,
-                            const QString& katalogNarzedzia, QTextStream& wyjscie, QTextStream& bledy)
+int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, ZastepowanieBazy zastepowanie,
+                            const QString& haslo, const QString& katalogNarzedzia, QTextStream& wyjscie,
+                            QTextStream& bledy)
 {
     SystemowyUruchamiacz uruchamiacz;
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::systemowe();
-    return PrzywrocZWierszaPolecen(kopia, baza, haslo, katalogNarzedzia, wyjscie, bledy,
+    return PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, haslo, katalogNarzedzia, wyjscie, bledy,
                                    {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
 }
 

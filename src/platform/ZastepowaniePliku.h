@@ -24,4 +24,19 @@ enum class WynikZastapienia
 // the old file or the whole new one.
 WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, std::string* opis = nullptr);
 
+enum class WynikZachowania
+{
+    Zachowano,
+    NazwaZajeta, // nothing changed: something (a file, a folder, a link) already bears the name
+    Blad,        // nothing changed: the system refused (`opis` says why)
+};
+
+// Keeps the file `plik` also under the name `kopia` (both UTF-8, in the same folder) and leaves `plik`
+// as it is, so that after a ZastapPlik over `plik` its old content is still there under `kopia`. Where
+// the file system allows, `kopia` is a second name of the same file (a hard link: the same owner, mode
+// and content, nothing copied, so a file the database server owns stays one it can open); elsewhere a
+// copy with the same mode. An existing `kopia` is never replaced. The new name is on the disk when the
+// call returns.
+WynikZachowania ZachowajPlik(const std::string& plik, const std::string& kopia, std::string* opis = nullptr);
+
 } // namespace zapasnik::platforma

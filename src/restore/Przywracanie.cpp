@@ -9,6 +9,7 @@
 #include "programs/Haslo.h"
 #include "programs/TekstyGbak.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +95,18 @@ QString WolnaNazwaTymczasowa(const QString& plik)
     for (int n = 2; IstniejeWpis(nazwa); ++n)
         nazwa = plik + QStringLiteral(".%1.tmp").arg(n);
     return nazwa;
+}
+
+// The name an existing database file is kept under before a restore replaces it: beside it, with the
+// time, and one that is free now ("_2", "_3"... when a restore in the same second kept one already).
+QString WolnaNazwaZachowania(const QString& plik, const QDateTime& teraz)
+{
+    const QString nazwa =
+        plik + QStringLiteral(".przed_przywroceniem_") + teraz.toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss"));
+    QString wolna = nazwa;
+    for (int n = 2; IstniejeWpis(wolna); ++n)
+        wolna = nazwa + QStringLiteral("_%1").arg(n);
+    return wolna;
 }
 
 // The error lines of gbak's output ("gbak: ERROR:..."), a few at the most.
@@ -204,6 +217,11 @@ WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
     const std::optional<Cel> cel = SprawdzCel(wejscie, wynik);
     if (!cel)
         return wynik;
+    if (!cel->zachowanie.isEmpty() && !czyWolnoZastapic(wejscie, *cel)) {
+        m_z.dziennik.dodaj(TEKST_ZANIECHANO_PRZYWRACANIA.arg(QDir::toNativeSeparators(cel->plik)));
+        wynik.przebieg = WynikPrzywracania::Przebieg::BazaIstnieje;
+        return wynik;
+    }
 
     struct Blokada
     {
@@ -297,7 +315,23 @@ std::optional<Przywracanie::Cel> Przywracanie::SprawdzCel(const WejsciePrzywraca
     if (cel.dostep == platforma::DostepSerwera::BezDostepu)
         return odmow(TEKST_SERWER_BEZ_DOSTEPU.arg(QDir::toNativeSeparators(katalog)),
                      WynikPrzywracania::Przebieg::Odmowa);
+    if (IstniejeWpis(cel.plik))
+        cel.zachowanie = WolnaNazwaZachowania(cel.plik, m_z.zegar.teraz());
     return cel;
+}
+
+bool Przywracanie::czyWolnoZastapic(const WejsciePrzywracania& wejscie, const Cel& cel)
+{
+    switch (wejscie.zastepowanie) {
+    case ZastepowanieBazy::Zastap:
+        return true;
+    case ZastepowanieBazy::Odmow:
+        return false;
+    case ZastepowanieBazy::Pytaj:
+        break;
+    }
+    return m_z.komunikaty.zapytajDomyslnieNie(
+        PYTANIE_ZASTAPIC_BAZE.arg(QDir::toNativeSeparators(cel.plik), QFileInfo(cel.zachowanie).fileName()));
 }
 
 void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const Cel& cel,
@@ -347,6 +381,24 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         !platforma::PrzekazPlikSerwerowi(SciezkaPlatformy(tymczasowy.sciezka())))
         powod = POWOD_PRZEKAZANIE;
 
+    // The file being replaced stays beside it under a name of its own: the way back. Without it nothing
+    // is replaced.
+    bool zachowano = false;
+    if (powod.isEmpty() && !cel.zachowanie.isEmpty()) {
+        std::string opis;
+        switch (platforma::ZachowajPlik(SciezkaPlatformy(cel.plik), SciezkaPlatformy(cel.zachowanie), &opis)) {
+        case platforma::WynikZachowania::Zachowano:
+            zachowano = true;
+            break;
+        case platforma::WynikZachowania::NazwaZajeta:
+            opis = OPIS_NAZWA_ZAJETA.toStdString();
+            [[fallthrough]];
+        case platforma::WynikZachowania::Blad:
+            powod = POWOD_ZACHOWANIE.arg(QDir::toNativeSeparators(cel.zachowanie), QString::fromStdString(opis));
+            break;
+        }
+    }
+
     if (powod.isEmpty()) {
         std::string opis;
         switch (platforma::ZastapPlik(SciezkaPlatformy(tymczasowy.sciezka()), SciezkaPlatformy(cel.plik),
@@ -354,6 +406,8 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         case platforma::WynikZastapienia::Zastapiono:
             tymczasowy.zachowaj();
             wynik.odtworzono = true;
+            if (zachowano)
+                wynik.zachowanaBaza = cel.zachowanie;
             break;
         case platforma::WynikZastapienia::CelWUzyciu:
             powod = POWOD_W_UZYCIU;
@@ -363,6 +417,10 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
             break;
         }
     }
+
+    // Nothing was replaced: the second name of the file still in place goes.
+    if (zachowano && !wynik.odtworzono)
+        QFile::remove(cel.zachowanie);
 
     QString niepowodzenie;
     QString bladTymczasowego;
@@ -386,6 +444,8 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
     d.dodaj(QStringLiteral("Tworzę bazę danych: ") + wejscie.baza);
     if (cel.przezDowiazanie)
         d.dodaj(TEKST_BAZA_PRZEZ_DOWIAZANIE.arg(wejscie.baza, QDir::toNativeSeparators(cel.plik)));
+    if (!wynik.zachowanaBaza.isEmpty())
+        d.dodaj(TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(wynik.zachowanaBaza)));
     if (!niepowodzenie.isEmpty())
         d.dodaj(niepowodzenie);
     if (!bladTymczasowego.isEmpty())

@@ -19,6 +19,15 @@
 
 namespace zapasnik {
 
+// What happens when a file already stands where the database is to be restored. It is replaced only
+// with the user's consent, and kept beside it under a name with the time.
+enum class ZastepowanieBazy
+{
+    Pytaj,  // the window asks (Yes/No, No preselected)
+    Odmow,  // refused without a question (the command line without --zastap)
+    Zastap, // replaced without a question (the command line with --zastap)
+};
+
 // What the restore works on, taken from the window when the command is given (or from the command
 // line's arguments). One value per restore, so the file that is checked, deleted, handed to gbak and
 // looked for afterwards is always the same one, whatever the user types while gbak runs.
@@ -29,6 +38,7 @@ struct WejsciePrzywracania
     QString haslo; // eAktualneHasloAdmina (empty: the default password)
     // EArchiwum: the restore log goes there while no archive job of this run has set KatalogKopii.
     QString archiwum = {};
+    ZastepowanieBazy zastepowanie = ZastepowanieBazy::Pytaj;
 };
 
 // The parts of the window that the restore drives.
@@ -56,12 +66,14 @@ struct WynikPrzywracania
         TenSamPlik, // the database path names the backup itself: refused before any change
         Odmowa,     // the database path cannot be restored to (a database in use, another computer, a
                     // folder the server cannot use): refused with a message before any change
+        BazaIstnieje, // a file stands at the database path and was not to be replaced: nothing changed
     };
 
     Przebieg przebieg = Przebieg::Wykonano;
     int kodNarzedzia = platforma::KOD_NIE_URUCHOMIONO; // what the runner returned for gbak
     bool odtworzono = false; // gbak finished with success and its database took the target's name
     QStringList bledyZapisu; // one text per log file that could not be saved
+    QString zachowanaBaza;   // where the replaced database file was kept; empty when none was replaced
 
     bool udane() const { return przebieg == Przebieg::Wykonano && odtworzono; }
 };
@@ -130,9 +142,13 @@ private:
         QString plik;
         bool przezDowiazanie = false; // the given path is a link to `plik`
         platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
+        // A file already at `plik`: the name beside it that it is kept under before it is replaced.
+        // Empty when there is none.
+        QString zachowanie = {};
     };
 
     std::optional<Cel> SprawdzCel(const WejsciePrzywracania& wejscie, WynikPrzywracania& wynik);
+    bool czyWolnoZastapic(const WejsciePrzywracania& wejscie, const Cel& cel);
     void PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const Cel& cel, WynikPrzywracania& wynik);
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;
 
@@ -176,12 +192,25 @@ inline const QString TEKST_PRZYWRACANIE_NIEUDANE = QStringLiteral("Przywracanie 
 inline const QString TEKST_STARA_BAZA_BEZ_ZMIAN =
     QStringLiteral("Dotychczasowy plik bazy danych pozostał bez zmian.");
 inline const QString TEKST_BAZA_NIE_POWSTALA = QStringLiteral("Plik bazy danych nie został utworzony.");
+// %1: the database file, %2: the name it will be kept under.
+inline const QString PYTANIE_ZASTAPIC_BAZE =
+    QStringLiteral("Plik bazy %1 już istnieje.\r\nPrzywrócenie kopii zastąpi go; obecny plik zostanie "
+                   "zachowany obok jako %2.\r\nCzy zastąpić plik bazy?");
+// %1: the database file.
+inline const QString TEKST_ZANIECHANO_PRZYWRACANIA =
+    QStringLiteral("Przywracanie zaniechane: plik bazy %1 już istnieje i nie został zastąpiony.");
+// %1: the kept file.
+inline const QString TEKST_ZACHOWANO_BAZE = QStringLiteral("Dotychczasowy plik bazy zachowano jako: %1");
 // The reasons besides gbak's own outcome (PowodGbak words that one).
 inline const QString POWOD_PRZEKAZANIE =
     QStringLiteral("nie można przekazać przywróconego pliku serwerowi Firebird");
 inline const QString POWOD_W_UZYCIU = QStringLiteral("serwer Firebird otworzył w tym czasie plik bazy");
 // %1: the system's description.
 inline const QString POWOD_ZASTAPIENIE = QStringLiteral("nie można zapisać pliku bazy pod jego nazwą (%1)");
+// %1: the name the file was to be kept under, %2: the system's description.
+inline const QString POWOD_ZACHOWANIE =
+    QStringLiteral("nie można zachować dotychczasowego pliku bazy jako %1 (%2)");
+inline const QString OPIS_NAZWA_ZAJETA = QStringLiteral("ta nazwa jest już zajęta");
 // %1: gbak's error lines.
 inline const QString TEKST_BLEDY_GBAK = QStringLiteral("Komunikat programu gbak:\r\n%1");
 // %1: the file.

@@ -52,10 +52,20 @@ void KomunikatyOkienkowe::pokaz(const QString& tekst, IkonaKomunikatu ikona, con
 
 bool KomunikatyOkienkowe::zapytaj(const QString& tekst, const QString& tytul)
 {
+    return zapytajZDomyslna(tekst, tytul, QMessageBox::Yes);
+}
+
+bool KomunikatyOkienkowe::zapytajDomyslnieNie(const QString& tekst, const QString& tytul)
+{
+    return zapytajZDomyslna(tekst, tytul, QMessageBox::No);
+}
+
+bool KomunikatyOkienkowe::zapytajZDomyslna(const QString& tekst, const QString& tytul, int domyslny)
+{
     QMessageBox okno(QMessageBox::Question, tytul, TekstDoWyswietlenia(tekst),
                      QMessageBox::Yes | QMessageBox::No, rodzicDlaOkna());
     okno.setTextFormat(Qt::PlainText);
-    okno.setDefaultButton(QMessageBox::Yes);
+    okno.setDefaultButton(static_cast<QMessageBox::StandardButton>(domyslny));
     ui::ModalneDlaRodzica(&okno);
     return okno.exec() == QMessageBox::Yes;
 }

@@ -20,12 +20,16 @@ public:
     void pokaz(const QString& tekst, IkonaKomunikatu ikona, const QString& tytul = TYTUL_APLIKACJI) override;
     // Yes/No box with the question icon, Yes preselected; true on Yes.
     bool zapytaj(const QString& tekst, const QString& tytul = TYTUL_APLIKACJI) override;
+    // The same with No preselected.
+    bool zapytajDomyslnieNie(const QString& tekst, const QString& tytul = TYTUL_APLIKACJI) override;
 
     // The texts carry CR line breaks ("\r", "\r\n", "\n\r"); a box shows each as one line break.
     static QString TekstDoWyswietlenia(const QString& tekst);
 
 private:
     QWidget* rodzicDlaOkna() const;
+    // A Yes/No box with `domyslny` (a QMessageBox::StandardButton) preselected.
+    bool zapytajZDomyslna(const QString& tekst, const QString& tytul, int domyslny);
 
     QPointer<QWidget> m_rodzic;
 };

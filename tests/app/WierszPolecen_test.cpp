@@ -397,7 +397,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrzypadekOpcji{
             {QStringLiteral("--help")}, 0, "3 - w katalogu archiwum trwało inne zadanie archiwizacji"},
         PrzypadekOpcji{
-            {QStringLiteral("--przywroc"), QStringLiteral("a.GDK")}, 2, "wymaga dwóch argumentów"}));
+            {QStringLiteral("--przywroc"), QStringLiteral("a.GDK")}, 2, "wymaga dwóch argumentów"},
+        PrzypadekOpcji{{QStringLiteral("--przywroc"), QStringLiteral("a.GDK"), QStringLiteral("--zastap")},
+                       2,
+                       "wymaga dwóch argumentów"},
+        PrzypadekOpcji{{QStringLiteral("--help")}, 0, "zapasnik --przywroc KOPIA BAZA [--zastap]"}));
 
 // Qt's own options start the window (which then holds the instance's channel) on the platform they name.
 class OpcjeOknaTest : public WierszPolecenTest, public ::testing::WithParamInterface<QStringList>
@@ -470,6 +474,24 @@ TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
     EXPECT_TRUE(QFileInfo(QFileInfo(kopia).path() + QStringLiteral("/log_przywracania.txt")).isFile());
     EXPECT_TRUE(QFileInfo(narzedzie + QStringLiteral("/log_ostatni.txt")).isFile());
     EXPECT_FALSE(QFileInfo::exists(katalog.sciezka() + QStringLiteral("/log_ostatni.txt")));
+
+    // The database now exists: it is replaced only with --zastap, and then kept beside it under a name
+    // the log gives.
+    const Wynik bezZastap = uruchom({QStringLiteral("--przywroc"), kopia, baza});
+    EXPECT_EQ(bezZastap.kod, 1);
+    EXPECT_TRUE(bezZastap.bledy.contains(QStringLiteral("Plik bazy %1 już istnieje.").arg(QDir::toNativeSeparators(baza))))
+        << bezZastap.bledy.toStdString();
+    EXPECT_TRUE(bezZastap.bledy.contains(QStringLiteral("--zastap")));
+    const QStringList wzorZachowanej{QStringLiteral("odtworzona.fdb.przed_przywroceniem_*")};
+    EXPECT_EQ(QDir(katalog.sciezka()).entryList(wzorZachowanej), QStringList());
+    const Wynik zZastap = uruchom({QStringLiteral("--przywroc"), kopia, baza, QStringLiteral("--zastap")});
+    EXPECT_EQ(zZastap.kod, 0) << zZastap.bledy.toStdString();
+    const QStringList zachowane = QDir(katalog.sciezka()).entryList(wzorZachowanej);
+    ASSERT_EQ(zachowane.size(), 1);
+    EXPECT_TRUE(zZastap.wyjscie.contains(QStringLiteral("Dotychczasowy plik bazy zachowano jako: ") +
+                                         QDir::toNativeSeparators(katalog.sciezka() + QLatin1Char('/') + zachowane[0])))
+        << zZastap.wyjscie.toStdString();
+    EXPECT_TRUE(QFileInfo(baza).isFile());
 
     // The database path naming the backup itself is refused, and the backup stays.
     const Wynik odmowa = uruchom({QStringLiteral("--przywroc"), kopia, kopia});

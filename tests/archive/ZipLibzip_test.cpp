@@ -542,12 +542,12 @@ TEST_F(ZipLibzipTest, PumpRunsWhileTheArchiveIsWritten)
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(4 << 20, 3));
     int wTrakcieZapisu = 0;
     // libzip writes into a temporary file beside the archive only inside zip_close.
-    ZipLibzip pompowany([&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; },
-                        PompaBezOdstepu());
+    ZipLibzip pompowany(PompaBezOdstepu());
 
     EXPECT_TRUE(pompowany
                     .dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                     {sciezka(QStringLiteral("prog/raporty/*.*"))})
+                                     {sciezka(QStringLiteral("prog/raporty/*.*"))},
+                                     [&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; })
                     .zapisano);
 
     EXPECT_GT(wTrakcieZapisu, 100); // about one call per 8 KiB block
@@ -559,15 +559,14 @@ TEST_F(ZipLibzipTest, PumpThatThrowsEndsTheCallAndKeepsTheOldArchive)
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(2 << 20, 5));
-    ZipLibzip pompowany(
-        [&] {
-            if (!PlikiTymczasowe(archiwum).isEmpty())
-                throw std::runtime_error("zamykanie programu");
-        },
-        PompaBezOdstepu());
+    ZipLibzip pompowany(PompaBezOdstepu());
 
     EXPECT_THROW(pompowany.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                           {sciezka(QStringLiteral("prog/raporty/*.*"))}),
+                                           {sciezka(QStringLiteral("prog/raporty/*.*"))},
+                                           [&] {
+                                               if (!PlikiTymczasowe(archiwum).isEmpty())
+                                                   throw std::runtime_error("zamykanie programu");
+                                           }),
                  std::runtime_error);
 
     EXPECT_EQ(CzytajPlik(archiwum), przed);

@@ -171,7 +171,7 @@ protected:
         }
         if (GetParam().budzet > 0)
             ustawienia.budzet = GetParam().budzet;
-        ZipLibzip pisarz({}, ustawienia);
+        ZipLibzip pisarz(ustawienia);
         return pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
                                       {sciezka(QStringLiteral("prog/*.*"))});
     }
@@ -187,7 +187,7 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
         // Entries written earlier (one of them of a file the writers take again, never replaced).
         Pisz(sciezka(QStringLiteral("prog/wczesniej.txt")), Tekst(50000, 20));
         Pisz(sciezka(QStringLiteral("prog/a_granica.txt")), "stara treść");
-        ASSERT_TRUE(ZipLibzip({}, ZWatkami(0))
+        ASSERT_TRUE(ZipLibzip(ZWatkami(0))
                         .dodajDoArchiwum(zwykle, sciezka(QStringLiteral("prog")),
                                          {sciezka(QStringLiteral("prog/*.*"))})
                         .zapisano);
@@ -261,8 +261,8 @@ struct Awaria
     {
         PlikUsuniety,       // a file is removed after it was gathered, before it is read
         PelnyDysk,          // writes past 1 MiB fail
-        PompaRzuca,         // the pump throws while libzip waits for a worker
-        PompaZleceniaRzuca, // the same, the pump given with the call (a job's stop request)
+        PompaZleceniaRzuca, // the pump given with the call (a job's stop request) throws while libzip
+                            // waits for a worker
     } rodzaj;
 };
 
@@ -297,17 +297,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     ZipLibzip::Ustawienia ustawienia = ZWatkami(GetParam().watki);
     ustawienia.odstepPompy = std::chrono::milliseconds(0);
     ustawienia.budzet = 1;
-    ZipLibzip pisarz(
-        [&] {
-            if (PlikiTymczasowe(archiwum).isEmpty())
-                return;
-            zapisWToku = true;
-            if (GetParam().rodzaj == Awaria::PlikUsuniety)
-                QFile::remove(drugi);
-            if (GetParam().rodzaj == Awaria::PompaRzuca)
-                throw std::runtime_error("zamykanie programu");
-        },
-        ustawienia);
+    ZipLibzip pisarz(ustawienia);
 
     std::optional<LimitRozmiaruPliku> limit;
     if (GetParam().rodzaj == Awaria::PelnyDysk) {
@@ -319,7 +309,12 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     try {
         wynik = pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
                                        {sciezka(QStringLiteral("prog/*.*"))}, [&] {
-                                           if (zapisWToku && GetParam().rodzaj == Awaria::PompaZleceniaRzuca)
+                                           if (PlikiTymczasowe(archiwum).isEmpty())
+                                               return;
+                                           zapisWToku = true;
+                                           if (GetParam().rodzaj == Awaria::PlikUsuniety)
+                                               QFile::remove(drugi);
+                                           if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca)
                                                throw std::runtime_error("zadanie przerwane");
                                        });
     } catch (const std::runtime_error&) {
@@ -328,7 +323,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     limit.reset();
 
     EXPECT_TRUE(zapisWToku);
-    if (GetParam().rodzaj == Awaria::PompaRzuca || GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {
+    if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {
         EXPECT_TRUE(rzucil);
     } else {
         EXPECT_FALSE(rzucil);
@@ -353,8 +348,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Awaria{"a file removed after it was gathered", 1, Awaria::PlikUsuniety},
                       Awaria{"a full disk", 0, Awaria::PelnyDysk},
                       Awaria{"a full disk", 2, Awaria::PelnyDysk},
-                      Awaria{"a pump that throws", 0, Awaria::PompaRzuca},
-                      Awaria{"a pump that throws", 2, Awaria::PompaRzuca},
                       Awaria{"the call's pump throws", 0, Awaria::PompaZleceniaRzuca},
                       Awaria{"the call's pump throws", 2, Awaria::PompaZleceniaRzuca}));
 

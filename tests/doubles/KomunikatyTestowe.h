@@ -16,6 +16,7 @@ struct PokazanyKomunikat
     IkonaKomunikatu ikona;
     QString tytul;
     bool pytanie = false;
+    bool domyslnieNie = false; // a question with No preselected
 };
 
 class KomunikatyTestowe final : public Komunikaty
@@ -28,16 +29,11 @@ public:
             przyKomunikacie(pokazane.back());
     }
 
-    bool zapytaj(const QString& tekst, const QString& tytul) override
+    bool zapytaj(const QString& tekst, const QString& tytul) override { return pytaj(tekst, tytul, false); }
+
+    bool zapytajDomyslnieNie(const QString& tekst, const QString& tytul) override
     {
-        pokazane.append({tekst, IkonaKomunikatu::Pytanie, tytul, true});
-        if (przyKomunikacie)
-            przyKomunikacie(pokazane.back());
-        if (odpowiedzi.empty())
-            return false;
-        const bool tak = odpowiedzi.front();
-        odpowiedzi.pop_front();
-        return tak;
+        return pytaj(tekst, tytul, true);
     }
 
     QStringList teksty() const
@@ -51,6 +47,19 @@ public:
     QList<PokazanyKomunikat> pokazane;
     std::deque<bool> odpowiedzi; // answers to questions in order; No once they run out
     std::function<void(const PokazanyKomunikat&)> przyKomunikacie;
+
+private:
+    bool pytaj(const QString& tekst, const QString& tytul, bool domyslnieNie)
+    {
+        pokazane.append({tekst, IkonaKomunikatu::Pytanie, tytul, true, domyslnieNie});
+        if (przyKomunikacie)
+            przyKomunikacie(pokazane.back());
+        if (odpowiedzi.empty())
+            return false;
+        const bool tak = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return tak;
+    }
 };
 
 } // namespace zapasnik::testy

@@ -20,9 +20,14 @@ public:
     {
         zapisz(QStringLiteral("komunikat:") + tekst);
     }
-    bool zapytaj(const QString& tekst, const QString&) override
+    bool zapytaj(const QString& tekst, const QString&) override { return pytaj(QStringLiteral("pytanie:") + tekst); }
+    bool zapytajDomyslnieNie(const QString& tekst, const QString&) override
     {
-        zapisz(QStringLiteral("pytanie:") + tekst);
+        return pytaj(QStringLiteral("pytanie (domyślnie nie):") + tekst);
+    }
+    bool pytaj(const QString& wywolanie)
+    {
+        zapisz(wywolanie);
         if (odpowiedzi.empty())
             return false;
         const bool tak = odpowiedzi.front();

@@ -62,8 +62,8 @@ protected:
     int uruchom()
     {
         QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
-        return PrzywrocZWierszaPolecen(kopia, baza, QStringLiteral("tajne"), QStringLiteral("/opt/Zapasnik"),
-                                       wyjscie, bledy, zaleznosci);
+        return PrzywrocZWierszaPolecen(kopia, baza, ZastepowanieBazy::Odmow, QStringLiteral("tajne"),
+                                       QStringLiteral("/opt/Zapasnik"), wyjscie, bledy, zaleznosci);
     }
 
     QTemporaryDir m_tmp;

@@ -183,6 +183,27 @@ TEST_F(WykonawcaZadanTest, ZadanieZleconeWTrakcieInnegoRuszaPoNim)
     EXPECT_TRUE(okno.archiwizuj);
 }
 
+TEST_F(WykonawcaZadanTest, PytanieOZastapienieBazyDocieraDoOknaZOdpowiedziaNieWybranaZgory)
+{
+    // A folder the server can use, with a database in it already.
+    QFile::setPermissions(katalog.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                              QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    const QString kopia = katalog.path() + QStringLiteral("/kopia.GDK");
+    const QString baza = katalog.path() + QStringLiteral("/baza.GDB");
+    ZapiszPlik(kopia, "kopia");
+    ZapiszPlik(baza, "stara baza");
+
+    wykonawca->przywroc({.kopia = kopia, .baza = baza, .haslo = QString()});
+    zaczekaj();
+
+    EXPECT_EQ(okno.wywolania.filter(QStringLiteral("pytanie (domyślnie nie):Plik bazy ")).size(), 1)
+        << okno.wywolania.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
+    EXPECT_EQ(CzytajPlik(baza), QByteArray("stara baza"));
+}
+
 TEST_F(WykonawcaZadanTest, ZamkniecieNieCzekaNaOdpowiedzKtorejNiktNieDa)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));

@@ -66,3 +66,58 @@ TEST_F(ZastepowaniePliku, OdmowaSystemuMaOpisICelZostaje)
     EXPECT_FALSE(opis.empty());
     EXPECT_EQ(testy::CzytajBajty(cel), "stara baza");
 }
+
+TEST_F(ZastepowaniePliku, ZachowanyPlikMaStaraZawartoscPoZastapieniu)
+{
+    testy::ZapiszBajty(nowy, "nowa baza");
+    testy::ZapiszBajty(cel, "stara baza");
+    testy::fs::permissions(cel, testy::fs::perms::owner_read | testy::fs::perms::owner_write);
+    const testy::fs::path zachowany = katalog / "baza żółw.GDB.przed_przywroceniem";
+
+    ASSERT_EQ(platforma::ZachowajPlik(testy::Utf8(cel), testy::Utf8(zachowany)),
+              platforma::WynikZachowania::Zachowano);
+    EXPECT_EQ(testy::CzytajBajty(cel), "stara baza");
+    ASSERT_EQ(platforma::ZastapPlik(testy::Utf8(nowy), testy::Utf8(cel)), platforma::WynikZastapienia::Zastapiono);
+
+    EXPECT_EQ(testy::CzytajBajty(cel), "nowa baza");
+    EXPECT_EQ(testy::CzytajBajty(zachowany), "stara baza");
+    EXPECT_EQ(testy::fs::status(zachowany).permissions(),
+              testy::fs::perms::owner_read | testy::fs::perms::owner_write);
+}
+
+// What may already bear the name the file is to be kept under.
+class ZajetaNazwaZachowania : public ZastepowaniePliku
+{
+};
+
+TEST_P(ZajetaNazwaZachowania, NicNieZostajeNadpisane)
+{
+    testy::ZapiszBajty(cel, "stara baza");
+    const testy::fs::path zachowany = katalog / "zajęta nazwa";
+    if (GetParam())
+        testy::fs::create_directory(zachowany);
+    else
+        testy::ZapiszBajty(zachowany, "plik użytkownika");
+
+    EXPECT_EQ(platforma::ZachowajPlik(testy::Utf8(cel), testy::Utf8(zachowany)),
+              platforma::WynikZachowania::NazwaZajeta);
+
+    EXPECT_EQ(testy::CzytajBajty(cel), "stara baza");
+    if (GetParam())
+        EXPECT_TRUE(testy::fs::is_empty(zachowany));
+    else
+        EXPECT_EQ(testy::CzytajBajty(zachowany), "plik użytkownika");
+}
+
+INSTANTIATE_TEST_SUITE_P(NazwaToFolder, ZajetaNazwaZachowania, ::testing::Bool());
+
+TEST_F(ZastepowaniePliku, BrakPlikuDoZachowaniaMaOpis)
+{
+    std::string opis;
+
+    EXPECT_EQ(platforma::ZachowajPlik(testy::Utf8(cel), testy::Utf8(katalog / "zachowany"), &opis),
+              platforma::WynikZachowania::Blad);
+
+    EXPECT_FALSE(opis.empty());
+    EXPECT_FALSE(testy::fs::exists(katalog / "zachowany"));
+}

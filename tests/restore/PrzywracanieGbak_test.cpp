@@ -74,6 +74,8 @@ protected:
         KopiaGbak(zrodlo, wejscie.kopia);
         wejscie.baza = m_serwer.sciezka() + QStringLiteral("/Baza odtworzona źdźbło.GDB");
         wejscie.haslo = HASLO_SERWERA;
+        // An existing file is replaced without a question; the tests of the question set it back.
+        wejscie.zastepowanie = ZastepowanieBazy::Zastap;
     }
 
     void TearDown() override
@@ -130,6 +132,22 @@ protected:
 
     KatalogDlaSerwera& katalogSerwera() { return m_serwer; }
 
+    // The served program's own database named as the target, with a row added after the backup.
+    void bazaProgramuZWierszemPoKopii()
+    {
+        wejscie.baza = m_serwer.sciezka() + QStringLiteral("/zrodlo.fdb");
+        ZapytanieSql(wejscie.baza, QStringLiteral("INSERT INTO KONTRAHENCI VALUES (3, 'Dopisany po kopii');\nCOMMIT;"));
+        ASSERT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+    }
+
+    // The name the replaced database is kept under at the test clock's time.
+    QString zachowanaBaza() const
+    {
+        return QFileInfo(wejscie.baza).absoluteFilePath() + QStringLiteral(".przed_przywroceniem_2024.03.05_07.30.00");
+    }
+
+    static inline const QString WIERSZ_PO_KOPII = QStringLiteral("Dopisany po kopii");
+
     QString katalogNarzedzia;
     std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
     WejsciePrzywracania wejscie;
@@ -167,7 +185,8 @@ TEST_F(PrzywracanieGbakTest, RestoresABackupIntoANewDatabaseFileThatTheServerOpe
 
 TEST_F(PrzywracanieGbakTest, ReplacesAnExistingDatabaseFile)
 {
-    // gbak itself refuses to create over an existing file; the restored database takes its name.
+    // gbak itself refuses to create over an existing file; the restored database takes its name and
+    // the old file stays beside it.
     ZapiszPlik(wejscie.baza, QByteArray(4096, 'x'));
     SystemowyUruchamiacz uruchamiacz;
 
@@ -176,7 +195,82 @@ TEST_F(PrzywracanieGbakTest, ReplacesAnExistingDatabaseFile)
     EXPECT_TRUE(wynik.udane());
     EXPECT_FALSE(dziennik.wpisy().value(7).contains(QStringLiteral("already exists")));
     EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(QStringLiteral("Zakład Usług Różnych")));
-    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(wejscie.baza).fileName()});
+    EXPECT_EQ(plikiObokBazy(),
+              (QStringList{QFileInfo(wejscie.baza).fileName(), QFileInfo(zachowanaBaza()).fileName()}));
+    EXPECT_EQ(CzytajPlik(zachowanaBaza()), QByteArray(4096, 'x'));
+}
+
+// The window's question before a restore replaces a database: the answer given (Yes or No).
+class ZastepowanieBazyTest : public PrzywracanieGbakTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ZastepowanieBazyTest, TheDatabaseIsReplacedOnlyAfterYesAndKeptBesideIt)
+{
+    const bool tak = GetParam();
+    bazaProgramuZWierszemPoKopii();
+    wejscie.zastepowanie = ZastepowanieBazy::Pytaj;
+    komunikaty.odpowiedzi = {tak};
+    SystemowyUruchamiacz uruchamiacz;
+
+    const WynikPrzywracania wynik = przywroc(uruchamiacz);
+
+    ASSERT_FALSE(komunikaty.pokazane.isEmpty());
+    EXPECT_TRUE(komunikaty.pokazane[0].pytanie);
+    EXPECT_TRUE(komunikaty.pokazane[0].domyslnieNie);
+    EXPECT_EQ(komunikaty.pokazane[0].tekst,
+              PYTANIE_ZASTAPIC_BAZE.arg(QDir::toNativeSeparators(QFileInfo(wejscie.baza).absoluteFilePath()),
+                                        QFileInfo(zachowanaBaza()).fileName()));
+    EXPECT_EQ(komunikaty.pokazane.size(), 1) << komunikaty.teksty().join('\n').toStdString();
+    if (tak) {
+        EXPECT_TRUE(wynik.udane());
+        EXPECT_EQ(wynik.zachowanaBaza, zachowanaBaza());
+        const QString odtworzone = wiersze(wejscie.baza);
+        EXPECT_TRUE(odtworzone.contains(QStringLiteral("Źródło Łąk Spółka z o.o."))) << odtworzone.toStdString();
+        EXPECT_FALSE(odtworzone.contains(WIERSZ_PO_KOPII));
+        // The way back: the replaced database, row added after the backup and all, one the server opens.
+        EXPECT_TRUE(wiersze(zachowanaBaza()).contains(WIERSZ_PO_KOPII));
+        EXPECT_TRUE(dziennik.wpisy().contains(
+            TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(zachowanaBaza()))))
+            << dziennik.wpisy().join('\n').toStdString();
+        EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(zachowanaBaza()).fileName()});
+    } else {
+        EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::BazaIstnieje);
+        EXPECT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+        EXPECT_EQ(dziennik.wpisy(), QStringList{TEKST_ZANIECHANO_PRZYWRACANIA.arg(QDir::toNativeSeparators(
+                                        QFileInfo(wejscie.baza).absoluteFilePath()))});
+        EXPECT_EQ(plikiObokBazy(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Odpowiedz, ZastepowanieBazyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tak" : "Nie"; });
+
+TEST_F(PrzywracanieGbakTest, WhenTheOldDatabaseCannotBeKeptNothingIsReplaced)
+{
+    bazaProgramuZWierszemPoKopii();
+    wejscie.zastepowanie = ZastepowanieBazy::Pytaj;
+    komunikaty.odpowiedzi = {true};
+    // Something takes the name the question gave while the question waits for its answer.
+    komunikaty.przyKomunikacie = [this](const PokazanyKomunikat& k) {
+        if (k.pytanie)
+            ZapiszPlik(zachowanaBaza(), "plik użytkownika");
+    };
+    SystemowyUruchamiacz uruchamiacz;
+
+    const WynikPrzywracania wynik = przywroc(uruchamiacz);
+
+    EXPECT_FALSE(wynik.udane());
+    EXPECT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+    EXPECT_EQ(CzytajPlik(zachowanaBaza()), QByteArray("plik użytkownika"));
+    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(zachowanaBaza()).fileName()});
+    const QString powod =
+        TEKST_PRZYWRACANIE_NIEUDANE.arg(POWOD_ZACHOWANIE.arg(QDir::toNativeSeparators(zachowanaBaza()), OPIS_NAZWA_ZAJETA));
+    ASSERT_EQ(komunikaty.pokazane.size(), 2);
+    EXPECT_EQ(komunikaty.pokazane[1].tekst, powod + QStringLiteral("\r\n") + TEKST_STARA_BAZA_BEZ_ZMIAN);
+    EXPECT_TRUE(dziennik.wpisy().contains(powod + QLatin1Char(' ') + TEKST_STARA_BAZA_BEZ_ZMIAN))
+        << dziennik.wpisy().join('\n').toStdString();
 }
 
 // Ways a backup file can be damaged.
@@ -341,8 +435,8 @@ TEST_F(PrzywracanieGbakTest, CommandLineRestoreExitsByTheDatabaseFile)
         .formaty = formaty,
         .zapiszDziennik = [&](const Dziennik&, const QString& plik) { zapisane << plik; }};
 
-    const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, wejscie.baza, QString(), katalogNarzedzia, wyjscie,
-                                            bledy, zaleznosci);
+    const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, wejscie.baza, ZastepowanieBazy::Odmow, QString(),
+                                            katalogNarzedzia, wyjscie, bledy, zaleznosci);
 
     EXPECT_EQ(kod, 0) << tekstBledow.toStdString();
     EXPECT_TRUE(tekstWyjscia.contains(QStringLiteral("finishing, closing, and going home")));
@@ -356,6 +450,7 @@ struct PrzypadekWierszaPolecen
 {
     const char* nazwa;
     const char* przedrostek; // before the database's absolute path
+    bool zastap;             // --zastap: the existing database may be replaced
     bool uszkodzona;         // the backup is cut off
     int kod;
     const char* naBledach; // a part of standard error; empty: nothing there
@@ -388,6 +483,7 @@ TEST_P(WierszPolecenGbakTest, ExitCodeAndReasonMatchWhatHappened)
                                               .zapiszDziennik = [](const Dziennik&, const QString&) {}};
 
     const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, QString::fromUtf8(p.przedrostek) + wejscie.baza,
+                                            p.zastap ? ZastepowanieBazy::Zastap : ZastepowanieBazy::Odmow,
                                             HASLO_SERWERA, katalogNarzedzia, wyjscie, bledy, zaleznosci);
 
     EXPECT_EQ(kod, p.kod) << tekstBledow.toStdString();
@@ -399,18 +495,28 @@ TEST_P(WierszPolecenGbakTest, ExitCodeAndReasonMatchWhatHappened)
     // The server opens what is there: the restored rows after a success, the old ones otherwise.
     EXPECT_TRUE(wierszeZOdtworzonejBazy().contains(kod == 0 ? QStringLiteral("Źródło Łąk Spółka z o.o.")
                                                             : QStringLiteral("Stary Młyn")));
-    EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(wejscie.baza).fileName()});
+    // A replaced database stays beside it, named in the log; nothing else is left there.
+    QStringList pliki{QFileInfo(wejscie.baza).fileName()};
+    if (kod == 0) {
+        pliki << QFileInfo(zachowanaBaza()).fileName();
+        EXPECT_TRUE(wiersze(zachowanaBaza()).contains(QStringLiteral("Stary Młyn")));
+        EXPECT_TRUE(tekstWyjscia.contains(TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(zachowanaBaza()))))
+            << tekstWyjscia.toStdString();
+    }
+    EXPECT_EQ(plikiObokBazy(), pliki);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, WierszPolecenGbakTest,
-    ::testing::Values(PrzypadekWierszaPolecen{"Sciezka", "", false, 0, ""},
-                      PrzypadekWierszaPolecen{"LokalnySerwer", "localhost:", false, 0, ""},
+    ::testing::Values(PrzypadekWierszaPolecen{"Sciezka", "", true, false, 0, ""},
+                      PrzypadekWierszaPolecen{"LokalnySerwer", "localhost:", true, false, 0, ""},
+                      PrzypadekWierszaPolecen{"BezZastap", "", false, false, 1, "już istnieje. Przywracanie "
+                                              "nie zostało rozpoczęte.\nAby go zastąpić, dodaj opcję --zastap"},
                       PrzypadekWierszaPolecen{
-                          "UszkodzonaKopia", "", true, 1,
+                          "UszkodzonaKopia", "", true, true, 1,
                           "Przywracanie nie powiodło się: program gbak zakończył pracę z błędem (kod 1).\n"
                           "Dotychczasowy plik bazy danych pozostał bez zmian.\nKomunikat programu gbak:\n"},
-                      PrzypadekWierszaPolecen{"InnyKomputer", "serwer:", false, 1,
+                      PrzypadekWierszaPolecen{"InnyKomputer", "serwer:", false, false, 1,
                                               "Podany plik bazy leży na innym komputerze."}));
 
 } // namespace

@@ -211,7 +211,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
                                .formaty = formaty,
                                .katalogNarzedzia = narzedzie,
                                .katalogUstawien = katalog.sciezka()});
-    const WejsciePrzywracania wejscie{kopia, lacze, QString()};
+    const WejsciePrzywracania wejscie{
+        .kopia = kopia, .baza = lacze, .haslo = QString(), .zastepowanie = ZastepowanieBazy::Zastap};
 
     // A program of the office keeps the live database attached.
     QProcess program;
@@ -245,4 +246,9 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
     const QString wiersze = ZapytanieSql(lacze, QStringLiteral("SELECT N FROM Z;"));
     EXPECT_TRUE(wiersze.contains(QStringLiteral("z kopii"))) << wiersze.toStdString();
     EXPECT_FALSE(wiersze.contains(QStringLiteral("po kopii"))) << wiersze.toStdString();
+    // The replaced database, the row added after the backup with it, stays beside the file it was.
+    const QString zachowana = zywa + QStringLiteral(".przed_przywroceniem_2024.03.05_07.30.00");
+    EXPECT_EQ(QDir(dane).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("zywa.fdb"), QFileInfo(zachowana).fileName()}));
+    EXPECT_TRUE(ZapytanieSql(zachowana, QStringLiteral("SELECT N FROM Z;")).contains(QStringLiteral("po kopii")));
 }

@@ -30,6 +30,10 @@ namespace {
 const QByteArray ZAWARTOSC_KOPII = "kopia bazy";
 const QByteArray ZAWARTOSC_NOWEJ_BAZY = "nowa baza";
 
+// The name the database in the fixture's folder is kept under when a restore replaces it (the
+// fixture's clock).
+const QString ZACHOWANA_BAZA = QStringLiteral("NOWA.GDB.przed_przywroceniem_2024.03.05_07.30.00");
+
 class PrzywracanieTest : public ::testing::Test
 {
 protected:
@@ -44,6 +48,8 @@ protected:
         wejscie.kopia = sciezka(QStringLiteral("kopie/2024.03.05_07.30.00/FK/BAZA.GDK"));
         wejscie.baza = sciezka(QStringLiteral("bazy/NOWA.GDB"));
         wejscie.haslo = QStringLiteral("tajne");
+        // An existing database is replaced without a question (the question has tests of its own).
+        wejscie.zastepowanie = ZastepowanieBazy::Zastap;
         ZapiszPlik(wejscie.kopia, ZAWARTOSC_KOPII);
         QDir().mkpath(sciezka(QStringLiteral("bazy")));
         stan.KatalogKopii = sciezka(QStringLiteral("kopie/2024.03.05_07.30.00/FK"));
@@ -312,15 +318,29 @@ TEST_P(ZakonczenieGbakTest, TheOldDatabaseStaysUntilGbakSucceedsAndNoTemporaryFi
     EXPECT_EQ(bazaIstnialaPrzyUruchomieniu, bylaBaza);
     const bool udane = p.zakonczenie == Zakonczenie::Sukces;
     EXPECT_EQ(wynik.udane(), udane);
-    EXPECT_EQ(plikiBaz(), udane || bylaBaza ? QStringList{QStringLiteral("NOWA.GDB")} : QStringList());
+    // A replaced database stays beside it under a name with the time.
+    const bool zastapiona = udane && bylaBaza;
+    QStringList pliki;
+    if (udane || bylaBaza)
+        pliki << QStringLiteral("NOWA.GDB");
+    if (zastapiona)
+        pliki << ZACHOWANA_BAZA;
+    EXPECT_EQ(plikiBaz(), pliki);
     if (udane || bylaBaza) {
         EXPECT_EQ(CzytajPlik(wejscie.baza), udane ? ZAWARTOSC_NOWEJ_BAZY : QByteArray("stara baza"));
+    }
+    if (zastapiona) {
+        EXPECT_EQ(CzytajPlik(sciezka(QStringLiteral("bazy/")) + ZACHOWANA_BAZA), QByteArray("stara baza"));
     }
 
     const QStringList w = dziennik.wpisy();
     if (udane) {
         EXPECT_TRUE(komunikaty.pokazane.isEmpty());
-        EXPECT_EQ(w.size(), 15);
+        EXPECT_EQ(w.size(), zastapiona ? 16 : 15);
+        if (zastapiona) {
+            EXPECT_EQ(w[9], TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(sciezka(QStringLiteral("bazy/")) +
+                                                                             ZACHOWANA_BAZA)));
+        }
         return;
     }
     const QString powod = QString::fromUtf8(p.powod);
@@ -563,7 +583,7 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
     EXPECT_EQ(CzytajPlik(baza), ZAWARTOSC_NOWEJ_BAZY);
     EXPECT_TRUE(QFileInfo(lacze).isSymLink());
     EXPECT_EQ(QFileInfo(lacze).symLinkTarget(), baza);
-    EXPECT_EQ(plikiBaz(), QStringList{QStringLiteral("NOWA.GDB")});
+    EXPECT_EQ(plikiBaz(), (QStringList{QStringLiteral("NOWA.GDB"), ZACHOWANA_BAZA}));
     const QStringList w = dziennik.wpisy();
     const qsizetype tworze = w.indexOf(QStringLiteral("Tworzę bazę danych: ") + lacze);
     ASSERT_GE(tworze, 0);

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace zapasnik;
@@ -77,6 +79,47 @@ TEST(KomunikatyOkienkowe, PytanieMaTakINieZIkonaPytania)
     EXPECT_TRUE(komunikaty.zapytaj(QStringLiteral("Czy na pewno usunąć wskazaną pozycję?")));
     EXPECT_EQ(opis.tytul, QStringLiteral("Zapasnik"));
 }
+
+// A question answered with Enter, as by a person who does not read it: the preselected button answers.
+struct PytanieEnterem
+{
+    const char* nazwa;
+    bool domyslnieNie; // zapytajDomyslnieNie, else zapytaj
+    QMessageBox::StandardButton wybrany;
+};
+
+class PytanieEnteremTest : public ::testing::TestWithParam<PytanieEnterem>
+{
+};
+
+TEST_P(PytanieEnteremTest, EnterDajePrzyciskWybranyZgory)
+{
+    AplikacjaTestowa();
+    KomunikatyOkienkowe komunikaty;
+    QMessageBox::StandardButton wybrany = QMessageBox::NoButton;
+    auto* czekanie = new QTimer;
+    QObject::connect(czekanie, &QTimer::timeout, [czekanie, &wybrany] {
+        auto* okno = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!okno || !okno->isVisible())
+            return;
+        czekanie->stop();
+        czekanie->deleteLater();
+        wybrany = okno->standardButton(okno->defaultButton());
+        QTest::keyClick(okno, Qt::Key_Return);
+    });
+    czekanie->start(10);
+    const QString pytanie = QStringLiteral("Plik bazy /dane/baza.fdb już istnieje. Czy zastąpić plik bazy?");
+
+    const bool tak = GetParam().domyslnieNie ? komunikaty.zapytajDomyslnieNie(pytanie) : komunikaty.zapytaj(pytanie);
+
+    EXPECT_EQ(wybrany, GetParam().wybrany);
+    EXPECT_EQ(tak, GetParam().wybrany == QMessageBox::Yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pytania, PytanieEnteremTest,
+                         ::testing::Values(PytanieEnterem{"Zwykle", false, QMessageBox::Yes},
+                                           PytanieEnterem{"DomyslnieNie", true, QMessageBox::No}),
+                         [](const ::testing::TestParamInfo<PytanieEnterem>& p) { return p.param.nazwa; });
 
 TEST(KomunikatyOkienkowe, ZnakiCRZmieniajaSieWJednoPrzejscieDoNowejLinii)
 {

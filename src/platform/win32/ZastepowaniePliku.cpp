@@ -39,4 +39,28 @@ WynikZastapienia ZastapPlik(const std::string& zrodlo, const std::string& cel, s
     return WynikZastapienia::Blad;
 }
 
+WynikZachowania ZachowajPlik(const std::string& plik, const std::string& kopia, std::string* opis)
+{
+    const std::wstring zrodlo = NaUtf16(plik);
+    const std::wstring cel = NaUtf16(kopia);
+    if (CreateHardLinkW(cel.c_str(), zrodlo.c_str(), nullptr))
+        return WynikZachowania::Zachowano;
+    DWORD blad = GetLastError();
+    if (blad == ERROR_ALREADY_EXISTS || blad == ERROR_FILE_EXISTS)
+        return WynikZachowania::NazwaZajeta;
+    // File systems without hard links (FAT, some network shares): a copy, never over an existing file.
+    if (CopyFileW(zrodlo.c_str(), cel.c_str(), TRUE)) {
+        if (ZapiszPlikNaDysk(kopia, opis))
+            return WynikZachowania::Zachowano;
+        DeleteFileW(cel.c_str());
+        return WynikZachowania::Blad;
+    }
+    blad = GetLastError();
+    if (blad == ERROR_ALREADY_EXISTS || blad == ERROR_FILE_EXISTS)
+        return WynikZachowania::NazwaZajeta;
+    if (opis)
+        *opis = OpisBleduSystemu(blad);
+    return WynikZachowania::Blad;
+}
+
 } // namespace zapasnik::platforma
