@@ -3,6 +3,7 @@
 
 #include "archive/PisarzZip.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -58,6 +59,8 @@ public:
     // such files are stored as they are.
     static bool CzyBezKompresji(const QString& nazwaPliku);
 
+    quint64 zapisaneBajty() const override { return m_zapisane.load(std::memory_order_relaxed); }
+
 private:
     std::function<void()> m_pompa;
     int m_poziom;
@@ -66,6 +69,7 @@ private:
     std::size_t m_budzet;
     std::size_t m_granicaCalosci;
     std::size_t m_czesc;
+    std::atomic<quint64> m_zapisane{0};
 };
 
 } // namespace zapasnik
