@@ -154,9 +154,10 @@ TEST_F(OknoGlowne, JestNieruchomymOknemBezMaksymalizacjiZMenuNaGorze)
 {
     auto okno = srodowisko.utworzOkno(false);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Zapasnik"));
-    EXPECT_EQ(okno->size(), QSize(760, 446));
-    EXPECT_EQ(okno->minimumSize(), QSize(760, 446));
-    EXPECT_EQ(okno->maximumSize(), QSize(760, 446));
+    // The form's 760 x 446 and the status bar under it.
+    EXPECT_EQ(okno->size(), QSize(760, 468));
+    EXPECT_EQ(okno->minimumSize(), QSize(760, 468));
+    EXPECT_EQ(okno->maximumSize(), QSize(760, 468));
     const Qt::WindowFlags flagi = okno->windowFlags();
     EXPECT_FALSE(flagi.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flagi.testFlag(Qt::WindowMinimizeButtonHint));
