@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the tool's windows for the documentation: docs/glowne_archiwizacja.png,
-# docs/glowne_przywracanie.png, docs/glowne_logi.png, docs/o_programie.png, docs/szczegoly.png and
-# docs/menu_traya.png.
+# docs/glowne_przywracanie.png, docs/glowne_logi.png, docs/glowne_postep.png (a job under way, its
+# progress in the status bar), docs/glowne_stan.png (the status bar after the job),
+# docs/o_programie.png, docs/szczegoly.png and docs/menu_traya.png.
 #
 # Usage: scripts/screenshots.sh <build dir> [output folder, default docs/]
 #
@@ -51,6 +52,20 @@ else
     cp "$PROGRAM" "$NARZEDZIA/"
     if [[ -e $BUILD/Zapasnik/gbak ]]; then
         cp -a "$BUILD/Zapasnik/gbak" "$NARZEDZIA/"
+        # gbak grows its file for a few seconds before the real one runs, so that the picture of the
+        # job under way shows the backup's bytes growing.
+        mv "$NARZEDZIA/gbak/gbak" "$NARZEDZIA/gbak/gbak.prawdziwy"
+        cat >"$NARZEDZIA/gbak/gbak" <<'EOF'
+#!/bin/sh
+for CEL; do :; done
+for i in 1 2 3 4 5 6 7 8 9 10; do
+    head -c 3145728 /dev/zero >>"$CEL"
+    sleep 0.3
+done
+rm -f "$CEL"
+exec "$(dirname "$0")/gbak.prawdziwy" "$@"
+EOF
+        chmod 700 "$NARZEDZIA/gbak/gbak"
     fi
     # The help pages, for the picture of the help window.
     if [[ -d $BUILD/Zapasnik/pomoc ]]; then

@@ -13,7 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -29,6 +31,18 @@ void Odswiez()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+// Waits (the events going on) until the status bar tells the bytes of the running job's step, or the
+// job ends, or a while has passed.
+void CzekajNaPostep(TFGlowne& okno)
+{
+    auto* postep = okno.findChild<QLabel*>(QStringLiteral("LPostepZadania"));
+    QElapsedTimer czas;
+    czas.start();
+    while (postep && okno.zadanieTrwa() && czas.elapsed() < 20000 &&
+           !postep->text().contains(QStringLiteral("bazy danych, ")))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 bool Zapisz(QWidget& okno, const QString& folder, const QString& nazwa)
@@ -57,8 +71,13 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_archiwizacja.png"));
     zakladki->setCurrentIndex(1);
     wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_przywracanie.png"));
-    if (!okno.lista().pusta())
+    if (!okno.lista().pusta()) {
         okno.findChild<QAction*>(QStringLiteral("aArchiwizuj"))->trigger();
+        // The job under way: its progress in the status bar.
+        CzekajNaPostep(okno);
+        zakladki->setCurrentIndex(0);
+        wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_postep.png"));
+    }
     // The log from its beginning.
     if (auto* log = okno.findChild<QPlainTextEdit*>(QStringLiteral("MLog")))
         log->moveCursor(QTextCursor::Start);
@@ -107,6 +126,11 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     // The history that the job above wrote, and the options of section "Dodatkowe".
     while (okno.zadanieTrwa())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!okno.lista().pusta()) {
+        // The state at a glance after the job.
+        zakladki->setCurrentIndex(0);
+        wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_stan.png"));
+    }
     {
         OknoHistorii historia(okno.katalogArchiwum(), &okno);
         historia.setAttribute(Qt::WA_DeleteOnClose, false);

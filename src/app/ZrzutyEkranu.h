@@ -18,7 +18,9 @@ QString FolderZrzutow();
 // szczegoly.png (only with a non-empty program list), historia_kopii.png, opcje_dodatkowe.png and
 // menu_traya.png into `folder`. With a
 // non-empty program list an archive job runs before the picture of the "Logi" tab, so that it shows
-// a log. Returns 0 when every picture was saved, 1 otherwise.
+// a log; glowne_postep.png shows the window while that job runs (its progress in the status bar, once
+// the backup's bytes are told) and glowne_stan.png after it. Returns 0 when every picture was saved,
+// 1 otherwise.
 int ZrobZrzuty(TFGlowne& okno, const QString& folder);
 
 } // namespace zapasnik

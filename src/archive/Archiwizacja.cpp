@@ -20,6 +20,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,6 +58,87 @@ public:
 
 private:
     WidokZadania& m_widok;
+};
+
+// What the view hears of the job's progress. The database step and the ZIP steps may run side by side:
+// the view is told of one, the database step (or the check of its backup) while it runs, else the
+// ZIP step. A call goes out only when what the view shows changes.
+class RelacjaPostepu
+{
+public:
+    explicit RelacjaPostepu(WidokZadania& widok) : m_widok(widok) {}
+
+    void program(int numer, int programow)
+    {
+        const std::lock_guard blokada(m_mutex);
+        m_program = numer;
+        m_programow = programow;
+        m_kroki.clear();
+    }
+    void zacznij(KrokPostepu krok)
+    {
+        const std::lock_guard blokada(m_mutex);
+        m_kroki[krok] = 0;
+        pokaz();
+    }
+    void zakoncz(KrokPostepu krok)
+    {
+        const std::lock_guard blokada(m_mutex);
+        m_kroki.erase(krok);
+        pokaz();
+    }
+    void bajty(KrokPostepu krok, quint64 bajty)
+    {
+        const std::lock_guard blokada(m_mutex);
+        const auto k = m_kroki.find(krok);
+        if (k == m_kroki.end() || k->second == bajty)
+            return;
+        k->second = bajty;
+        pokaz();
+    }
+    // The bytes of the file that gbak writes now: the backup, or the check's database.
+    void bajtyGbak(quint64 bajty)
+    {
+        this->bajty(KrokPostepu::Baza, bajty);
+        this->bajty(KrokPostepu::Weryfikacja, bajty);
+    }
+
+private:
+    void pokaz()
+    {
+        if (m_kroki.empty())
+            return;
+        const PostepZadania postep{m_program, m_programow, m_kroki.begin()->first, m_kroki.begin()->second};
+        if (postep == m_pokazany)
+            return;
+        m_pokazany = postep;
+        m_widok.pokazPrzebieg(postep);
+    }
+
+    WidokZadania& m_widok;
+    std::mutex m_mutex;
+    int m_program = 0;
+    int m_programow = 0;
+    // The steps under way with their bytes, in the order of which one the view is told.
+    std::map<KrokPostepu, quint64> m_kroki;
+    PostepZadania m_pokazany;
+};
+
+// A step under way for as long as it lives.
+class KrokWToku
+{
+public:
+    KrokWToku(RelacjaPostepu& relacja, KrokPostepu krok) : m_relacja(relacja), m_krok(krok)
+    {
+        m_relacja.zacznij(m_krok);
+    }
+    ~KrokWToku() { m_relacja.zakoncz(m_krok); }
+    KrokWToku(const KrokWToku&) = delete;
+    KrokWToku& operator=(const KrokWToku&) = delete;
+
+private:
+    RelacjaPostepu& m_relacja;
+    const KrokPostepu m_krok;
 };
 
 QString Dwucyfrowo(int liczba)
@@ -500,6 +583,7 @@ private:
     void PosprzatajPoPrzerwanychZadaniach();
     bool ArchiwizujProgram(int indeks);
     void PrzerwijPrzedProgramem(int indeks);
+    void PokazProgram(int indeks);
 
     // A program's steps.
     ProgramZadania PoznajProgram(int indeks) const;
@@ -547,6 +631,7 @@ private:
     WynikArchiwizacji m_wynik;
     // Declared before the lock: the lock is released before "Archiwizuj teraz" is enabled again.
     PrzywrocenieWidoku m_widok;
+    RelacjaPostepu m_postep{m_z.widok};
     // The archive folder's lock; empty when it could not be taken and the job goes on without it.
     std::unique_ptr<BlokadaArchiwum> m_blokada;
     QDateTime m_start;
@@ -619,6 +704,7 @@ bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
 {
     ProgramZadania p = PoznajProgram(indeks);
     m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + p.nazwa + QStringLiteral(" ..."));
+    PokazProgram(indeks);
     UtworzKatalogKopii(p);
     DodajNaglowek(indeks == 0);
     if (TenSamPlikNaLiscie(m_lista, indeks, false))
@@ -649,6 +735,21 @@ bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
     }
     ZapiszHistorie(p);
     return !przerwano;
+}
+
+// The progress names the program as one of the list's programs, a konfig.ini listed again counted once.
+void Archiwizacja::Zadanie::PokazProgram(int indeks)
+{
+    int numer = 0;
+    int programow = 0;
+    for (int i = 0; i < m_lista.liczba(); ++i) {
+        if (TenSamPlikNaLiscie(m_lista, i, true))
+            continue;
+        ++programow;
+        if (i <= indeks)
+            ++numer;
+    }
+    m_postep.program(numer, programow);
 }
 
 // The archive folder: there already, or made now when the folder it goes in is there (the first job
@@ -964,6 +1065,7 @@ void Archiwizacja::Zadanie::UtworzKopie(ProgramZadania& p)
 UruchomionyGbak Archiwizacja::Zadanie::UruchomKopie(const ProgramZadania& p, const QString& tymczasowa,
                                                     QString& wyjscie)
 {
+    const KrokWToku krok(m_postep, KrokPostepu::Baza);
     const LokalizacjaBazy& l = p.lokalizacja;
     if (m_z.kopiaPrzezSerwer && CzySerwerLokalny(l.serwer)) {
         if (std::optional<UruchomionyGbak> przezSerwer = KopiaPrzezSerwer(p, tymczasowa, wyjscie))
@@ -1003,7 +1105,11 @@ UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie
                                                    QString* wyjscie)
 {
     zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
-    zlecenie.postep = [plik] { return RozmiarPliku(plik); };
+    zlecenie.postep = [this, plik] {
+        const quint64 bajty = RozmiarPliku(plik);
+        m_postep.bajtyGbak(bajty);
+        return bajty;
+    };
     zlecenie.przerwano = m_z.przerwano;
     const int kod = m_z.uruchamiacz.Uruchom(zlecenie, wyjscie);
     return {std::move(zlecenie), kod};
@@ -1017,6 +1123,7 @@ UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie
 // is a failed step of the job, while the copy stays a good, unverified one in the history.
 void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kopia)
 {
+    const KrokWToku krok(m_postep, KrokPostepu::Weryfikacja);
     WpisHistorii& wpis = p.wpis;
     const QString baza = kopia + ROZSZERZENIE_WERYFIKACJI;
     QString wyjscie;
@@ -1119,6 +1226,9 @@ WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonan
                                           const QStringList& specyfikacje)
 {
     const QString archiwum = p.katalogKopii + SEP() + nazwaArchiwum;
+    const KrokPostepu krokPostepu =
+        nazwaArchiwum == ARCHIWUM_RAPORTOW ? KrokPostepu::Raporty : KrokPostepu::Pliki;
+    const KrokWToku krok(m_postep, krokPostepu);
     auto dodaj = [&](const QString& linia) { wykonaj([this, linia] { m_log.dodaj(linia); }); };
     dodaj(QString());
     dodaj(poczatek + m_f.tekstDatyICzasu(m_z.zegar.teraz()));
@@ -1127,10 +1237,13 @@ WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonan
     bool udane = false;
     try {
         // A stop request ends the step where the writer is, with the old archive kept.
-        const WynikZip w = m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this] {
-            if (ZadanoPrzerwania())
-                throw BladZapasnika(TEKST_PRZERWANO);
-        });
+        const WynikZip w =
+            m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this, krokPostepu] {
+                m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
+                if (ZadanoPrzerwania())
+                    throw BladZapasnika(TEKST_PRZERWANO);
+            });
+        m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
         uwagi = w.uwagi;
         problemy = w.problemy;
         if (!problemy.isEmpty()) {

@@ -83,6 +83,27 @@ inline const QString TEKST_CZEKAM_NA_ARCHIWUM =
 // How long the command line's job waits for another job in its archive folder, unless told otherwise.
 inline constexpr std::chrono::minutes DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM{60};
 
+// The step of a program that a running job's progress names.
+enum class KrokPostepu
+{
+    Baza,        // gbak (or the server) writes the backup
+    Weryfikacja, // the backup is restored into a test database
+    Raporty,     // the ZIP archive of the reports
+    Pliki,       // the ZIP archive of the program's files
+};
+
+// Where a running job is: the program (1 to `programow`), its step and that step's bytes so far (the
+// size of the file gbak writes, or the bytes the ZIP writer has written of its archive).
+struct PostepZadania
+{
+    int program = 0;
+    int programow = 0;
+    KrokPostepu krok = KrokPostepu::Baza;
+    quint64 bajty = 0;
+
+    bool operator==(const PostepZadania&) const = default;
+};
+
 // The progress labels and the state of the "Archiwizuj teraz" command, as the job sees them.
 class WidokZadania
 {
@@ -90,6 +111,9 @@ public:
     virtual ~WidokZadania() = default;
     virtual void pokazPostep(const QString& tekst) = 0; // both labels, visible, painted at once
     virtual void ukryjPostep() = 0;
+    // The job's progress, when the program, the step or its bytes change: one call at a time, but
+    // from the ZIP steps' thread too while they run beside the database step. Must return at once.
+    virtual void pokazPrzebieg(const PostepZadania& postep) { (void)postep; }
     virtual void ustawArchiwizujDostepne(bool dostepne) = 0;
     virtual bool archiwizujDostepne() const = 0;
 };

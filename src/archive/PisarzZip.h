@@ -49,6 +49,10 @@ public:
     // exception passed on.
     virtual WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                                      const QStringList& specyfikacje, const std::function<void()>& pompa) = 0;
+
+    // The bytes written so far into the archive by the call under way (read from its pump); a writer
+    // that does not count says 0.
+    virtual quint64 zapisaneBajty() const { return 0; }
 };
 
 } // namespace zapasnik

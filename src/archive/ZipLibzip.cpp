@@ -387,8 +387,9 @@ struct ZwalniaczZip
 class PlikArchiwum
 {
 public:
-    explicit PlikArchiwum(const QString& archiwum)
-        : m_archiwum(archiwum), m_nowy(archiwum + ROZSZERZENIE_NOWEGO)
+    // `zapisane` counts the bytes written into the new archive.
+    PlikArchiwum(const QString& archiwum, std::atomic<quint64>& zapisane)
+        : m_archiwum(archiwum), m_nowy(archiwum + ROZSZERZENIE_NOWEGO), m_zapisane(zapisane)
     {
         zip_error_init(&m_blad);
     }
@@ -476,6 +477,8 @@ private:
             return zacznijZapis();
         case ZIP_SOURCE_WRITE: {
             const zip_int64_t n = zip_source_write(m_zapis, dane, dlugosc);
+            if (n > 0)
+                m_zapisane.fetch_add(quint64(n), std::memory_order_relaxed);
             return n < 0 ? bladZrodla(m_zapis) : n;
         }
         case ZIP_SOURCE_SEEK_WRITE: {
@@ -577,6 +580,7 @@ private:
     QString m_nowy; // the complete new archive before it takes the archive's name
     zip_source_t* m_czytanie = nullptr;
     zip_source_t* m_zapis = nullptr;
+    std::atomic<quint64>& m_zapisane;
     zip_error_t m_blad;
     QString m_opis;
 };
@@ -633,6 +637,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
                                     const std::function<void()>& pompaZlecenia)
 {
     WynikZip wynik;
+    m_zapisane.store(0, std::memory_order_relaxed);
     Pompa pompa(pompaZlecenia, m_odstepPompy);
 
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
@@ -715,7 +720,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
 
     // Without ZIP_TRUNCATE: an existing archive is added to. A file that is not a ZIP archive is
     // refused here and left alone.
-    PlikArchiwum plikArchiwum(archiwum);
+    PlikArchiwum plikArchiwum(archiwum, m_zapisane);
     zip_error_t bladOtwarcia;
     zip_error_init(&bladOtwarcia);
     zip_source_t* zrodloArchiwum = plikArchiwum.zrodlo(&bladOtwarcia);

@@ -3,6 +3,7 @@
 
 #include "archive/PisarzZip.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     // such files are stored as they are.
     static bool CzyBezKompresji(const QString& nazwaPliku);
 
+    quint64 zapisaneBajty() const override { return m_zapisane.load(std::memory_order_relaxed); }
+
 private:
     int m_poziom;
     int m_watki;
@@ -63,6 +66,7 @@ private:
     std::size_t m_budzet;
     std::size_t m_granicaCalosci;
     std::size_t m_czesc;
+    std::atomic<quint64> m_zapisane{0};
 };
 
 } // namespace zapasnik

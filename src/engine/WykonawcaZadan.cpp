@@ -4,7 +4,10 @@
 #include "platform/PriorytetWatku.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <mutex>
+#include <optional>
 
 namespace zapasnik {
 
@@ -46,6 +49,8 @@ private:
 };
 
 // The job's own calls on the commands' state are not passed on: the state belongs to WykonawcaZadan.
+// The growth of a step's bytes reaches the window at most every ODSTEP_PRZEBIEGU; a new program or
+// step at once.
 class WykonawcaZadan::WidokZadaniaZWatku final : public WidokZadania
 {
 public:
@@ -53,6 +58,20 @@ public:
     void pokazPostep(const QString& tekst) override
     {
         m_p.wyslij([this, tekst] { m_w.pokazPostep(tekst); });
+    }
+    void pokazPrzebieg(const PostepZadania& postep) override
+    {
+        const auto teraz = std::chrono::steady_clock::now();
+        {
+            const std::lock_guard blokada(m_mutex);
+            const bool tenSamKrok =
+                m_wyslany && m_wyslany->program == postep.program && m_wyslany->krok == postep.krok;
+            if (tenSamKrok && teraz - m_kiedy < ODSTEP_PRZEBIEGU)
+                return;
+            m_wyslany = postep;
+            m_kiedy = teraz;
+        }
+        m_p.wyslij([this, postep] { m_w.pokazPrzebieg(postep); });
     }
     void ukryjPostep() override
     {
@@ -63,8 +82,13 @@ public:
     bool archiwizujDostepne() const override { return false; }
 
 private:
+    static constexpr std::chrono::milliseconds ODSTEP_PRZEBIEGU{250};
+
     PosrednikOkna& m_p;
     WidokZadania& m_w;
+    std::mutex m_mutex;
+    std::optional<PostepZadania> m_wyslany;
+    std::chrono::steady_clock::time_point m_kiedy;
 };
 
 class WykonawcaZadan::WidokPrzywracaniaZWatku final : public WidokPrzywracania

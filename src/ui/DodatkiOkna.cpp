@@ -154,7 +154,22 @@ void DodatkiOkna::poZmianieArchiwizuj()
 void DodatkiOkna::pokazStan()
 {
     m_tray.setIcon(IkonaZeStanem(m_stan.ikona()));
-    m_tray.setToolTip(m_stan.podpowiedz());
+    pokazPodpowiedz();
+}
+
+void DodatkiOkna::ustawDopisekPodpowiedzi(const QString& dopisek)
+{
+    if (dopisek == m_dopisek)
+        return;
+    m_dopisek = dopisek;
+    pokazPodpowiedz();
+}
+
+void DodatkiOkna::pokazPodpowiedz()
+{
+    QStringList linie{m_stan.podpowiedz(), m_dopisek};
+    linie.removeAll(QString());
+    m_tray.setToolTip(linie.join(QLatin1Char('\n')));
 }
 
 void DodatkiOkna::aHistoriaExecute()

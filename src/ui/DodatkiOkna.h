@@ -50,6 +50,10 @@ public:
     // One tick: the catch-up when its time has come, and now and then the age of the copies.
     void tik();
 
+    // A line the tray's tooltip gives under the state of the jobs (the next copy slot, a running job's
+    // progress); empty: none.
+    void ustawDopisekPodpowiedzi(const QString& dopisek);
+
     const StanZasobnika& stanZasobnika() const { return m_stan; }
     const Nadrabianie& nadrabianie() const { return m_nadrabianie; }
     QAction* aHistoria() const { return m_aHistoria; }
@@ -66,6 +70,7 @@ private:
     QString archiwum() const;
     void poZmianieArchiwizuj();
     void pokazStan();
+    void pokazPodpowiedz();
     void sprawdzWiek();
 
     TFGlowne& m_okno;
@@ -83,6 +88,7 @@ private:
     bool m_trwa = false;
     QDateTime m_startZadania;
     int m_tikiDoSprawdzenia = 0;
+    QString m_dopisek;
 };
 
 } // namespace zapasnik

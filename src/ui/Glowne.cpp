@@ -1,6 +1,7 @@
 #include "ui/Glowne.h"
 
 #include "ui/DodatkiOkna.h"
+#include "ui/PasekStanu.h"
 
 #include "core/Blad.h"
 #include "platform/Autostart.h"
@@ -83,11 +84,11 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     ui::ZaladujZasoby();
     m_ui->setupUi(this);
 
-    // Fixed size, no maximise button; the client area is the form's 760 x 446.
+    // Fixed size, no maximise button; the client area is the form's 760 x 468.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(760, 446);
+    setFixedSize(760, 468);
     menuBar()->setFixedHeight(27);
     setWindowIcon(ui::IkonaTraya());
 
@@ -160,10 +161,17 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                                                       .menuDane = *m_ui->MDane,
                                                                       .zegar = m_zegar,
                                                                       .formaty = m_formaty});
+    m_pasek = std::make_unique<PasekStanu>(PasekStanu::Zaleznosci{.okno = *this,
+                                                                  .pasek = *m_ui->PasekStanu,
+                                                                  .aArchiwizuj = *m_ui->aArchiwizuj,
+                                                                  .dodatki = *m_dodatki,
+                                                                  .zegar = m_zegar,
+                                                                  .formaty = m_formaty});
 }
 
 TFGlowne::~TFGlowne()
 {
+    m_pasek.reset();
     m_dodatki.reset();
     // A job still running is stopped and waited for: it holds references to the window.
     m_wykonawca.reset();
@@ -281,6 +289,7 @@ void TFGlowne::FormCreate()
             StanKomponentow();
         m_czyZamykasz = false;
         m_dodatki->poStarcie();
+        m_pasek->odswiez();
     });
 }
 
@@ -527,6 +536,11 @@ void TFGlowne::pokazPostep(const QString& tekst)
     m_ui->LKomunikat1->show();
     m_ui->LKomunikat1->raise();
     m_ui->Panel1->repaint();
+}
+
+void TFGlowne::pokazPrzebieg(const PostepZadania& postep)
+{
+    m_pasek->pokazPostep(postep);
 }
 
 void TFGlowne::ukryjPostep()

@@ -38,6 +38,7 @@ namespace zapasnik {
 
 class KomunikatyOkienkowe;
 class DodatkiOkna;
+class PasekStanu;
 
 inline const QString PYTANIE_KONIEC = QStringLiteral(
     "Po zamknięciu programu zostanie wyłączona automatyczna\rarchiwizacja. Czy na pewno chcesz "
@@ -150,6 +151,7 @@ public:
 
     // WidokZadania, WidokPrzywracania: the progress labels, the commands' states, the "Logi" tab.
     void pokazPostep(const QString& tekst) override;
+    void pokazPrzebieg(const PostepZadania& postep) override;
     void ukryjPostep() override;
     void ustawArchiwizujDostepne(bool dostepne) override;
     bool archiwizujDostepne() const override;
@@ -227,6 +229,8 @@ private:
     std::unique_ptr<Harmonogram> m_harmonogram;
     // The options of section "Dodatkowe", the history's window, the tray's state, the catch-up.
     std::unique_ptr<DodatkiOkna> m_dodatki;
+    // The status bar: the state at a glance, a running job's progress.
+    std::unique_ptr<PasekStanu> m_pasek;
 
     QTimer m_timer1;
     QSystemTrayIcon* m_tray = nullptr;

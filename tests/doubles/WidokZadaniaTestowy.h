@@ -1,4 +1,5 @@
-// The job's view as a test sees it: the progress texts and the state of "Archiwizuj teraz".
+// The job's view as a test sees it: the progress texts, the progress reports and the state of "Archiwizuj
+// teraz".
 #pragma once
 
 #include "archive/Archiwizacja.h"
@@ -14,10 +15,12 @@ public:
         widoczny = true;
     }
     void ukryjPostep() override { widoczny = false; }
+    void pokazPrzebieg(const PostepZadania& postep) override { przebiegi << postep; }
     void ustawArchiwizujDostepne(bool d) override { dostepne = d; }
     bool archiwizujDostepne() const override { return dostepne; }
 
     QStringList postepy;
+    QList<PostepZadania> przebiegi;
     bool widoczny = false;
     bool dostepne = true;
 };

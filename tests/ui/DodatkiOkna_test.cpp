@@ -17,6 +17,18 @@ using namespace zapasnik::testy;
 
 namespace {
 
+const QString NASTEPNA_KOPIA = QStringLiteral("Następna automatyczna kopia: ");
+
+// The tray tooltip's line on the jobs, and the line under it on the next copy slot.
+QString LiniaZadan(const QSystemTrayIcon& tray)
+{
+    return tray.toolTip().section(QLatin1Char('\n'), 0, 0);
+}
+QString LiniaTerminu(const QSystemTrayIcon& tray)
+{
+    return tray.toolTip().section(QLatin1Char('\n'), 1);
+}
+
 class DodatkiOknaTest : public ::testing::Test
 {
 protected:
@@ -135,7 +147,9 @@ TEST_F(DodatkiOknaTest, NieudaneZadanieHarmonogramuWZasobniku)
     utworz({}, true);
     ASSERT_TRUE(okno->trybAutomatyczny());
     QSystemTrayIcon* tray = Wnetrze(*okno).TrayIcon1();
-    EXPECT_TRUE(tray->toolTip().isEmpty());
+    // No job known yet: the tooltip gives the next copy slot alone.
+    EXPECT_TRUE(tray->toolTip().startsWith(NASTEPNA_KOPIA)) << tray->toolTip().toStdString();
+    EXPECT_FALSE(tray->toolTip().contains(QLatin1Char('\n')));
 
     uruchamiacz.kodWyjscia = 1;
     srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
@@ -143,7 +157,8 @@ TEST_F(DodatkiOknaTest, NieudaneZadanieHarmonogramuWZasobniku)
     EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::WToku);
     ZaczekajNaZadania(*okno);
     EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
-    EXPECT_EQ(tray->toolTip(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+    EXPECT_EQ(LiniaZadan(*tray), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+    EXPECT_TRUE(LiniaTerminu(*tray).startsWith(NASTEPNA_KOPIA)) << tray->toolTip().toStdString();
     ASSERT_EQ(powiadomienia.size(), 1);
     EXPECT_TRUE(powiadomienia.first().contains(QStringLiteral("nie powiodła się")))
         << powiadomienia.first().toStdString();
@@ -155,7 +170,8 @@ TEST_F(DodatkiOknaTest, NieudaneZadanieHarmonogramuWZasobniku)
     Wnetrze(*okno).harmonogram().Timer1Timer();
     ZaczekajNaZadania(*okno);
     EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
-    EXPECT_EQ(tray->toolTip(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"));
+    EXPECT_EQ(LiniaZadan(*tray), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"));
+    EXPECT_TRUE(LiniaTerminu(*tray).startsWith(NASTEPNA_KOPIA)) << tray->toolTip().toStdString();
     EXPECT_EQ(powiadomienia.size(), 1);
 
     // A job from the window is recorded as such.
@@ -207,6 +223,6 @@ TEST_F(DodatkiOknaTest, WpisZPrzyszlosciNieBlokujeNadrobieniaAniStanuZasobnika)
     dodatki->tik();
     ZaczekajNaZadania(*okno);
     EXPECT_EQ(CzytajHistorie(archiwum).last().uruchomienie, Uruchomienie::Nadrobienie);
-    EXPECT_EQ(Wnetrze(*okno).TrayIcon1()->toolTip(),
+    EXPECT_EQ(LiniaZadan(*Wnetrze(*okno).TrayIcon1()),
               QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 08:16:00, udane"));
 }

@@ -154,9 +154,10 @@ TEST_F(OknoGlowne, JestNieruchomymOknemBezMaksymalizacjiZMenuNaGorze)
 {
     auto okno = srodowisko.utworzOkno(false);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Zapasnik"));
-    EXPECT_EQ(okno->size(), QSize(760, 446));
-    EXPECT_EQ(okno->minimumSize(), QSize(760, 446));
-    EXPECT_EQ(okno->maximumSize(), QSize(760, 446));
+    // The form's 760 x 446 and the status bar under it.
+    EXPECT_EQ(okno->size(), QSize(760, 468));
+    EXPECT_EQ(okno->minimumSize(), QSize(760, 468));
+    EXPECT_EQ(okno->maximumSize(), QSize(760, 468));
     const Qt::WindowFlags flagi = okno->windowFlags();
     EXPECT_FALSE(flagi.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flagi.testFlag(Qt::WindowMinimizeButtonHint));
@@ -289,18 +290,19 @@ TEST_F(OknoGlowne, PolaMajaGraniceFormatyIWyglad)
     EXPECT_EQ(Kontrolka<QCheckBox>(*okno, "ChCzyMinimalizuj")->toolTip(),
               QStringLiteral("Funkcja jest aktywna, gdy jest uruchomiona automatyczna archiwizacja"));
 
-    auto* czerwona = Kontrolka<QLabel>(*okno, "LKomunikat1");
+    auto* napis = Kontrolka<QLabel>(*okno, "LKomunikat1");
     auto* cien = Kontrolka<QLabel>(*okno, "LKomunikat2");
-    for (QLabel* etykieta : {czerwona, cien}) {
+    for (QLabel* etykieta : {napis, cien}) {
         EXPECT_TRUE(etykieta->font().bold());
         EXPECT_EQ(etykieta->font().pointSize(), 14);
         EXPECT_EQ(etykieta->alignment(), Qt::AlignCenter);
     }
-    EXPECT_EQ(czerwona->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // The working label is not red: nothing is wrong while a job runs.
+    EXPECT_EQ(napis->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(cien->palette().color(QPalette::WindowText), okno->palette().color(QPalette::WindowText));
-    // The red label stands in front of its shadow.
-    const QObjectList kolejnosc = czerwona->parent()->children();
-    EXPECT_GT(kolejnosc.indexOf(czerwona), kolejnosc.indexOf(cien));
+    // The label stands in front of its shadow.
+    const QObjectList kolejnosc = napis->parent()->children();
+    EXPECT_GT(kolejnosc.indexOf(napis), kolejnosc.indexOf(cien));
 
     auto* zakladki = Kontrolka<QTabWidget>(*okno, "PCZakladki");
     ASSERT_EQ(zakladki->count(), 3);
