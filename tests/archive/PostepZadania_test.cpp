@@ -54,7 +54,7 @@ protected:
     {
         ZipLibzip::Ustawienia ustawienia;
         ustawienia.odstepPompy = std::chrono::milliseconds(0);
-        ZipLibzip zip({}, ustawienia);
+        ZipLibzip zip(ustawienia);
         Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
                                    widok, kroki,       stan, formaty,    narzedzie};
         z.zipObokBazy = zipObokBazy;
