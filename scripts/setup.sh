@@ -33,6 +33,9 @@ PACKAGES=(
   # puts at random up to 1 GB above the loader; without it about one Windows process start in 8000
   # dies at once.
   g++-mingw-w64-x86-64 wine64 wine64-preloader wine locales
+  # copies sent to a second place: rclone, and the SFTP and SMB servers the remote tests start on
+  # loopback ports of their own (the system services these packages bring are not used)
+  rclone openssh-server samba
 )
 
 missing=()
@@ -47,11 +50,12 @@ if ((${#missing[@]})); then
   echo "firebird3.0-server shared/firebird/sysdba_password/first_install password budzikowy" | $SUDO debconf-set-selections
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
-  # Wine without its recommends (fonts, X, media) is all the tests need; the rest takes recommends
-  # because Firebird's embedded engine comes only as a recommendation of firebird3.0-utils.
+  # Wine without its recommends (fonts, X, media) is all the tests need, and so are the servers of the
+  # remote tests; the rest takes recommends because Firebird's embedded engine comes only as a
+  # recommendation of firebird3.0-utils.
   wine_pkgs=() other_pkgs=()
   for p in "${missing[@]}"; do
-    case "$p" in wine|wine64|wine64-preloader|g++-mingw-w64-x86-64) wine_pkgs+=("$p") ;; *) other_pkgs+=("$p") ;; esac
+    case "$p" in wine|wine64|wine64-preloader|g++-mingw-w64-x86-64|rclone|openssh-server|samba) wine_pkgs+=("$p") ;; *) other_pkgs+=("$p") ;; esac
   done
   ((${#other_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q "${other_pkgs[@]}"
   ((${#wine_pkgs[@]})) && $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wine_pkgs[@]}"

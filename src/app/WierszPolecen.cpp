@@ -14,6 +14,7 @@
 #include "platform/KatalogUstawien.h"
 #include "platform/Przerwanie.h"
 #include "platform/TekstKonsoli.h"
+#include "remote/Wysylanie.h"
 #include "settings/PlikUstawien.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ const QString OPCJA_SPRAWDZ = QStringLiteral("--sprawdz");
 const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_ZASTAP = QStringLiteral("--zastap");
 const QString OPCJA_STAN = QStringLiteral("--stan");
+const QString OPCJA_WYSLIJ = QStringLiteral("--wyslij");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
 
@@ -163,6 +165,10 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "                                    nie starszą niż DNI dni (domyślnie 1), 1 - gdy nie, 2 - "
                "gdy nie wiadomo\n"
                "                                    (pusta lista, brak katalogu archiwum)\n"
+               "  zapasnik --wyslij                 wysyła do drugiego miejsca (KopiaZdalna w [Dodatkowe]) "
+               "kopie,\n"
+               "                                    których jeszcze nie wysłano, od najstarszej; kod 0, gdy "
+               "wysłano wszystkie\n"
                "  zapasnik --help                   wyświetla ten opis\n"
                "\n"
                "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
@@ -340,6 +346,32 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
+// Sends the copies that wait for it; 2 when no destination is set.
+int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, QTextStream& wyjscie,
+           QTextStream& bledy)
+{
+    KomunikatyKonsoli komunikaty(bledy);
+    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
+    const CelWysylania cel = CelZUstawien(u.ustawienia);
+    if (!cel.ustawiony()) {
+        bledy << TEKST_BRAK_CELU_WYSYLANIA << Qt::endl;
+        return 2;
+    }
+    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    Dziennik dziennik;
+    dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
+    const WynikWysylania wynik =
+        Wysylanie({.uruchamiacz = uruchamiacz,
+                   .dziennik = dziennik,
+                   .katalogNarzedzia = katalogNarzedzia,
+                   .przerwano = platforma::CzyPrzerwano},
+                  cel)
+            .wyslijOczekujace(u.ustawienia.Archiwum);
+    for (const QString& opis : wynik.bledy)
+        bledy << TekstZwykly(opis) << Qt::endl;
+    return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : wynik.bezBledow ? 0 : 1;
+}
+
 } // namespace
 
 bool CzyTrybWierszaPolecen(const QStringList& argumenty)
@@ -368,7 +400,8 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         return 0;
     }
     const QString& opcja = opcje.first();
-    const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
+    const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ ||
+                                                   opcja == OPCJA_WYSLIJ)) ||
                             (opcja == OPCJA_ARCHIWIZUJ && LimitCzekania(opcje)) ||
                             (opcja == OPCJA_PRZYWROC && ArgumentyPrzywracania(opcje).size() == 2) ||
                             (opcja == OPCJA_STAN && opcje.size() <= 2);
@@ -380,6 +413,8 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     if (const std::optional<std::chrono::minutes> limit = LimitCzekania(opcje);
         opcja == OPCJA_ARCHIWIZUJ && limit)
         return Archiwizuj(katalogNarzedzia, ustawienia.katalog, *limit, szczegoly, wyjscie, bledy);
+    if (opcja == OPCJA_WYSLIJ && opcje.size() == 1)
+        return Wyslij(katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))
@@ -397,7 +432,7 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
             << QStringLiteral("Opcja --czekaj wymaga liczby minut od 0 do %1.").arg(NAJWIECEJ_MINUT_CZEKANIA);
     else if (opcja == OPCJA_ARCHIWIZUJ)
         bledy << QStringLiteral("Opcja --archiwizuj nie przyjmuje argumentów poza --czekaj MINUTY.");
-    else if (opcja == OPCJA_SPRAWDZ)
+    else if (opcja == OPCJA_SPRAWDZ || opcja == OPCJA_WYSLIJ)
         bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja);
     else
         bledy << QStringLiteral("Nieznana opcja: %1").arg(opcja.isEmpty() ? QStringLiteral("\"\"") : opcja);

@@ -938,6 +938,7 @@ void Archiwizacja::Zadanie::Retencja(const ProgramZadania& p)
         return;
     m_ochrona.programy = ProgramyDoOchrony(m_lista);
     m_ochrona.weryfikacja = m_wejscie.weryfikuj;
+    m_ochrona.wysylanie = m_wejscie.wysylanie;
     if (!UsunStareKopie(m_wejscie.archiwum, m_wejscie.ileDni, m_z.zegar, m_log, m_f, m_ochrona))
         DodajBlad(p.nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 }

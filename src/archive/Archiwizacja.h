@@ -46,6 +46,8 @@ struct WejscieArchiwizacji
     bool weryfikuj = false;
     // Who started the job, for the history.
     Uruchomienie uruchomienie = Uruchomienie::Okno;
+    // The copies are sent to a second place after the job: retention names a kept copy not yet sent.
+    bool wysylanie = false;
 };
 
 // The failure of every program's copy when the archive folder is missing and so is the folder it goes

@@ -77,10 +77,16 @@ QMap<QString, QStringList> ChronioneKopie(const QString& archiwum,
             }
         }
         const QString doProgramu = QStringLiteral(" kopię bazy programu ") + program.nazwa;
+        // While a second place is set, the newest copy waiting to be sent there says so.
+        const QString niewyslana = ochrona.wysylanie && !program.kod.isEmpty() && !pelna.isEmpty() &&
+                                           !CzyKopiaWyslana(archiwum, pelna, program.kod)
+                                       ? QStringLiteral(" (jeszcze niewysłaną do drugiego miejsca)")
+                                       : QString();
         if (!pelna.isEmpty())
-            chronione[pelna] << (pelna == zweryfikowana ? QStringLiteral("ostatnią") + doProgramu +
-                                                              QStringLiteral(" (zweryfikowaną)")
-                                                        : QStringLiteral("ostatnią") + doProgramu);
+            chronione[pelna] << (pelna == zweryfikowana
+                                     ? QStringLiteral("ostatnią") + doProgramu +
+                                           QStringLiteral(" (zweryfikowaną)") + niewyslana
+                                     : QStringLiteral("ostatnią") + doProgramu + niewyslana);
         if (!zweryfikowana.isEmpty() && zweryfikowana != pelna)
             chronione[zweryfikowana] << QStringLiteral("ostatnią zweryfikowaną") + doProgramu;
     }

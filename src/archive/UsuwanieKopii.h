@@ -29,6 +29,9 @@ struct OchronaKopii
     QList<ChronionyProgram> programy;
     // Backups are checked: the newest copy that passed the check is kept too.
     bool weryfikacja = false;
+    // A second place for the copies is set: a kept newest copy not yet sent there (no mark of sending,
+    // CzyKopiaWyslana) is named so in the log.
+    bool wysylanie = false;
     // The kept folders named in the log by an earlier call of the same job; filled by each call.
     QSet<QString> zgloszone;
 };

@@ -1,6 +1,7 @@
 #include "engine/Uslugi.h"
 
 #include "core/Blad.h"
+#include "engine/WysylaniePoZadaniu.h"
 #include "programs/Haslo.h"
 
 namespace zapasnik {
@@ -77,7 +78,23 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
             .blokadaArchiwum = m_z.blokadaArchiwum,
             .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
         [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
-    return archiwizacja.aArchiwizujExecute();
+    WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
+    WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), wynik);
+    return wynik;
+}
+
+WynikWysylania Uslugi::wyslij(const CelWysylania& cel, const QString& archiwum)
+{
+    m_dziennik.wyczysc();
+    return Wysylanie(zaleznosciWysylania(), cel).wyslijOczekujace(archiwum);
+}
+
+Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania()
+{
+    return {.uruchamiacz = m_z.uruchamiacz,
+            .dziennik = m_dziennik,
+            .katalogNarzedzia = m_z.katalogNarzedzia,
+            .przerwano = m_z.przerwano};
 }
 
 Uslugi::~Uslugi() = default;

@@ -65,6 +65,8 @@ public:
 
     // "Archiwizuj teraz": the connection check, the empty-list refusal, the settings save, the job.
     WynikArchiwizacji archiwizuj(const ZlecenieArchiwizacji& zlecenie);
+    // Sends the copies of `archiwum` that wait for it to `cel` ("zapasnik --wyslij"), into the log.
+    WynikWysylania wyslij(const CelWysylania& cel, const QString& archiwum);
     Przywracanie& przywracanie() { return *m_przywracanie; }
     SprawdzaniePolaczen& sprawdzanie() { return m_sprawdzanie; }
     Dziennik& dziennik() { return m_dziennik; }
@@ -76,6 +78,7 @@ private:
     // The check of a backup opens its restored database (a plain path) through the Firebird client.
     // Throws BladZapasnika when the client cannot be used at all (its library cannot be loaded).
     QString OtworzBaze(const QString& plik, const QString& haslo);
+    Wysylanie::Zaleznosci zaleznosciWysylania();
 
     Zaleznosci m_z;
     Dziennik m_dziennik;

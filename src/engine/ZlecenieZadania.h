@@ -7,6 +7,7 @@
 #include "archive/Archiwizacja.h"
 #include "connection/SprawdzaniePolaczen.h"
 #include "programs/ListaProgramow.h"
+#include "remote/Wysylanie.h"
 #include "restore/Przywracanie.h"
 #include "settings/PlikUstawien.h"
 #include "settings/Ustawienia.h"
@@ -31,6 +32,8 @@ struct ZlecenieArchiwizacji
     WarunkiTestuPolaczen warunki;
     // None: nothing is saved (the command line reads the settings file and never writes it).
     std::optional<UstawieniaDoZapisu> zapis = std::nullopt;
+    // Where the finished copies are sent after the job (not set: nowhere).
+    CelWysylania zdalne = {};
 };
 
 // The archive job of a settings record: the window's (with the record of its fields) and the command
@@ -51,9 +54,10 @@ inline ZlecenieArchiwizacji ZlecenieZUstawien(const Ustawienia& u, const ListaPr
                                               Uruchomienie uruchomienie, bool automat)
 {
     return {.wejscie = {u.Archiwum, u.SYSDBA, u.Baza, u.Raporty, u.Pliki, u.Czy_Usuwac, u.Ile_Dni_Usuwac,
-                        u.Weryfikuj, uruchomienie},
+                        u.Weryfikuj, uruchomienie, CelZUstawien(u).ustawiony()},
             .lista = KopiaListy(lista),
-            .warunki = {u.SYSDBA, automat, u.PokazujWiadomosci}};
+            .warunki = {u.SYSDBA, automat, u.PokazujWiadomosci},
+            .zdalne = CelZUstawien(u)};
 }
 
 // konfig.ini written by one save at a time: the window saves on its own thread, the save before a job

@@ -4,6 +4,7 @@
 #include "platform/UsuwanieDrzewa.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -109,6 +110,17 @@ OcenaKopii OcenKopie(const QList<WpisHistorii>& historia, const QString& konfigu
         }
     }
     return ocena;
+}
+
+QString PlikZnacznikaWyslania(const QString& archiwum, const QString& stempel, const QString& kod)
+{
+    return archiwum + QLatin1Char('/') + stempel + QLatin1Char('/') + kod + ROZSZERZENIE_ZNACZNIKA_WYSLANIA;
+}
+
+bool CzyKopiaWyslana(const QString& archiwum, const QString& stempel, const QString& kod)
+{
+    const QFileInfo znacznik(PlikZnacznikaWyslania(archiwum, stempel, kod));
+    return znacznik.isFile() && !znacznik.isSymLink();
 }
 
 } // namespace zapasnik

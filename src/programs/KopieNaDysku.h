@@ -53,6 +53,13 @@ struct OcenaKopii
     std::optional<WpisHistorii> usunieta;
 };
 
+// The mark of a copy folder sent to the second place and checked there: the file "<kind>.wyslano" in
+// its stamp folder (archive/stamp/kind.wyslano), written after the check.
+inline const QString ROZSZERZENIE_ZNACZNIKA_WYSLANIA = QStringLiteral(".wyslano");
+QString PlikZnacznikaWyslania(const QString& archiwum, const QString& stempel, const QString& kod);
+// True when the copy folder archive/stamp/kind bears that mark (a regular file, not a link).
+bool CzyKopiaWyslana(const QString& archiwum, const QString& stempel, const QString& kod);
+
 OcenaKopii OcenKopie(const QList<WpisHistorii>& historia, const QString& konfiguracja, const QDateTime& teraz,
                      const KopieNaDysku& kopie);
 

@@ -132,6 +132,13 @@ inline constexpr std::array TABELA_USTAWIEN{
     WierszUstawien{SEKCJA_DODATKOWE, "Nadrabiaj", forma::Flaga{&Ustawienia::Nadrabiaj}, true},
     WierszUstawien{SEKCJA_DODATKOWE, "AlarmPoDniach",
                    forma::Liczba{&Ustawienia::AlarmPoDniach, 0, NAJWIECEJ_DNI_ALARMU}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "KopiaZdalna", forma::Tekst{&Ustawienia::KopiaZdalna}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "KonfiguracjaRclone", forma::Tekst{&Ustawienia::KonfiguracjaRclone},
+                   true},
+    WierszUstawien{SEKCJA_DODATKOWE, "HasloRclone", forma::Haslo{&Ustawienia::HasloRclone}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "DniKopiiZdalnych",
+                   forma::Liczba{&Ustawienia::DniKopiiZdalnych, 0, NAJWIECEJ_DNI}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "LimitPasma", forma::Tekst{&Ustawienia::LimitPasma}, true},
 };
 
 namespace szczegoly {

@@ -35,6 +35,12 @@ struct Ustawienia
     bool Weryfikuj = false; // every backup checked by a test restore
     bool Nadrabiaj = false; // a copy slot missed while the tool was not running is caught up
     int AlarmPoDniach = 3;  // the tray warns of a program without a good copy this old (0: never)
+    // Every whole copy is also sent through rclone to a second place.
+    QString KopiaZdalna;        // rclone's remote and path, "nas:kopie/zapasnik" (empty: not sent)
+    QString KonfiguracjaRclone; // rclone's configuration file (empty: rclone's own)
+    QString HasloRclone;        // the password of an encrypted rclone configuration, plain (empty: none)
+    int DniKopiiZdalnych = 0;   // how long the remote copies are kept (0: as long as the local ones)
+    QString LimitPasma;         // rclone's bandwidth limit, "2M" (empty: no limit)
 
     // The weekday flag of ISO weekday `dzien` (1 = Monday ... 7 = Sunday).
     bool dzienTygodnia(int dzien) const;

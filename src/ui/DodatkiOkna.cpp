@@ -6,6 +6,7 @@
 #include "ui/OknoHistorii.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -77,6 +78,11 @@ void DodatkiOkna::zUstawien(const Ustawienia& u)
     m_weryfikuj = u.Weryfikuj;
     m_nadrabiaj = u.Nadrabiaj;
     m_alarmPoDniach = u.AlarmPoDniach;
+    m_kopiaZdalna = u.KopiaZdalna;
+    m_konfiguracjaRclone = u.KonfiguracjaRclone;
+    m_hasloRclone = u.HasloRclone;
+    m_dniKopiiZdalnych = u.DniKopiiZdalnych;
+    m_limitPasma = u.LimitPasma;
 }
 
 void DodatkiOkna::doUstawien(Ustawienia& u) const
@@ -84,6 +90,11 @@ void DodatkiOkna::doUstawien(Ustawienia& u) const
     u.Weryfikuj = m_weryfikuj;
     u.Nadrabiaj = m_nadrabiaj;
     u.AlarmPoDniach = m_alarmPoDniach;
+    u.KopiaZdalna = m_kopiaZdalna;
+    u.KonfiguracjaRclone = m_konfiguracjaRclone;
+    u.HasloRclone = m_hasloRclone;
+    u.DniKopiiZdalnych = m_dniKopiiZdalnych;
+    u.LimitPasma = m_limitPasma;
 }
 
 QString DodatkiOkna::archiwum() const
@@ -182,7 +193,7 @@ void DodatkiOkna::aOpcjeDodatkoweExecute()
 {
     Ustawienia u;
     doUstawien(u);
-    DialogOpcjiDodatkowych dialog(u, &m_okno);
+    DialogOpcjiDodatkowych dialog(u, &m_okno, QCoreApplication::applicationDirPath());
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.doUstawien(u);

@@ -85,6 +85,12 @@ private:
     bool m_weryfikuj = false;
     bool m_nadrabiaj = false;
     int m_alarmPoDniach = 3;
+    // The second place for the copies (sending through rclone).
+    QString m_kopiaZdalna;
+    QString m_konfiguracjaRclone;
+    QString m_hasloRclone;
+    int m_dniKopiiZdalnych = 0;
+    QString m_limitPasma;
     bool m_trwa = false;
     QDateTime m_startZadania;
     int m_tikiDoSprawdzenia = 0;

@@ -2,6 +2,7 @@
 #include "core/Sciezki.h"
 #include "doubles/ZegarTestowy.h"
 #include "programs/HistoriaKopii.h"
+#include "programs/KopieNaDysku.h"
 #include "support/Pliki.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
@@ -447,6 +448,8 @@ struct PrzypadekOchrony
     bool weryfikacja;
     bool historia;                                            // the records are written to historia.csv
     std::vector<std::pair<const char*, const char*>> zostaja; // old folders kept, with why
+    bool wysylanie = false;                                   // a second place for the copies is set
+    std::vector<std::pair<const char*, const ChronionyProgram*>> wyslane = {}; // copies marked as sent there
 };
 
 void PrintTo(const PrzypadekOchrony& p, std::ostream* os)
@@ -465,6 +468,7 @@ TEST_P(OchronaProgramuTest, NewestCopiesOfEachListedProgramStay)
     for (const ChronionyProgram* program : p.lista)
         ochrona.programy << *program;
     ochrona.weryfikacja = p.weryfikacja;
+    ochrona.wysylanie = p.wysylanie;
     ASSERT_TRUE(QDir().mkpath(archiwum));
 
     QMap<QString, QDateTime> czasy;
@@ -491,6 +495,9 @@ TEST_P(OchronaProgramuTest, NewestCopiesOfEachListedProgramStay)
             DopiszDoHistorii(archiwum, w);
         }
     }
+    for (const auto& [stempel, program] : p.wyslane)
+        ZapiszPlik(PlikZnacznikaWyslania(archiwum, QString::fromLatin1(stempel), program->kod),
+                   "serwer:kopie\n");
     for (auto it = czasy.cbegin(); it != czasy.cend(); ++it)
         UstawCzasModyfikacji(wArchiwum(it.key()), it.value());
 
@@ -616,7 +623,27 @@ INSTANTIATE_TEST_SUITE_P(
                          false,
                          false,
                          {{"2024.01.10_07.00.00", "ostatnią kopię bazy programu Lipa"},
-                          {"2024.02.01_07.00.00", "ostatnią kopię bazy programu Dąb"}}}));
+                          {"2024.02.01_07.00.00", "ostatnią kopię bazy programu Dąb"}}},
+        PrzypadekOchrony{
+            "with a second place set, the kept newest copy not yet sent there is named so",
+            {{"2024.01.10_07.00.00", &LIPA},
+             {"2024.01.20_07.00.00", &LIPA},
+             {"2024.01.20_07.00.00", &DAB},
+             {"2024.02.10_07.00.00", &LIPA, 0, BLAD}},
+            {&LIPA, &DAB},
+            false,
+            true,
+            {{"2024.01.20_07.00.00",
+              "ostatnią kopię bazy programu Lipa (jeszcze niewysłaną do drugiego miejsca), ostatnią "
+              "kopię bazy programu Dąb"}},
+            true,
+            {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.20_07.00.00", &DAB}}},
+        PrzypadekOchrony{"without a second place an unsent copy is not named so",
+                         {{"2024.01.10_07.00.00", &LIPA}, {"2024.01.20_07.00.00", &LIPA}},
+                         {&LIPA},
+                         false,
+                         true,
+                         {{"2024.01.20_07.00.00", "ostatnią kopię bazy programu Lipa"}}}));
 
 // The job calls retention once per program: a kept folder is named in the first call only.
 TEST_F(UsuwanieKopiiTest, KeptFolderIsNamedOncePerJob)

@@ -7,6 +7,7 @@
 #include "ui/DodatkiOkna.h"
 #include "ui/OknoHistorii.h"
 
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
@@ -138,6 +139,41 @@ TEST_F(DodatkiOknaTest, OpcjeDodatkoweZapisaneIWZadaniu)
     okno.reset();
     utworz({}, false, false);
     EXPECT_TRUE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.weryfikuj);
+}
+
+// The second place for the copies: read from the file, carried into the window's jobs, kept by the
+// window's save and changed in the dialog.
+TEST_F(DodatkiOknaTest, DrugieMiejsceWZadaniuZapisieIDialogu)
+{
+    utworz("[Dodatkowe]\r\nKopiaZdalna=nas:kopie/biuro\r\nKonfiguracjaRclone=/etc/zapasnik/rclone.conf\r\n"
+           "DniKopiiZdalnych=30\r\nLimitPasma=2M\r\n");
+    const ZlecenieArchiwizacji zlecenie = okno->zlecenieArchiwizacji(Uruchomienie::Okno);
+    EXPECT_EQ(zlecenie.zdalne.cel, QStringLiteral("nas:kopie/biuro"));
+    EXPECT_EQ(zlecenie.zdalne.konfiguracja, QStringLiteral("/etc/zapasnik/rclone.conf"));
+    EXPECT_EQ(zlecenie.zdalne.limitPasma, QStringLiteral("2M"));
+    EXPECT_TRUE(zlecenie.wejscie.wysylanie);
+
+    Akcja(*okno, "aZapiszDoPliku")->trigger();
+    QByteArray plik = srodowisko.czytajUstawienia();
+    for (const char* klucz :
+         {"KopiaZdalna=nas:kopie/biuro\r\n", "KonfiguracjaRclone=/etc/zapasnik/rclone.conf\r\n",
+          "DniKopiiZdalnych=30\r\n", "LimitPasma=2M\r\n"})
+        EXPECT_TRUE(plik.contains(klucz)) << klucz << "\n" << plik.toStdString();
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DialogOpcjiDodatkowych*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Kontrolka<QLineEdit>(*dialog, "EKopiaZdalna")->text(), QStringLiteral("nas:kopie/biuro"));
+        EXPECT_EQ(Kontrolka<QSpinBox>(*dialog, "SEDniKopiiZdalnych")->value(), 30);
+        Kontrolka<QLineEdit>(*dialog, "EKopiaZdalna")->setText(QStringLiteral("  sftp:/srv/kopie "));
+        Kontrolka<QLineEdit>(*dialog, "ELimitPasma")->clear();
+        dialog->accept();
+    });
+    Akcja(*okno, "aOpcjeDodatkowe")->trigger();
+    plik = srodowisko.czytajUstawienia();
+    EXPECT_TRUE(plik.contains("KopiaZdalna=sftp:/srv/kopie\r\n")) << plik.toStdString();
+    EXPECT_TRUE(plik.contains("LimitPasma=\r\n")) << plik.toStdString();
+    EXPECT_EQ(okno->zlecenieArchiwizacji(Uruchomienie::Okno).zdalne.cel, QStringLiteral("sftp:/srv/kopie"));
 }
 
 // A failed job of a copy slot: the tray marks it, its tooltip names it and a notice says so; the next

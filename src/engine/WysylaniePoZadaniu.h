@@ -1,0 +1,16 @@
+// The step after an archive job: the finished copies sent to the second place, when one is set.
+#pragma once
+
+#include "archive/Archiwizacja.h"
+#include "remote/Wysylanie.h"
+
+namespace zapasnik {
+
+// Sends what waits in `archiwum` (the job's own copies and any an earlier job could not send) when `cel`
+// is set and the job ran to its end; a failure is a failed step of the job: its line joins the job's
+// failures. Nothing happens without a destination, or after a job that was refused, stopped or found
+// its archive folder taken.
+void WyslijPoZadaniu(const CelWysylania& cel, const QString& archiwum, Wysylanie::Zaleznosci zaleznosci,
+                     WynikArchiwizacji& wynik);
+
+} // namespace zapasnik

@@ -1,0 +1,286 @@
+#include "remote/Wysylanie.h"
+
+#include "platform/SciezkaRclone.h"
+#include "programs/HistoriaKopii.h"
+#include "programs/KopieNaDysku.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace zapasnik {
+
+namespace {
+
+QString SEP()
+{
+    return QStringLiteral("/");
+}
+
+QString Znacznik(const QString& archiwum, const KopiaDoWyslania& kopia)
+{
+    return PlikZnacznikaWyslania(archiwum, kopia.stempel, kopia.kod);
+}
+
+// The bytes of the regular files under `katalog` (links are not followed).
+qint64 RozmiarKatalogu(const QString& katalog)
+{
+    qint64 suma = 0;
+    QDirIterator it(katalog, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        suma += it.fileInfo().size();
+    }
+    return suma;
+}
+
+// rclone's line without its date and level ("2024/03/05 07:30:00 ERROR : ").
+QString BezNaglowka(QString linia)
+{
+    static const QRegularExpression naglowek(QStringLiteral(
+        "^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} (ERROR|NOTICE|CRITICAL|Failed to \\w+)\\s*:?\\s*"));
+    const QRegularExpressionMatch m = naglowek.match(linia);
+    if (m.hasMatch() && m.captured(1).startsWith(QStringLiteral("Failed")))
+        return linia.mid(m.capturedStart(1));
+    return m.hasMatch() ? linia.mid(m.capturedEnd()) : linia;
+}
+
+} // namespace
+
+CelWysylania CelZUstawien(const Ustawienia& u)
+{
+    return {.cel = u.KopiaZdalna.trimmed(),
+            .konfiguracja = u.KonfiguracjaRclone.trimmed(),
+            .haslo = u.HasloRclone,
+            .limitPasma = u.LimitPasma.trimmed()};
+}
+
+bool CzyWyslana(const QString& archiwum, const KopiaDoWyslania& kopia)
+{
+    return CzyKopiaWyslana(archiwum, kopia.stempel, kopia.kod);
+}
+
+QList<KopiaDoWyslania> KopieDoWyslania(const QString& archiwum)
+{
+    const KopieNaDysku kopie(archiwum);
+    QList<KopiaDoWyslania> wynik;
+    QSet<QString> widziane;
+    for (const WpisHistorii& wpis : CzytajHistorie(archiwum)) {
+        if (!CzyDobraKopia(wpis) || !ChwilaStempla(wpis.stempel).isValid())
+            continue;
+        const KopiaDoWyslania kopia{wpis.stempel, wpis.kod};
+        const QString klucz = wpis.stempel + SEP() + wpis.kod;
+        if (widziane.contains(klucz))
+            continue;
+        widziane.insert(klucz);
+        if (kopie.zawieraKopie(wpis.stempel, wpis.kod) && !CzyWyslana(archiwum, kopia))
+            wynik << kopia;
+    }
+    // A stamp's text sorts as its moment does.
+    std::stable_sort(wynik.begin(), wynik.end(), [](const KopiaDoWyslania& a, const KopiaDoWyslania& b) {
+        return a.stempel < b.stempel;
+    });
+    return wynik;
+}
+
+QString SciezkaZdalna(const QString& cel, const QString& dalej)
+{
+    const QString c = cel.trimmed();
+    if (c.endsWith(QLatin1Char(':')) || c.endsWith(QLatin1Char('/')))
+        return c + dalej;
+    return c + SEP() + dalej;
+}
+
+Wysylanie::Wysylanie(Zaleznosci zaleznosci, CelWysylania cel)
+    : m_z(std::move(zaleznosci)), m_cel(std::move(cel))
+{
+    m_program = !m_z.rclone.isEmpty()
+                    ? m_z.rclone
+                    : QString::fromStdString(platforma::SciezkaRclone(m_z.katalogNarzedzia.toStdString()));
+}
+
+int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie)
+{
+    ZlecenieUruchomienia z;
+    z.program = m_program;
+    if (!m_cel.konfiguracja.isEmpty())
+        z.argumenty << QStringLiteral("--config") << m_cel.konfiguracja;
+    // Never a question on a terminal nobody watches; a few quick retries, then the step fails and the
+    // copy waits for the next job.
+    z.argumenty << QStringLiteral("--ask-password=false") << QStringLiteral("--retries")
+                << QStringLiteral("1") << QStringLiteral("--low-level-retries") << QStringLiteral("3");
+    z.argumenty << argumenty;
+    // The configuration's password goes through the environment alone, never on the command line.
+    if (!m_cel.haslo.isEmpty())
+        z.srodowisko << qMakePair(QStringLiteral("RCLONE_CONFIG_PASS"), m_cel.haslo);
+    z.limitBezczynnosci = LIMIT_BEZCZYNNOSCI_RCLONE;
+    z.przerwano = m_z.przerwano;
+    return m_z.uruchamiacz.Uruchom(z, wyjscie);
+}
+
+QString Wysylanie::powod(int kod, const QString& wyjscie) const
+{
+    if (kod == platforma::KOD_NIE_URUCHOMIONO)
+        return QStringLiteral("nie można uruchomić programu rclone (") + QDir::toNativeSeparators(m_program) +
+               QStringLiteral(")");
+    if (kod == platforma::KOD_ZATRZYMANY)
+        return QStringLiteral("przesyłanie stanęło (przez %1 min nic się nie zmieniło)")
+            .arg(std::chrono::duration_cast<std::chrono::minutes>(LIMIT_BEZCZYNNOSCI_RCLONE).count());
+    if (kod == platforma::KOD_PRZERWANY)
+        return QStringLiteral("przerwano na żądanie użytkownika lub systemu");
+    const QString w = wyjscie.toLower();
+    struct Znany
+    {
+        const char* fragment;
+        const char* tekst;
+    };
+    static const Znany ZNANE[] = {
+        {"couldn't decrypt configuration", "złe hasło konfiguracji rclone"},
+        {"unable to decrypt configuration", "złe hasło konfiguracji rclone"},
+        {"config_pass", "konfiguracja rclone jest zaszyfrowana, a nie podano do niej hasła"},
+        {"didn't find section in config file", "w konfiguracji rclone nie ma takiego zdalnego miejsca"},
+        {"connection refused", "serwer nie przyjmuje połączeń (czy jest włączony?)"},
+        {"no route to host", "serwer jest nieosiągalny (sieć lub adres)"},
+        {"no such host", "nie ma serwera o tej nazwie (sieć lub adres)"},
+        {"i/o timeout", "serwer nie odpowiada (sieć lub adres)"},
+        {"unable to authenticate", "serwer odrzucił logowanie (sprawdź użytkownika, hasło lub klucz)"},
+        {"logon_failure", "serwer odrzucił logowanie (sprawdź użytkownika i hasło)"},
+        {"logon failure", "serwer odrzucił logowanie (sprawdź użytkownika i hasło)"},
+        {"the attempted logon is invalid", "serwer odrzucił logowanie (sprawdź użytkownika i hasło)"},
+        {"authentication failed", "serwer odrzucił logowanie (sprawdź użytkownika, hasło lub klucz)"},
+        {"bad_network_name", "na serwerze nie ma takiego udziału"},
+        {"no space left", "brak miejsca w miejscu docelowym"},
+        {"disk_full", "brak miejsca w miejscu docelowym"},
+        {"quota", "przekroczono limit miejsca w miejscu docelowym"},
+        {"permission denied", "brak uprawnień do zapisu w miejscu docelowym"},
+        {"access_denied", "brak uprawnień do zapisu w miejscu docelowym"},
+        {"differences found", "kopia w miejscu docelowym różni się od kopii na dysku"},
+    };
+    for (const Znany& z : ZNANE)
+        if (w.contains(QLatin1String(z.fragment)))
+            return QString::fromUtf8(z.tekst);
+    // Otherwise rclone's own last error line.
+    QString ostatni;
+    for (const QString& linia : wyjscie.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (linia.contains(QStringLiteral("ERROR")) || linia.contains(QStringLiteral("CRITICAL")) ||
+            linia.contains(QStringLiteral("Failed")))
+            ostatni = BezNaglowka(linia.trimmed());
+    return ostatni.isEmpty() ? QStringLiteral("rclone zakończył pracę z kodem %1").arg(kod)
+                             : QStringLiteral("rclone: ") + ostatni;
+}
+
+QString Wysylanie::wyslij(const QString& archiwum, const KopiaDoWyslania& kopia)
+{
+    const QString lokalny = QDir::toNativeSeparators(archiwum + SEP() + kopia.stempel + SEP() + kopia.kod);
+    const QString zdalny = SciezkaZdalna(m_cel.cel, kopia.stempel + SEP() + kopia.kod);
+    const QString czesciowy = zdalny + ROZSZERZENIE_CZESCIOWEJ;
+    QString wyjscie;
+
+    // Into the partial folder first (a transfer cut halfway leaves only that; the next try goes on there).
+    QStringList kopiuj{QStringLiteral("copy"), lokalny, czesciowy};
+    if (!m_cel.limitPasma.isEmpty())
+        kopiuj << QStringLiteral("--bwlimit") << m_cel.limitPasma;
+    int kod = rclone(kopiuj, &wyjscie);
+    if (kod != 0)
+        return powod(kod, wyjscie);
+
+    // Checked with hashes where the remote has them; where it has none (SMB) by reading the files back.
+    kod = rclone({QStringLiteral("check"), QStringLiteral("--one-way"), lokalny, czesciowy}, &wyjscie);
+    static const QRegularExpression bezSkrotow(
+        QStringLiteral("No common hash found|[1-9][0-9]* hashes could not be checked"));
+    if (kod == 0 && bezSkrotow.match(wyjscie).hasMatch())
+        kod = rclone({QStringLiteral("check"), QStringLiteral("--one-way"), QStringLiteral("--download"),
+                      lokalny, czesciowy},
+                     &wyjscie);
+    if (kod != 0)
+        return powod(kod, wyjscie);
+
+    // The checked folder takes the copy's own name.
+    kod = rclone({QStringLiteral("move"), QStringLiteral("--delete-empty-src-dirs"), czesciowy, zdalny},
+                 &wyjscie);
+    if (kod != 0)
+        return powod(kod, wyjscie);
+
+    QSaveFile znacznik(Znacznik(archiwum, kopia));
+    if (!znacznik.open(QIODevice::WriteOnly) ||
+        znacznik.write((m_cel.cel + QStringLiteral("\n")).toUtf8()) < 0 || !znacznik.commit())
+        return QStringLiteral("nie można zapisać znacznika wysłania %1: %2")
+            .arg(QDir::toNativeSeparators(Znacznik(archiwum, kopia)), znacznik.errorString());
+    return {};
+}
+
+WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
+{
+    WynikWysylania wynik;
+    const QList<KopiaDoWyslania> kopie = KopieDoWyslania(archiwum);
+    wynik.oczekujace = int(kopie.size());
+    m_z.dziennik.dodaj(TEKST_WYSYLANIE_START.arg(m_cel.cel));
+    if (kopie.isEmpty()) {
+        m_z.dziennik.dodaj(TEKST_WYSYLANIE_NIC);
+        return wynik;
+    }
+    for (const KopiaDoWyslania& kopia : kopie) {
+        const QString nazwa = kopia.stempel + SEP() + kopia.kod;
+        QString blad;
+        if (m_z.przerwano && m_z.przerwano())
+            blad = QStringLiteral("przerwano na żądanie użytkownika lub systemu");
+        else if (m_program.isEmpty())
+            blad = TEKST_BRAK_RCLONE;
+        if (blad.isEmpty()) {
+            const qint64 bajty = RozmiarKatalogu(archiwum + SEP() + nazwa);
+            m_z.dziennik.dodaj(TEKST_WYSYLANIE_KOPII.arg(nazwa).arg(bajty));
+            const auto poczatek = std::chrono::steady_clock::now();
+            blad = wyslij(archiwum, kopia);
+            if (blad.isEmpty()) {
+                const double sekundy =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - poczatek).count();
+                m_z.dziennik.dodaj(TEKST_WYSLANO_KOPIE.arg(nazwa).arg(bajty).arg(sekundy, 0, 'f', 1));
+                ++wynik.wyslane;
+                continue;
+            }
+        }
+        m_z.dziennik.dodaj(TEKST_NIE_WYSLANO.arg(nazwa, blad));
+        wynik.bezBledow = false;
+        wynik.bledy << QStringLiteral("Nie wysłano kopii %1: %2").arg(nazwa, blad);
+        break;
+    }
+    m_z.dziennik.dodaj((wynik.bezBledow ? TEKST_WYSYLANIE_KONIEC : TEKST_WYSYLANIE_BLAD)
+                           .arg(wynik.wyslane)
+                           .arg(wynik.oczekujace));
+    return wynik;
+}
+
+QString Wysylanie::sprawdzCel()
+{
+    if (!m_cel.ustawiony())
+        return QStringLiteral("nie podano miejsca docelowego");
+    if (m_program.isEmpty())
+        return TEKST_BRAK_RCLONE;
+    QString wyjscie;
+    int kod = rclone({QStringLiteral("mkdir"), m_cel.cel}, &wyjscie);
+    if (kod != 0)
+        return powod(kod, wyjscie);
+    QTemporaryDir katalog;
+    if (!katalog.isValid())
+        return QStringLiteral("nie można utworzyć pliku tymczasowego: ") + katalog.errorString();
+    const QString nazwa = QStringLiteral(".zapasnik-sprawdzenie");
+    QFile plik(katalog.filePath(nazwa));
+    if (!plik.open(QIODevice::WriteOnly) || plik.write("Zapasnik\n") < 0)
+        return QStringLiteral("nie można utworzyć pliku tymczasowego: ") + plik.errorString();
+    plik.close();
+    const QString zdalny = SciezkaZdalna(m_cel.cel, nazwa);
+    kod = rclone({QStringLiteral("copyto"), QDir::toNativeSeparators(plik.fileName()), zdalny}, &wyjscie);
+    if (kod != 0)
+        return powod(kod, wyjscie);
+    kod = rclone({QStringLiteral("deletefile"), zdalny}, &wyjscie);
+    return kod == 0 ? QString() : powod(kod, wyjscie);
+}
+
+} // namespace zapasnik
