@@ -16,7 +16,7 @@ PACKAGES=(
   # Firebird 3: client, headers, gbak and the server used by the tests and the demo
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   # the window tests: a virtual X server, two window managers and the tools that drive the windows
-  xvfb xdotool wmctrl x11-utils icewm openbox
+  xvfb xdotool wmctrl x11-utils icewm openbox xclip
   # Qt's texts in Polish (Tak, Nie), which the Windows build takes into its tool folder too; pictures of
   # the Windows build's windows under Wine (import)
   qt6-translations-l10n imagemagick
