@@ -6,6 +6,7 @@
 
 #include "core/Formaty.h"
 #include "core/Zegar.h"
+#include "engine/WykonawcaZadan.h"
 #include "programs/HistoriaKopii.h"
 #include "schedule/Nadrabianie.h"
 #include "schedule/StanZasobnika.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -50,6 +52,10 @@ public:
     // One tick: the catch-up when its time has come, and now and then the age of the copies.
     void tik();
 
+    // An archive job's own result, told before its command is given back: the tray's state at the
+    // job's end comes from it, not from what the history holds.
+    void zakonczonoArchiwizacje(const KoniecArchiwizacji& koniec) { m_koniec = koniec; }
+
     const StanZasobnika& stanZasobnika() const { return m_stan; }
     const Nadrabianie& nadrabianie() const { return m_nadrabianie; }
     QAction* aHistoria() const { return m_aHistoria; }
@@ -82,6 +88,7 @@ private:
     int m_alarmPoDniach = 3;
     bool m_trwa = false;
     QDateTime m_startZadania;
+    std::optional<KoniecArchiwizacji> m_koniec; // the result of the job that is ending
     int m_tikiDoSprawdzenia = 0;
 };
 

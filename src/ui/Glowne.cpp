@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,8 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                                                       .menuDane = *m_ui->MDane,
                                                                       .zegar = m_zegar,
                                                                       .formaty = m_formaty});
+    connect(m_wykonawca.get(), &WykonawcaZadan::zakonczonoArchiwizacje, m_dodatki.get(),
+            &DodatkiOkna::zakonczonoArchiwizacje);
 }
 
 TFGlowne::~TFGlowne()
@@ -681,6 +684,8 @@ void TFGlowne::aOtworzExecute()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    else if (QWindow* natywne = windowHandle(); natywne && (natywne->windowStates() & Qt::WindowMinimized))
+        natywne->setWindowStates(natywne->windowStates() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -712,7 +717,11 @@ void TFGlowne::changeEvent(QEvent* zdarzenie)
                 if (!isMinimized())
                     return;
                 hide();
-                setWindowState(windowState() & ~Qt::WindowMinimized);
+                // Only the widget's own state is cleared: clearing the window's (setWindowState) maps
+                // the native window again, behind the back of a widget that is hidden and so never
+                // paints it, and the window manager frames it as an empty black window. The native
+                // window stays minimised until aOtworz brings it back.
+                overrideWindowState(windowState() & ~Qt::WindowMinimized);
             },
             Qt::QueuedConnection);
     }
@@ -768,7 +777,9 @@ void TFGlowne::FormCloseQuery(bool& mozna)
 {
     if (!m_czyZamykasz)
         return;
-    if (m_komunikaty.zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
+    const QString pytanie =
+        zadanieTrwa() ? PYTANIE_KONIEC + QStringLiteral("\r\r") + UWAGA_KONIEC_W_TRAKCIE_ZADANIA : PYTANIE_KONIEC;
+    if (m_komunikaty.zapytaj(pytanie, TYTUL_KONIEC)) {
         // A settings file that cannot be written is reported; the user's decision to end stands.
         wykonaj([this] { ZapiszDoINI(); });
         m_zamknij = true;
