@@ -132,8 +132,9 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
     s_sesja->klawisze(okno, {QStringLiteral("Return")});
     ASSERT_TRUE(czekajNaGbak()) << "Enter on the focused \"Archiwizuj teraz\" started no job";
     s_sesja->klawisze(okno, {QStringLiteral("Return")});
-    // The second Enter, if it pressed anything, has been handled once the window answers a request
-    // that comes after it: the end by SIGTERM saves the settings as they stand.
+    // A button pressed from the keyboard acts a moment later (the press is shown first): time for the
+    // second Enter to do whatever it does. Then the end by SIGTERM saves the settings as they stand.
+    QThread::msleep(1000);
     ASSERT_EQ(::kill(pid_t(narzedzie->pid()), SIGTERM), 0);
     ASSERT_TRUE(narzedzie->czekajNaKoniec(20000));
     EXPECT_TRUE(konfig().contains("Automat=N")) << konfig().toStdString();
