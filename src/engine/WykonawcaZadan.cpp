@@ -212,7 +212,8 @@ void WykonawcaZadan::nastepne()
         }
         // After every call the job made to the window.
         QMetaObject::invokeMethod(
-            this, [this, zadanie, blad, koniec] { poZakonczeniu(zadanie, blad, koniec); }, Qt::QueuedConnection);
+            this, [this, zadanie, blad, koniec] { poZakonczeniu(zadanie, blad, koniec); },
+            Qt::QueuedConnection);
     }));
     m_watek->setObjectName(QStringLiteral("Zadanie"));
     m_watek->start();

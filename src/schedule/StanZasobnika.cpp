@@ -75,10 +75,9 @@ std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(bool udane, Urucho
         return Powiadomienie{TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się. "
                                                    "Szczegóły w zakładce \"Logi\".")
                                         .arg(kiedy)};
-    return Powiadomienie{
-        TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się: %2. "
-                              "Szczegóły w zakładce \"Logi\".")
-                   .arg(kiedy, nieudane.join(QStringLiteral(", ")))};
+    return Powiadomienie{TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się: %2. "
+                                               "Szczegóły w zakładce \"Logi\".")
+                                    .arg(kiedy, nieudane.join(QStringLiteral(", ")))};
 }
 
 std::optional<Powiadomienie> StanZasobnika::sprawdzWiekKopii(const QString& archiwum,

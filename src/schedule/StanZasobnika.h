@@ -39,8 +39,8 @@ public:
     // The same when the job's own result is known (`udane`): that decides the state, whatever became of
     // its records (a history that could not be written holds none, or a partial set); `uruchomienie`
     // is who asked for the job, `start` when it began (the time shown when it left no records).
-    std::optional<Powiadomienie> zadanieZakonczone(bool udane, Uruchomienie uruchomienie, const QDateTime& start,
-                                                   const QList<WpisHistorii>& wpisy);
+    std::optional<Powiadomienie> zadanieZakonczone(bool udane, Uruchomienie uruchomienie,
+                                                   const QDateTime& start, const QList<WpisHistorii>& wpisy);
     // The last job as the history tells it at start-up (no notice).
     void ostatnieZHistorii(const QList<WpisHistorii>& historia);
 

@@ -777,8 +777,9 @@ void TFGlowne::FormCloseQuery(bool& mozna)
 {
     if (!m_czyZamykasz)
         return;
-    const QString pytanie =
-        zadanieTrwa() ? PYTANIE_KONIEC + QStringLiteral("\r\r") + UWAGA_KONIEC_W_TRAKCIE_ZADANIA : PYTANIE_KONIEC;
+    const QString pytanie = zadanieTrwa()
+                                ? PYTANIE_KONIEC + QStringLiteral("\r\r") + UWAGA_KONIEC_W_TRAKCIE_ZADANIA
+                                : PYTANIE_KONIEC;
     if (m_komunikaty.zapytaj(pytanie, TYTUL_KONIEC)) {
         // A settings file that cannot be written is reported; the user's decision to end stands.
         wykonaj([this] { ZapiszDoINI(); });

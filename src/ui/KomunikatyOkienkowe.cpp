@@ -33,7 +33,10 @@ QMessageBox::Icon IkonaOkna(IkonaKomunikatu ikona)
 class KopiowanieTekstu final : public QObject
 {
 public:
-    explicit KopiowanieTekstu(QMessageBox& okno) : QObject(&okno), m_okno(okno) { okno.installEventFilter(this); }
+    explicit KopiowanieTekstu(QMessageBox& okno) : QObject(&okno), m_okno(okno)
+    {
+        okno.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override
     {

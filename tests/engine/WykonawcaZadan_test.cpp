@@ -207,7 +207,10 @@ namespace {
 class KomunikatyBezOdpowiedzi final : public Komunikaty
 {
 public:
-    explicit KomunikatyBezOdpowiedzi(std::function<bool()> zadanieTrwa) : m_zadanieTrwa(std::move(zadanieTrwa)) {}
+    explicit KomunikatyBezOdpowiedzi(std::function<bool()> zadanieTrwa)
+        : m_zadanieTrwa(std::move(zadanieTrwa))
+    {
+    }
 
     void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override
     {

@@ -171,8 +171,8 @@ namespace {
 struct WynikZadania
 {
     const char* nazwa;
-    bool udane;                 // the job's own result
-    QList<WpisHistorii> wpisy;  // its records (none: the history could not be written)
+    bool udane;                // the job's own result
+    QList<WpisHistorii> wpisy; // its records (none: the history could not be written)
     StanIkony ikona;
     const char* podpowiedz;
 };
@@ -193,8 +193,9 @@ TEST_P(StanZWynikuZadania, WynikZadaniaDecydujeNieWpisyHistorii)
     ASSERT_EQ(stan.ikona(), StanIkony::Spoczynek);
 
     stan.zadanieRozpoczete();
-    const auto powiadomienie = stan.zadanieZakonczone(GetParam().udane, Uruchomienie::Harmonogram,
-                                                      QDateTime(QDate(2024, 3, 5), QTime(10, 0)), GetParam().wpisy);
+    const auto powiadomienie =
+        stan.zadanieZakonczone(GetParam().udane, Uruchomienie::Harmonogram,
+                               QDateTime(QDate(2024, 3, 5), QTime(10, 0)), GetParam().wpisy);
     EXPECT_EQ(stan.ikona(), GetParam().ikona);
     EXPECT_EQ(stan.podpowiedz(), QString::fromUtf8(GetParam().podpowiedz));
     EXPECT_EQ(powiadomienie.has_value(), !GetParam().udane);
@@ -202,16 +203,22 @@ TEST_P(StanZWynikuZadania, WynikZadaniaDecydujeNieWpisyHistorii)
 
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, StanZWynikuZadania,
-    ::testing::Values(
-        WynikZadania{"NieudaneBezWpisow", false, {}, StanIkony::Nieudane,
-                     "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
-        WynikZadania{"NieudaneZDobrymiWpisami",
-                     false,
-                     {Wpis(QStringLiteral("2024.03.05_10.00.00"), QStringLiteral("Lipa"), true)},
-                     StanIkony::Nieudane,
-                     "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
-        WynikZadania{"UdaneBezWpisow", true, {}, StanIkony::Spoczynek,
-                     "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"}),
+    ::testing::Values(WynikZadania{"NieudaneBezWpisow",
+                                   false,
+                                   {},
+                                   StanIkony::Nieudane,
+                                   "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
+                      WynikZadania{
+                          "NieudaneZDobrymiWpisami",
+                          false,
+                          {Wpis(QStringLiteral("2024.03.05_10.00.00"), QStringLiteral("Lipa"), true)},
+                          StanIkony::Nieudane,
+                          "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
+                      WynikZadania{"UdaneBezWpisow",
+                                   true,
+                                   {},
+                                   StanIkony::Spoczynek,
+                                   "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace

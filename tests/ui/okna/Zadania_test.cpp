@@ -36,9 +36,9 @@ QString TekstKomunikatu(const SesjaX& sesja, const QString& okno)
     QString tekst;
     for (int i = 0; i < 50 && tekst.isEmpty(); ++i) {
         sesja.klawisze(okno, {QStringLiteral("ctrl+c")});
-        tekst = sesja.polecenie(QStringLiteral("xclip"),
-                                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
-                                3000);
+        tekst = sesja.polecenie(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 3000);
         if (tekst.isEmpty())
             QThread::msleep(100);
     }
@@ -73,12 +73,12 @@ protected:
     void uruchom(const QByteArray& gbak, const QByteArray& harmonogram = {}, bool automat = false)
     {
         UtworzZastepczyGbak(narzedzie->katalog(), gbak);
-        ZapiszPlik(narzedzie->konfig(), "[Harmonogram]\r\n" + harmonogram +
-                                            "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
-                                            "[Lokalizacja]\r\nArchiwum=" +
-                                            archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=" +
-                                            (automat ? "T" : "N") + "\r\n[LISTA]\r\nPROGRAM1=" +
-                                            program.toUtf8() + "\r\n");
+        ZapiszPlik(narzedzie->konfig(),
+                   "[Harmonogram]\r\n" + harmonogram +
+                       "[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
+                       "[Lokalizacja]\r\nArchiwum=" +
+                       archiwum.toUtf8() + "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=" +
+                       (automat ? "T" : "N") + "\r\n[LISTA]\r\nPROGRAM1=" + program.toUtf8() + "\r\n");
         ASSERT_TRUE(narzedzie->uruchom({}, {QStringLiteral("ZAPASNIK_PID_GBAK=") + plikId}));
         okno = s_sesja->czekajNaOkno(GLOWNE);
         ASSERT_FALSE(okno.isEmpty()) << "the main window did not come up";
@@ -210,7 +210,8 @@ TEST_F(ZadaniaWSesji, KopiaZHarmonogramuPowstajeGdyKomunikatyCzekajaNaOdpowiedz)
     QString log;
     for (int i = 0; i < 900 && log.isEmpty(); ++i) {
         const QStringList s = stemple();
-        if (!s.isEmpty() && QFileInfo::exists(archiwum + QLatin1Char('/') + s.first() + QStringLiteral("/BR/log_archiwum.txt")))
+        if (!s.isEmpty() && QFileInfo::exists(archiwum + QLatin1Char('/') + s.first() +
+                                              QStringLiteral("/BR/log_archiwum.txt")))
             log = archiwum + QLatin1Char('/') + s.first() + QStringLiteral("/BR/log_archiwum.txt");
         else
             QThread::msleep(100);
@@ -300,9 +301,11 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
         const QString przycisk = PrzyciskRamki(*s_sesja, ramka, QString::fromLatin1(GetParam().przycisk));
         ASSERT_FALSE(przycisk.isEmpty()) << "no such button in the title bar";
         s_sesja->polecenie(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QStringLiteral("--window"), przycisk, QStringLiteral("8"),
-                            QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(s_sesja->czekajNaZnikniecie(GLOWNE)) << "the button did not take the window off the screen";
+                           {QStringLiteral("mousemove"), QStringLiteral("--window"), przycisk,
+                            QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                            QStringLiteral("1")});
+        ASSERT_TRUE(s_sesja->czekajNaZnikniecie(GLOWNE))
+            << "the button did not take the window off the screen";
         // A window mapped again behind the tool's back comes within moments of the hide: for a second
         // after it, neither the window nor its frame may be shown.
         for (int i = 0; i < 10; ++i) {
@@ -312,10 +315,11 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
         }
         // Back from the tray.
         s_sesja->polecenie(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QStringLiteral("--window"), ikona, QStringLiteral("8"),
-                            QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("--repeat"),
-                            QStringLiteral("2"), QStringLiteral("1")});
-        ASSERT_FALSE(s_sesja->czekajNaOkno(GLOWNE).isEmpty()) << "the tray icon did not bring the window back";
+                           {QStringLiteral("mousemove"), QStringLiteral("--window"), ikona,
+                            QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        ASSERT_FALSE(s_sesja->czekajNaOkno(GLOWNE).isEmpty())
+            << "the tray icon did not bring the window back";
     }
     if (GetParam().wTrakcieZadania)
         EXPECT_EQ(stemple().size(), 1) << "the job did not go on";
