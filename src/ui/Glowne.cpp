@@ -709,6 +709,12 @@ void TFGlowne::changeEvent(QEvent* zdarzenie)
         std::exchange(m_minimalizacjaAplikacji, false)) {
         return;
     }
+    // A late notice of the minimise that hid the window to the tray: the hidden window is not minimised.
+    if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        !isVisible() && trayDostepny() && windowHandle() && !windowHandle()->isVisible()) {
+        overrideWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
     if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         trayDostepny()) {
         QMetaObject::invokeMethod(

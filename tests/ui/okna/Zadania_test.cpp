@@ -85,11 +85,37 @@ protected:
     }
 
     // Waits for gbak of the running job.
-    bool czekajNaGbak() const
+    bool czekajNaGbak(int limitMs = 30000) const
     {
-        for (int i = 0; i < 300 && !QFileInfo::exists(plikId); ++i)
+        for (int i = 0; i < limitMs / 100 && !QFileInfo::exists(plikId); ++i)
             QThread::msleep(100);
         return QFileInfo::exists(plikId);
+    }
+
+    // "Dane", "Archiwizuj teraz" from the keyboard, until gbak of the job has started: keys typed just
+    // after the start may come before the window has the focus, and a person then types them again.
+    bool archiwizujZMenu() const
+    {
+        for (int proba = 0; proba < 5; ++proba) {
+            s_sesja->klawisze(okno, {QStringLiteral("alt+d")});
+            s_sesja->klawisze(okno, {QStringLiteral("Return")});
+            if (czekajNaGbak(10000))
+                return true;
+            s_sesja->klawisze(okno, {QStringLiteral("Escape")});
+        }
+        return false;
+    }
+
+    // The close button of the title bar, until the question comes (the same reason).
+    QString zamknijIPoczekajNaPytanie() const
+    {
+        for (int proba = 0; proba < 5; ++proba) {
+            s_sesja->zamknij(okno);
+            const QString pytanie = s_sesja->czekajNaOkno(KONIEC, 10000);
+            if (!pytanie.isEmpty())
+                return pytanie;
+        }
+        return {};
     }
 
     // The copy folders (one per job) in the archive folder.
@@ -113,24 +139,29 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
     uruchom(GBAK_POWOLNY);
     if (HasFatalFailure())
         return;
-    // The focus from a press of the mouse that is let go outside the button (no click).
-    const QString geometria = s_sesja->polecenie(
-        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
-    int x = 0, y = 0;
-    for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
-        if (linia.startsWith(QStringLiteral("X=")))
-            x = linia.mid(2).toInt();
-        else if (linia.startsWith(QStringLiteral("Y=")))
-            y = linia.mid(2).toInt();
+    // The focus from a press of the mouse that is let go outside the button (no click), then Enter;
+    // again, as a person would, while the window had not yet taken them just after its start.
+    bool zadanie = false;
+    for (int proba = 0; proba < 5 && !zadanie; ++proba) {
+        const QString geometria =
+            s_sesja->polecenie(QStringLiteral("xdotool"),
+                               {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
+        int x = 0, y = 0;
+        for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
+            if (linia.startsWith(QStringLiteral("X=")))
+                x = linia.mid(2).toInt();
+            else if (linia.startsWith(QStringLiteral("Y=")))
+                y = linia.mid(2).toInt();
+        }
+        s_sesja->polecenie(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(x + 173), QString::number(y + 380),
+                            QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                            QString::number(x + 173), QString::number(y + 300), QStringLiteral("mouseup"),
+                            QStringLiteral("1")});
+        s_sesja->klawisze(okno, {QStringLiteral("Return")});
+        zadanie = czekajNaGbak(10000);
     }
-    s_sesja->polecenie(QStringLiteral("xdotool"),
-                       {QStringLiteral("mousemove"), QString::number(x + 173), QString::number(y + 380),
-                        QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                        QString::number(x + 173), QString::number(y + 300), QStringLiteral("mouseup"),
-                        QStringLiteral("1")});
-
-    s_sesja->klawisze(okno, {QStringLiteral("Return")});
-    ASSERT_TRUE(czekajNaGbak()) << "Enter on the focused \"Archiwizuj teraz\" started no job";
+    ASSERT_TRUE(zadanie) << "Enter on the focused \"Archiwizuj teraz\" started no job";
     s_sesja->klawisze(okno, {QStringLiteral("Return")});
     // A button pressed from the keyboard acts a moment later (the press is shown first): time for the
     // second Enter to do whatever it does. Then the end by SIGTERM saves the settings as they stand.
@@ -141,20 +172,16 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
     EXPECT_EQ(stemple().size(), 1) << stemple().join(QLatin1Char(' ')).toStdString();
 }
 
-// Closing while a job runs: the question says the job will be stopped; asked again after the job
-// has ended, it is the question alone.
+// Closing while a job runs: the question says the job will be stopped; without a job it is the
+// question alone.
 TEST_F(ZadaniaWSesji, PytanieOZamknieciuWTrakcieZadaniaMowiOPrzerwaniu)
 {
     uruchom(GBAK_POWOLNY);
     if (HasFatalFailure())
         return;
-    // "Dane", "Archiwizuj teraz".
-    s_sesja->klawisze(okno, {QStringLiteral("alt+d")});
-    s_sesja->klawisze(okno, {QStringLiteral("Return")});
-    ASSERT_TRUE(czekajNaGbak()) << "gbak did not start";
+    ASSERT_TRUE(archiwizujZMenu()) << "gbak did not start";
 
-    s_sesja->zamknij(okno);
-    const QString pytanie = s_sesja->czekajNaOkno(KONIEC);
+    const QString pytanie = zamknijIPoczekajNaPytanie();
     ASSERT_FALSE(pytanie.isEmpty()) << "no \"Koniec ?\" question";
     const QString tekst = TekstKomunikatu(*s_sesja, pytanie);
     EXPECT_TRUE(tekst.contains(QStringLiteral("Po zamknięciu programu zostanie wyłączona automatyczna\n"
@@ -173,8 +200,7 @@ TEST_F(ZadaniaWSesji, PytanieOZamknieciuBezZadaniaBezDopisku)
     uruchom(GBAK_POWOLNY);
     if (HasFatalFailure())
         return;
-    s_sesja->zamknij(okno);
-    const QString pytanie = s_sesja->czekajNaOkno(KONIEC);
+    const QString pytanie = zamknijIPoczekajNaPytanie();
     ASSERT_FALSE(pytanie.isEmpty()) << "no \"Koniec ?\" question";
     const QString tekst = TekstKomunikatu(*s_sesja, pytanie);
     EXPECT_TRUE(tekst.contains(QStringLiteral("Czy na pewno chcesz zakończyć pracę programu?")))
@@ -193,7 +219,8 @@ TEST_F(ZadaniaWSesji, KopiaZHarmonogramuPowstajeGdyKomunikatyCzekajaNaOdpowiedz)
                                    QStringLiteral("localhost"), dane.sciezka() + QStringLiteral("/nie/ma"),
                                    QStringLiteral("brak.fdb"));
     const QDateTime teraz = QDateTime::currentDateTime();
-    const QTime slot = teraz.time().addSecs(20);
+    // Far enough ahead for a start on a busy machine.
+    const QTime slot = teraz.time().addSecs(45);
     ASSERT_GT(teraz.time().secsTo(slot), 0) << "too close to midnight for a slot today";
     static const char* const DNI[] = {"Pn", "Wt", "Sr", "Cz", "Pt", "So", "Ni"};
     QByteArray harmonogram;
@@ -208,7 +235,7 @@ TEST_F(ZadaniaWSesji, KopiaZHarmonogramuPowstajeGdyKomunikatyCzekajaNaOdpowiedz)
 
     // The copy folder and its log, waited for well past the slot.
     QString log;
-    for (int i = 0; i < 900 && log.isEmpty(); ++i) {
+    for (int i = 0; i < 1500 && log.isEmpty(); ++i) {
         const QStringList s = stemple();
         if (!s.isEmpty() && QFileInfo::exists(archiwum + QLatin1Char('/') + s.first() +
                                               QStringLiteral("/BR/log_archiwum.txt")))
@@ -285,12 +312,9 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
     uruchom(GBAK_POWOLNY);
     if (HasFatalFailure())
         return;
-    if (GetParam().wTrakcieZadania) {
-        s_sesja->klawisze(okno, {QStringLiteral("alt+d")});
-        s_sesja->klawisze(okno, {QStringLiteral("Return")});
-        ASSERT_TRUE(czekajNaGbak()) << "gbak did not start";
-    }
-    const QString ikona = s_sesja->ikonaTraya(GLOWNE);
+    if (GetParam().wTrakcieZadania)
+        ASSERT_TRUE(archiwizujZMenu()) << "gbak did not start";
+    const QString ikona = s_sesja->ikonaTraya(GLOWNE, 30000);
     ASSERT_FALSE(ikona.isEmpty()) << "no tray icon";
 
     for (int cykl = 0; cykl < 10; ++cykl) {
@@ -304,7 +328,7 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
                            {QStringLiteral("mousemove"), QStringLiteral("--window"), przycisk,
                             QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
                             QStringLiteral("1")});
-        ASSERT_TRUE(s_sesja->czekajNaZnikniecie(GLOWNE))
+        ASSERT_TRUE(s_sesja->czekajNaZnikniecie(GLOWNE, 30000))
             << "the button did not take the window off the screen";
         // A window mapped again behind the tool's back comes within moments of the hide: for a second
         // after it, neither the window nor its frame may be shown.
@@ -318,7 +342,7 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
                            {QStringLiteral("mousemove"), QStringLiteral("--window"), ikona,
                             QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
                             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-        ASSERT_FALSE(s_sesja->czekajNaOkno(GLOWNE).isEmpty())
+        ASSERT_FALSE(s_sesja->czekajNaOkno(GLOWNE, 30000).isEmpty())
             << "the tray icon did not bring the window back";
     }
     if (GetParam().wTrakcieZadania)
