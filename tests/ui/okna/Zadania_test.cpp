@@ -142,7 +142,7 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
     // The focus from a press of the mouse that is let go outside the button (no click), then Enter;
     // again, as a person would, while the window had not yet taken them just after its start.
     bool zadanie = false;
-    for (int proba = 0; proba < 5 && !zadanie; ++proba) {
+    for (int proba = 0; proba < 3 && !zadanie; ++proba) {
         const QString geometria =
             s_sesja->polecenie(QStringLiteral("xdotool"),
                                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
@@ -159,7 +159,7 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
                             QString::number(x + 173), QString::number(y + 300), QStringLiteral("mouseup"),
                             QStringLiteral("1")});
         s_sesja->klawisze(okno, {QStringLiteral("Return")});
-        zadanie = czekajNaGbak(10000);
+        zadanie = czekajNaGbak();
     }
     ASSERT_TRUE(zadanie) << "Enter on the focused \"Archiwizuj teraz\" started no job";
     s_sesja->klawisze(okno, {QStringLiteral("Return")});
