@@ -682,6 +682,7 @@ void TFGlowne::aPomocExecute()
 
 void TFGlowne::aOtworzExecute()
 {
+    m_ukryjPoMinimalizacji = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     else if (QWindow* natywne = windowHandle(); natywne && (natywne->windowStates() & Qt::WindowMinimized))
@@ -715,12 +716,19 @@ void TFGlowne::changeEvent(QEvent* zdarzenie)
         overrideWindowState(windowState() & ~Qt::WindowMinimized);
         return;
     }
+    // A restore asked for in code drops the hide. One from the window system does not: it is our own
+    // restore's activation (or map) reaching the window manager after its minimise on a busy machine,
+    // and the window would stay on the screen after the minimise button.
+    if (zdarzenie->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
+        !zdarzenie->spontaneous())
+        m_ukryjPoMinimalizacji = false;
     if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         trayDostepny()) {
+        m_ukryjPoMinimalizacji = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!isMinimized())
+                if (!std::exchange(m_ukryjPoMinimalizacji, false) || !isVisible())
                     return;
                 hide();
                 // Only the widget's own state is cleared: clearing the window's (setWindowState) maps

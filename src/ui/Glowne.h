@@ -243,6 +243,7 @@ private:
     bool m_zamknij = false;                // ZAMKNIJ
     bool m_zamknieto = false;              // the close went ahead
     bool m_minimalizacjaAplikacji = false; // the next minimise stays in the taskbar
+    bool m_ukryjPoMinimalizacji = false;   // a minimise from the window system hides the window next
 };
 
 } // namespace zapasnik
