@@ -1,9 +1,9 @@
 // Calls from a job's worker thread into the window's thread. The window's objects (its controls, its
 // message boxes) live on that thread alone; a job reaches them only through here, and only to show
-// something: one-way updates (log lines, labels), and message boxes, which the job waits on. A job
-// reads nothing of the window: its inputs come with it (ZlecenieZadania.h). Every call is delivered in
-// the order it was made, so log lines, labels and message boxes reach the window in the order the job
-// gives them.
+// something: one-way updates (log lines, labels), and message boxes, which the job waits on (an
+// automatic job only sends them). A job reads nothing of the window: its inputs come with it
+// (ZlecenieZadania.h). Every call is delivered in the order it was made, so log lines, labels and
+// message boxes reach the window in the order the job gives them.
 #pragma once
 
 #include <QObject>

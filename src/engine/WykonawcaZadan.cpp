@@ -32,7 +32,11 @@ public:
     KomunikatyZWatku(PosrednikOkna& p, Komunikaty& k) : m_p(p), m_k(k) {}
     void pokaz(const QString& tekst, IkonaKomunikatu ikona, const QString& tytul) override
     {
-        m_p.wykonaj([this, tekst, ikona, tytul] { m_k.pokaz(tekst, ikona, tytul); });
+        // Nobody may be at the computer to answer an automatic job's boxes: it shows them and goes on.
+        if (m_bezCzekania)
+            m_p.wyslij([this, tekst, ikona, tytul] { m_k.pokaz(tekst, ikona, tytul); });
+        else
+            m_p.wykonaj([this, tekst, ikona, tytul] { m_k.pokaz(tekst, ikona, tytul); });
     }
     bool zapytaj(const QString& tekst, const QString& tytul) override
     {
@@ -43,9 +47,13 @@ public:
         return m_p.zapytaj<bool>([this, tekst, tytul] { return m_k.zapytajDomyslnieNie(tekst, tytul); }, false);
     }
 
+    // Set by the worker for the job it runs.
+    void ustawBezCzekania(bool bezCzekania) { m_bezCzekania = bezCzekania; }
+
 private:
     PosrednikOkna& m_p;
     Komunikaty& m_k;
+    std::atomic<bool> m_bezCzekania{false};
 };
 
 // The job's own calls on the commands' state are not passed on: the state belongs to WykonawcaZadan.
@@ -212,11 +220,19 @@ void WykonawcaZadan::nastepne()
         // The window's thread goes first whenever it has something to do.
         platforma::ObnizPriorytetWatku();
         QString blad;
+        const auto* zlecenie = std::get_if<ZlecenieArchiwizacji>(&oczekujace);
+        std::optional<KoniecArchiwizacji> koniec;
+        if (zlecenie)
+            koniec = KoniecArchiwizacji{.uruchomienie = zlecenie->wejscie.uruchomienie};
+        m_komunikaty->ustawBezCzekania(zlecenie && CzyAutomatyczne(zlecenie->wejscie.uruchomienie));
         try {
-            if (const auto* zlecenie = std::get_if<ZlecenieArchiwizacji>(&oczekujace))
-                m_uslugi->archiwizuj(*zlecenie);
-            else
+            if (zlecenie) {
+                const WynikArchiwizacji wynik = m_uslugi->archiwizuj(*zlecenie);
+                koniec->uruchomiono = wynik.uruchomiono;
+                koniec->udane = wynik.bezBledow && !wynik.przerwano && !wynik.zajete;
+            } else {
                 m_uslugi->przywracanie().aPrzywrocBazeExecute(std::get<WejsciePrzywracania>(oczekujace));
+            }
         } catch (const BladZapasnika& b) {
             blad = b.tekst();
         } catch (const std::exception& b) {
@@ -224,16 +240,29 @@ void WykonawcaZadan::nastepne()
         }
         // After every call the job made to the window.
         QMetaObject::invokeMethod(
-            this, [this, zadanie, blad] { poZakonczeniu(zadanie, blad); }, Qt::QueuedConnection);
+            this, [this, zadanie, blad, koniec] { poZakonczeniu(zadanie, blad, koniec); },
+            Qt::QueuedConnection);
     }));
     m_watek->setObjectName(QStringLiteral("Zadanie"));
     m_watek->start();
 }
 
-void WykonawcaZadan::poZakonczeniu(Zadanie zadanie, const QString& blad)
+bool WykonawcaZadan::CzyAutomatyczne(Uruchomienie uruchomienie)
+{
+    return uruchomienie == Uruchomienie::Harmonogram || uruchomienie == Uruchomienie::Nadrobienie;
+}
+
+void WykonawcaZadan::poZakonczeniu(Zadanie zadanie, const QString& blad,
+                                   std::optional<KoniecArchiwizacji> koniec)
 {
     m_watek->wait();
     m_trwa = false;
+    // Before the command is given back: who watches the command's state knows the job's result by then.
+    if (koniec) {
+        if (!blad.isEmpty())
+            koniec->udane = false;
+        Q_EMIT zakonczonoArchiwizacje(*koniec);
+    }
     // However the job ended (also before its own steps: an empty list, no archive folder), its command
     // is usable again unless a job of its kind waits.
     if (!czeka(zadanie))

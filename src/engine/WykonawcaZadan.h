@@ -3,7 +3,8 @@
 // run. A job is asked for with a value holding everything it reads (ZlecenieZadania.h), taken by the
 // window on its own thread; the worker never reads the window. What a job shows (log lines, labels,
 // message boxes) goes through PosrednikOkna, in the order the job gives it; a message box is shown by
-// the window's thread while the job waits for the answer.
+// the window's thread while the job waits for the answer; an automatic job (a copy slot, a catch-up)
+// does not wait for its boxes, since nobody may be at the computer to answer them.
 //
 // The one rule for jobs: one job runs at a time. A job asked for while another runs starts when that
 // one ends; a job of a kind that already waits is not added twice. The commands' enabled state is
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace zapasnik {
@@ -27,6 +29,14 @@ enum class Zadanie
 {
     Archiwizacja, // "Archiwizuj teraz" (with the steps before it)
     Przywracanie, // "Przywróć bazę"
+};
+
+// How an archive job ended, as the job itself tells it (whatever became of its history records).
+struct KoniecArchiwizacji
+{
+    Uruchomienie uruchomienie = Uruchomienie::Okno;
+    bool uruchomiono = false; // false: refused before its steps (an empty list, no archive folder)
+    bool udane = false;       // every step done, nothing failed, not stopped
 };
 
 class WykonawcaZadan : public QObject
@@ -80,6 +90,8 @@ public:
 Q_SIGNALS:
     // A failure that no step of the job caught (a log that could not be saved): the general error report.
     void bladZadania(const QString& tekst);
+    // An archive job ended, with its own result; emitted before its command is given back.
+    void zakonczonoArchiwizacje(const zapasnik::KoniecArchiwizacji& koniec);
     // A job ended (its closing calls to the window have been delivered before this).
     void zakonczono(zapasnik::Zadanie zadanie);
     // No job runs or waits any more.
@@ -96,7 +108,9 @@ private:
     void dodaj(Oczekujace oczekujace);
     void ustawDostepne(Zadanie zadanie, bool dostepne);
     void nastepne();
-    void poZakonczeniu(Zadanie zadanie, const QString& blad);
+    void poZakonczeniu(Zadanie zadanie, const QString& blad, std::optional<KoniecArchiwizacji> koniec);
+    // A slot or a catch-up: nobody may be there to answer its message boxes.
+    static bool CzyAutomatyczne(Uruchomienie uruchomienie);
 
     Zaleznosci m_z;
     PosrednikOkna m_posrednik;

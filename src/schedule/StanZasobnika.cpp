@@ -49,22 +49,35 @@ void StanZasobnika::ostatnieZHistorii(const QList<WpisHistorii>& historia)
 
 std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(const QList<WpisHistorii>& wpisy)
 {
-    m_trwa = false;
-    if (wpisy.isEmpty())
+    if (wpisy.isEmpty()) {
+        m_trwa = false;
         return std::nullopt;
-    m_ostatnie = ChwilaStempla(wpisy.first().stempel);
-    m_ostatnieUdane = Udane(wpisy);
-    const Uruchomienie u = wpisy.first().uruchomienie;
-    if (*m_ostatnieUdane || (u != Uruchomienie::Harmonogram && u != Uruchomienie::Nadrobienie))
+    }
+    return zadanieZakonczone(Udane(wpisy), wpisy.first().uruchomienie, ChwilaStempla(wpisy.first().stempel),
+                             wpisy);
+}
+
+std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(bool udane, Uruchomienie uruchomienie,
+                                                              const QDateTime& start,
+                                                              const QList<WpisHistorii>& wpisy)
+{
+    m_trwa = false;
+    m_ostatnie = wpisy.isEmpty() ? start : ChwilaStempla(wpisy.first().stempel);
+    m_ostatnieUdane = udane;
+    if (udane || (uruchomienie != Uruchomienie::Harmonogram && uruchomienie != Uruchomienie::Nadrobienie))
         return std::nullopt;
     QStringList nieudane;
     for (const WpisHistorii& w : wpisy)
         if (!w.udany())
             nieudane << w.nazwa;
-    return Powiadomienie{
-        TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się: %2. "
-                              "Szczegóły w zakładce \"Logi\".")
-                   .arg(m_formaty.tekstDatyICzasu(m_ostatnie), nieudane.join(QStringLiteral(", ")))};
+    const QString kiedy = m_formaty.tekstDatyICzasu(m_ostatnie);
+    if (nieudane.isEmpty())
+        return Powiadomienie{TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się. "
+                                                   "Szczegóły w zakładce \"Logi\".")
+                                        .arg(kiedy)};
+    return Powiadomienie{TYTUL, QStringLiteral("Automatyczna archiwizacja z %1 nie powiodła się: %2. "
+                                               "Szczegóły w zakładce \"Logi\".")
+                                    .arg(kiedy, nieudane.join(QStringLiteral(", ")))};
 }
 
 std::optional<Powiadomienie> StanZasobnika::sprawdzWiekKopii(const QString& archiwum,

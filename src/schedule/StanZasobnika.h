@@ -36,6 +36,11 @@ public:
     // The job ended; `wpisy` are its records in the history (those of its stamp). A failed job started
     // by the schedule (or a catch-up) gives a notice.
     std::optional<Powiadomienie> zadanieZakonczone(const QList<WpisHistorii>& wpisy);
+    // The same when the job's own result is known (`udane`): that decides the state, whatever became of
+    // its records (a history that could not be written holds none, or a partial set); `uruchomienie`
+    // is who asked for the job, `start` when it began (the time shown when it left no records).
+    std::optional<Powiadomienie> zadanieZakonczone(bool udane, Uruchomienie uruchomienie,
+                                                   const QDateTime& start, const QList<WpisHistorii>& wpisy);
     // The last job as the history tells it at start-up (no notice).
     void ostatnieZHistorii(const QList<WpisHistorii>& historia);
 

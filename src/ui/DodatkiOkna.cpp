@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <utility>
 
 namespace zapasnik {
 
@@ -156,7 +157,11 @@ void DodatkiOkna::poZmianieArchiwizuj()
     for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum()), m_zegar.teraz()))
         if (ChwilaStempla(w.stempel) >= m_startZadania)
             wpisy << w;
-    const std::optional<Powiadomienie> p = m_stan.zadanieZakonczone(wpisy);
+    const std::optional<KoniecArchiwizacji> koniec = std::exchange(m_koniec, std::nullopt);
+    const std::optional<Powiadomienie> p =
+        koniec && koniec->uruchomiono
+            ? m_stan.zadanieZakonczone(koniec->udane, koniec->uruchomienie, m_startZadania, wpisy)
+            : m_stan.zadanieZakonczone(wpisy);
     pokazStan();
     if (p)
         Q_EMIT powiadomienie(*p);

@@ -6,6 +6,7 @@
 
 #include "core/Formaty.h"
 #include "core/Zegar.h"
+#include "engine/WykonawcaZadan.h"
 #include "programs/HistoriaKopii.h"
 #include "schedule/Nadrabianie.h"
 #include "schedule/StanZasobnika.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -53,6 +55,9 @@ public:
     // A line the tray's tooltip gives under the state of the jobs (the next copy slot, a running job's
     // progress); empty: none.
     void ustawDopisekPodpowiedzi(const QString& dopisek);
+    // An archive job's own result, told before its command is given back: the tray's state at the
+    // job's end comes from it, not from what the history holds.
+    void zakonczonoArchiwizacje(const KoniecArchiwizacji& koniec) { m_koniec = koniec; }
 
     const StanZasobnika& stanZasobnika() const { return m_stan; }
     const Nadrabianie& nadrabianie() const { return m_nadrabianie; }
@@ -93,6 +98,7 @@ private:
     QString m_limitPasma;
     bool m_trwa = false;
     QDateTime m_startZadania;
+    std::optional<KoniecArchiwizacji> m_koniec; // the result of the job that is ending
     int m_tikiDoSprawdzenia = 0;
     QString m_dopisek;
 };

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -167,6 +168,8 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                                                   .dodatki = *m_dodatki,
                                                                   .zegar = m_zegar,
                                                                   .formaty = m_formaty});
+    connect(m_wykonawca.get(), &WykonawcaZadan::zakonczonoArchiwizacje, m_dodatki.get(),
+            &DodatkiOkna::zakonczonoArchiwizacje);
 }
 
 TFGlowne::~TFGlowne()
@@ -693,8 +696,11 @@ void TFGlowne::aPomocExecute()
 
 void TFGlowne::aOtworzExecute()
 {
+    m_ukryjPoMinimalizacji = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    else if (QWindow* natywne = windowHandle(); natywne && (natywne->windowStates() & Qt::WindowMinimized))
+        natywne->setWindowStates(natywne->windowStates() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -718,15 +724,32 @@ void TFGlowne::changeEvent(QEvent* zdarzenie)
         std::exchange(m_minimalizacjaAplikacji, false)) {
         return;
     }
+    // A late notice of the minimise that hid the window to the tray: the hidden window is not minimised.
+    if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        !isVisible() && trayDostepny() && windowHandle() && !windowHandle()->isVisible()) {
+        overrideWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+    // A restore asked for in code drops the hide. One from the window system does not: it is our own
+    // restore's activation (or map) reaching the window manager after its minimise on a busy machine,
+    // and the window would stay on the screen after the minimise button.
+    if (zdarzenie->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
+        !zdarzenie->spontaneous())
+        m_ukryjPoMinimalizacji = false;
     if (zdarzenie->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         trayDostepny()) {
+        m_ukryjPoMinimalizacji = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!isMinimized())
+                if (!std::exchange(m_ukryjPoMinimalizacji, false) || !isVisible())
                     return;
                 hide();
-                setWindowState(windowState() & ~Qt::WindowMinimized);
+                // Only the widget's own state is cleared: clearing the window's (setWindowState) maps
+                // the native window again, behind the back of a widget that is hidden and so never
+                // paints it, and the window manager frames it as an empty black window. The native
+                // window stays minimised until aOtworz brings it back.
+                overrideWindowState(windowState() & ~Qt::WindowMinimized);
             },
             Qt::QueuedConnection);
     }
@@ -782,7 +805,10 @@ void TFGlowne::FormCloseQuery(bool& mozna)
 {
     if (!m_czyZamykasz)
         return;
-    if (m_komunikaty.zapytaj(PYTANIE_KONIEC, TYTUL_KONIEC)) {
+    const QString pytanie = zadanieTrwa()
+                                ? PYTANIE_KONIEC + QStringLiteral("\r\r") + UWAGA_KONIEC_W_TRAKCIE_ZADANIA
+                                : PYTANIE_KONIEC;
+    if (m_komunikaty.zapytaj(pytanie, TYTUL_KONIEC)) {
         // A settings file that cannot be written is reported; the user's decision to end stands.
         wykonaj([this] { ZapiszDoINI(); });
         m_zamknij = true;

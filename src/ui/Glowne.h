@@ -44,6 +44,9 @@ inline const QString PYTANIE_KONIEC = QStringLiteral(
     "Po zamknięciu programu zostanie wyłączona automatyczna\rarchiwizacja. Czy na pewno chcesz "
     "zakończyć pracę programu?");
 inline const QString TYTUL_KONIEC = QStringLiteral("Koniec ?");
+// Added to the closing question while a job runs.
+inline const QString UWAGA_KONIEC_W_TRAKCIE_ZADANIA =
+    QStringLiteral("Uwaga: trwające zadanie (archiwizacja lub przywracanie bazy) zostanie przerwane.");
 inline const QString TYTUL_WYBORU_FOLDERU = QStringLiteral("Wybierz folder");
 inline const QString FILTR_KONFIG_OKNA = QStringLiteral("Pliki konfig.ini (konfig.ini)");
 inline const QString FILTR_KOPII = QStringLiteral("pliki *.GDK (*.GDK)");
@@ -244,6 +247,7 @@ private:
     bool m_zamknij = false;                // ZAMKNIJ
     bool m_zamknieto = false;              // the close went ahead
     bool m_minimalizacjaAplikacji = false; // the next minimise stays in the taskbar
+    bool m_ukryjPoMinimalizacji = false;   // a minimise from the window system hides the window next
 };
 
 } // namespace zapasnik

@@ -30,6 +30,8 @@ public:
 
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override
     {
+        if (auto* przycisk = qobject_cast<QToolButton*>(obiekt))
+            pilnujFokusu(przycisk, zdarzenie);
         if (!Enter(zdarzenie))
             return false;
         if (auto* przycisk = qobject_cast<QToolButton*>(obiekt); przycisk && przycisk->hasFocus()) {
@@ -46,8 +48,33 @@ public:
     }
 
 private:
+    // A focused button that disables itself (a command that has started its job) would hand the focus
+    // to the next control, and a second press of the key that started it would run that control (a
+    // command that changes the mode). The focus goes to the window instead, where a key presses
+    // nothing, and comes back when the button is enabled again, unless it has been moved meanwhile.
+    void pilnujFokusu(QToolButton* przycisk, const QEvent* zdarzenie)
+    {
+        if (zdarzenie->type() == QEvent::FocusOut && !przycisk->isEnabled()) {
+            // Sent while Qt moves the focus on; the window takes it once the move is done.
+            m_wylaczony = przycisk;
+            return;
+        }
+        if (zdarzenie->type() != QEvent::EnabledChange)
+            return;
+        if (!przycisk->isEnabled() && m_wylaczony == przycisk) {
+            m_okno->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (przycisk->isEnabled() && m_wylaczony == przycisk) {
+            m_wylaczony = nullptr;
+            if (m_okno->focusWidget() == m_okno || !m_okno->focusWidget())
+                przycisk->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
     QWidget* m_okno;
     QPointer<QAbstractButton> m_domyslny;
+    QPointer<QToolButton> m_wylaczony; // the button whose focus the window holds
 };
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "ui/Pulpit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace zapasnik {
@@ -25,6 +28,30 @@ QMessageBox::Icon IkonaOkna(IkonaKomunikatu ikona)
     return QMessageBox::NoIcon;
 }
 
+// Ctrl+C in a box copies its caption and text, on every system as on Windows (a person can paste a
+// failure's text into a message to whoever looks after the computer).
+class KopiowanieTekstu final : public QObject
+{
+public:
+    explicit KopiowanieTekstu(QMessageBox& okno) : QObject(&okno), m_okno(okno)
+    {
+        okno.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override
+    {
+        if (obiekt != &m_okno || zdarzenie->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(zdarzenie)->matches(QKeySequence::Copy))
+            return false;
+        QGuiApplication::clipboard()->setText(m_okno.windowTitle() + QLatin1Char('\n') + m_okno.text() +
+                                              QLatin1Char('\n'));
+        return true;
+    }
+
+private:
+    QMessageBox& m_okno;
+};
+
 } // namespace
 
 QString KomunikatyOkienkowe::TekstDoWyswietlenia(const QString& tekst)
@@ -46,6 +73,7 @@ void KomunikatyOkienkowe::pokaz(const QString& tekst, IkonaKomunikatu ikona, con
 {
     QMessageBox okno(IkonaOkna(ikona), tytul, TekstDoWyswietlenia(tekst), QMessageBox::Ok, rodzicDlaOkna());
     okno.setTextFormat(Qt::PlainText);
+    new KopiowanieTekstu(okno);
     ui::ModalneDlaRodzica(&okno);
     okno.exec();
 }
@@ -66,6 +94,7 @@ bool KomunikatyOkienkowe::zapytajZDomyslna(const QString& tekst, const QString& 
                      QMessageBox::Yes | QMessageBox::No, rodzicDlaOkna());
     okno.setTextFormat(Qt::PlainText);
     okno.setDefaultButton(static_cast<QMessageBox::StandardButton>(domyslny));
+    new KopiowanieTekstu(okno);
     ui::ModalneDlaRodzica(&okno);
     return okno.exec() == QMessageBox::Yes;
 }

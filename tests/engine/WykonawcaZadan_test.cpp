@@ -220,3 +220,80 @@ TEST_F(WykonawcaZadanTest, ZamkniecieNieCzekaNaOdpowiedzKtorejNiktNieDa)
 }
 
 } // namespace
+
+namespace {
+
+// A message box held up on the window's thread as a real one is (its own event loop runs) until the
+// job has ended; nobody answers it. It notes whether the job ended while it was up.
+class KomunikatyBezOdpowiedzi final : public Komunikaty
+{
+public:
+    explicit KomunikatyBezOdpowiedzi(std::function<bool()> zadanieTrwa)
+        : m_zadanieTrwa(std::move(zadanieTrwa))
+    {
+    }
+
+    void pokaz(const QString& tekst, IkonaKomunikatu, const QString&) override
+    {
+        pokazane << tekst;
+        QElapsedTimer czas;
+        czas.start();
+        // The limit only keeps a job that waits for the box from holding the test for ever.
+        while (m_zadanieTrwa() && czas.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!m_zadanieTrwa())
+            zakonczoneGdyOtwarte = true;
+    }
+    bool zapytaj(const QString&, const QString&) override { return false; }
+
+    QStringList pokazane;
+    bool zakonczoneGdyOtwarte = false;
+
+private:
+    std::function<bool()> m_zadanieTrwa;
+};
+
+class ZadanieAutomatyczne : public WykonawcaZadanTest, public ::testing::WithParamInterface<Uruchomienie>
+{
+};
+
+// An automatic job with an unreachable database and "Pokazuj komunikaty" ticked: the check's box is
+// shown, and the job makes its backup and ends while the box is still up.
+TEST_P(ZadanieAutomatyczne, NieCzekaNaKomunikatyKtorychNiktNieZamknie)
+{
+    bool trwa = false;
+    KomunikatyBezOdpowiedzi komunikaty([&trwa] { return trwa; });
+    wykonawca = std::make_unique<WykonawcaZadan>(
+        WykonawcaZadan::Zaleznosci{.katalogNarzedzia = katalog.path() + QStringLiteral("/narzedzie"),
+                                   .zegar = zegar,
+                                   .uruchamiacz = uruchamiacz,
+                                   .zip = zip,
+                                   .klient = klient,
+                                   .formaty = formaty,
+                                   .zapisUstawien = zapisUstawien,
+                                   .komunikaty = komunikaty,
+                                   .widokZadania = okno,
+                                   .widokPrzywracania = okno});
+    QObject::connect(wykonawca.get(), &WykonawcaZadan::zakonczono, [&trwa] { trwa = false; });
+    dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
+    klient.wyniki.insert(QStringLiteral("serwer:/dane/lipa.fdb"),
+                         WynikPolaczenia::Blad(335544721, QString()));
+    zlecenie.wejscie.uruchomienie = GetParam();
+    zlecenie.warunki = {QString(), true, true};
+
+    trwa = true;
+    wykonawca->archiwizuj(zlecenie);
+    zaczekaj();
+    ASSERT_FALSE(komunikaty.pokazane.isEmpty()) << "the check showed no box";
+    EXPECT_TRUE(komunikaty.zakonczoneGdyOtwarte) << "the job waited for its box";
+    EXPECT_FALSE(uruchamiacz.linie().isEmpty()) << "gbak did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Uruchomienia, ZadanieAutomatyczne,
+                         ::testing::Values(Uruchomienie::Harmonogram, Uruchomienie::Nadrobienie),
+                         [](const auto& info) {
+                             return info.param == Uruchomienie::Harmonogram ? std::string("Harmonogram")
+                                                                            : std::string("Nadrobienie");
+                         });
+
+} // namespace

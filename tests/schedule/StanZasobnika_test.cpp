@@ -164,3 +164,61 @@ TEST_F(StanZasobnikaTest, NieukonczonaWeryfikacjaToNieudaneZadanieAleDobraKopia)
     EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
     EXPECT_FALSE(stan.sprawdzWiekKopii(archiwum.path(), {w}, lista, 3));
 }
+
+namespace {
+
+// The job's own result against the records it left: the result decides the icon and the tooltip.
+struct WynikZadania
+{
+    const char* nazwa;
+    bool udane;                // the job's own result
+    QList<WpisHistorii> wpisy; // its records (none: the history could not be written)
+    StanIkony ikona;
+    const char* podpowiedz;
+};
+
+void PrintTo(const WynikZadania& w, std::ostream* os)
+{
+    *os << w.nazwa;
+}
+
+class StanZWynikuZadania : public StanZasobnikaTest, public ::testing::WithParamInterface<WynikZadania>
+{
+};
+
+TEST_P(StanZWynikuZadania, WynikZadaniaDecydujeNieWpisyHistorii)
+{
+    // The job before was good.
+    stan.zadanieZakonczone({Wpis(QStringLiteral("2024.03.05_07.30.00"), QStringLiteral("Lipa"), true)});
+    ASSERT_EQ(stan.ikona(), StanIkony::Spoczynek);
+
+    stan.zadanieRozpoczete();
+    const auto powiadomienie =
+        stan.zadanieZakonczone(GetParam().udane, Uruchomienie::Harmonogram,
+                               QDateTime(QDate(2024, 3, 5), QTime(10, 0)), GetParam().wpisy);
+    EXPECT_EQ(stan.ikona(), GetParam().ikona);
+    EXPECT_EQ(stan.podpowiedz(), QString::fromUtf8(GetParam().podpowiedz));
+    EXPECT_EQ(powiadomienie.has_value(), !GetParam().udane);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Przypadki, StanZWynikuZadania,
+    ::testing::Values(WynikZadania{"NieudaneBezWpisow",
+                                   false,
+                                   {},
+                                   StanIkony::Nieudane,
+                                   "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
+                      WynikZadania{
+                          "NieudaneZDobrymiWpisami",
+                          false,
+                          {Wpis(QStringLiteral("2024.03.05_10.00.00"), QStringLiteral("Lipa"), true)},
+                          StanIkony::Nieudane,
+                          "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"},
+                      WynikZadania{"UdaneBezWpisow",
+                                   true,
+                                   {},
+                                   StanIkony::Spoczynek,
+                                   "Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, udane"}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
+
+} // namespace

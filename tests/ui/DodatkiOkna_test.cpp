@@ -7,6 +7,8 @@
 #include "ui/DodatkiOkna.h"
 #include "ui/OknoHistorii.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -261,4 +263,29 @@ TEST_F(DodatkiOknaTest, WpisZPrzyszlosciNieBlokujeNadrobieniaAniStanuZasobnika)
     EXPECT_EQ(CzytajHistorie(archiwum).last().uruchomienie, Uruchomienie::Nadrobienie);
     EXPECT_EQ(LiniaZadan(*Wnetrze(*okno).TrayIcon1()),
               QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 08:16:00, udane"));
+}
+
+// A job whose history record could not be written (historia.csv is not a file it can append to) has
+// failed, and the tray says so: its state comes from the job, not from the records it left, which here
+// are none, while the job before was good.
+TEST_F(DodatkiOknaTest, NieudaneZadanieBezZapisuHistoriiNieudaneWZasobniku)
+{
+    utworz({}, true);
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    ZaczekajNaZadania(*okno);
+    ASSERT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
+
+    const QString historia = archiwum + QLatin1Char('/') + PLIK_HISTORII;
+    ASSERT_TRUE(QFile::remove(historia));
+    ASSERT_TRUE(QDir().mkdir(historia));
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(Wnetrze(*okno).TrayIcon1()->toolTip(),
+              QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"));
+    ASSERT_EQ(powiadomienia.size(), 1);
+    EXPECT_TRUE(powiadomienia.first().contains(QStringLiteral("nie powiodła się")))
+        << powiadomienia.first().toStdString();
 }
