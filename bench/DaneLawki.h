@@ -38,7 +38,7 @@ inline QByteArray DaneLosowe(Losowe& los, qsizetype rozmiar)
 // Report-like text: lines of words and numbers, compressing about four to one.
 inline QByteArray Tekst(Losowe& los, qsizetype rozmiar)
 {
-    static const char* const slowa[] = {"faktura",   "kontrahent", "należność", "zapłata",      "termin",
+    static const char* const SLOWA[] = {"faktura",   "kontrahent", "należność", "zapłata",      "termin",
                                         "wartość",   "netto",      "brutto",    "VAT",          "pozycja",
                                         "towar",     "usługa",     "magazyn",   "dokument",     "korekta",
                                         "sprzedaż",  "zakup",      "saldo",     "raport",       "miesięczny",
@@ -47,7 +47,7 @@ inline QByteArray Tekst(Losowe& los, qsizetype rozmiar)
     tekst.reserve(rozmiar + 200);
     while (tekst.size() < rozmiar) {
         for (int i = 0; i < 8; ++i) {
-            tekst += slowa[los.nastepna() % std::size(slowa)];
+            tekst += SLOWA[los.nastepna() % std::size(SLOWA)];
             tekst += ' ';
         }
         tekst += QByteArray::number(qulonglong(los.nastepna() % 1000000)) + ',' +

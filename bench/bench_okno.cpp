@@ -550,7 +550,7 @@ int main(int argc, char** argv)
     QApplication aplikacja(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (QString(FIREBIRD_GBAK).isEmpty()) {
+    if (QString(ZAPASNIK_GBAK).isEmpty()) {
         std::fprintf(stderr, "gbak not found\n");
         return 2;
     }

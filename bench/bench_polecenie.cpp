@@ -22,7 +22,7 @@ constexpr int POWTORZENIA = 5; // the best of a few runs: the machine does other
 // Block i: its number in ten digits, then a fixed run of letters up to 1 MiB.
 std::string Blok(std::size_t numer)
 {
-    static const std::string tresc = [] {
+    static const std::string TRESC = [] {
         std::string t(BLOK, 'x');
         for (std::size_t j = 0; j < t.size(); ++j)
             t[j] = char('a' + (j * 7 + j / 26) % 26);
@@ -30,7 +30,7 @@ std::string Blok(std::size_t numer)
     }();
     char naglowek[16];
     std::snprintf(naglowek, sizeof naglowek, "%010zu", numer);
-    std::string blok = tresc;
+    std::string blok = TRESC;
     blok.replace(0, 10, naglowek);
     return blok;
 }

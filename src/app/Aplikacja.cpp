@@ -121,15 +121,15 @@ int UruchomAplikacje(int& argc, char** argv)
         if (!platforma::CzyPrzerwano())
             return;
         platforma::ZapomnijPrzerwanie();
-        okno.ZamknijNaZadanie();
+        okno.zamknijNaZadanie();
     });
     straznikPrzerwania.start(200);
     QObject::connect(&aplikacja, &QGuiApplication::commitDataRequest, &okno, [&okno](QSessionManager& sesja) {
-        if (!okno.ZamknijNaZadanie())
+        if (!okno.zamknijNaZadanie())
             sesja.cancel();
     });
     // Whatever else ends the event loop, the settings are not lost on the way out.
-    QObject::connect(&aplikacja, &QCoreApplication::aboutToQuit, &okno, [&okno] { okno.ZamknijNaZadanie(); });
+    QObject::connect(&aplikacja, &QCoreApplication::aboutToQuit, &okno, [&okno] { okno.zamknijNaZadanie(); });
 
     okno.FormCreate();
     ui::WysrodkujNaEkranie(&okno);

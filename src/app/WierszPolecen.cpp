@@ -204,7 +204,7 @@ struct UstawieniaNarzedzia
 UstawieniaNarzedzia WczytajUstawienia(const QString& katalogUstawien, Komunikaty& komunikaty)
 {
     UstawieniaNarzedzia u;
-    PlikUstawien::wKatalogu(katalogUstawien)
+    PlikUstawien::WKatalogu(katalogUstawien)
         .OdczytajINI(u.ustawienia, u.lista, u.sciezki, false, &komunikaty);
     return u;
 }
@@ -217,8 +217,8 @@ std::optional<std::chrono::minutes> LimitCzekania(const QStringList& opcje)
         return DOMYSLNY_LIMIT_CZEKANIA_NA_ARCHIWUM;
     if (opcje.size() != 3 || opcje.at(1) != OPCJA_CZEKAJ)
         return std::nullopt;
-    static const QRegularExpression cyfry(QStringLiteral("^[0-9]{1,6}$"));
-    if (!cyfry.match(opcje.at(2)).hasMatch())
+    static const QRegularExpression CYFRY(QStringLiteral("^[0-9]{1,6}$"));
+    if (!CYFRY.match(opcje.at(2)).hasMatch())
         return std::nullopt;
     const int minuty = opcje.at(2).toInt();
     if (minuty > NAJWIECEJ_MINUT_CZEKANIA)
@@ -243,8 +243,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
     KlientFbclient klient;
     WidokKonsoli widok;
     // The command line reads the settings file and never writes it: its job has nothing to save.
-    const ZapisUstawien zapisUstawien(PlikUstawien::wKatalogu(katalogUstawien));
-    const Formaty formaty = Formaty::systemowe();
+    const ZapisUstawien zapisUstawien(PlikUstawien::WKatalogu(katalogUstawien));
+    const Formaty formaty = Formaty::Systemowe();
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
@@ -336,7 +336,7 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     const ZegarSystemowy zegar;
-    const Formaty formaty = Formaty::systemowe();
+    const Formaty formaty = Formaty::Systemowe();
     const int kod =
         PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
                                 {.uruchamiacz = uruchamiacz,

@@ -365,22 +365,22 @@ QString TekstPozostalosci(RodzajPozostalosci rodzaj)
 // adding ".part"); the log's temporary (".log_archiwum.txt.XXXXXX").
 std::optional<RodzajPozostalosci> RodzajPozostalosciPliku(const QString& nazwa)
 {
-    static const QStringList tymczasowe{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE,
+    static const QStringList TYMCZASOWE{QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE,
                                         QLatin1Char('*') + ROZSZERZENIE_KOPII + ROZSZERZENIE_WERYFIKACJI};
-    static const QRegularExpression przejmowana(
+    static const QRegularExpression PRZEJMOWANA(
         QStringLiteral("^\\..+") + QRegularExpression::escape(ROZSZERZENIE_KOPII + ROZSZERZENIE_TYMCZASOWE) +
         QStringLiteral("\\.[0-9A-Za-z]{6}$"));
-    static const QString libzip = QStringLiteral("\\.([0-9A-Za-z]{6}|[0-9a-f]{8})(\\.part)?");
-    static const QRegularExpression zip(QStringLiteral("^(") + QRegularExpression::escape(ARCHIWUM_RAPORTOW) +
+    static const QString LIBZIP = QStringLiteral("\\.([0-9A-Za-z]{6}|[0-9a-f]{8})(\\.part)?");
+    static const QRegularExpression ZIP(QStringLiteral("^(") + QRegularExpression::escape(ARCHIWUM_RAPORTOW) +
                                         QLatin1Char('|') + QRegularExpression::escape(ARCHIWUM_PLIKOW) +
-                                        QStringLiteral(")(\\.tmp(") + libzip + QStringLiteral(")?|") + libzip +
+                                        QStringLiteral(")(\\.tmp(") + LIBZIP + QStringLiteral(")?|") + LIBZIP +
                                         QStringLiteral(")$"));
-    static const QRegularExpression dziennik(QStringLiteral("^\\.log_archiwum\\.txt\\.[0-9A-Za-z]{6}$"));
-    if (QDir::match(tymczasowe, nazwa) || przejmowana.match(nazwa).hasMatch())
+    static const QRegularExpression DZIENNIK(QStringLiteral("^\\.log_archiwum\\.txt\\.[0-9A-Za-z]{6}$"));
+    if (QDir::match(TYMCZASOWE, nazwa) || PRZEJMOWANA.match(nazwa).hasMatch())
         return RodzajPozostalosci::Kopia;
-    if (zip.match(nazwa).hasMatch())
+    if (ZIP.match(nazwa).hasMatch())
         return RodzajPozostalosci::Archiwum;
-    if (dziennik.match(nazwa).hasMatch())
+    if (DZIENNIK.match(nazwa).hasMatch())
         return RodzajPozostalosci::Dziennik;
     return std::nullopt;
 }
@@ -391,7 +391,7 @@ std::optional<RodzajPozostalosci> RodzajPozostalosciPliku(const QString& nazwa)
 // writing there then. Returns the removed files.
 QList<Pozostalosc> UsunPozostalosciKopii(const QString& archiwum)
 {
-    static const QRegularExpression stempel(
+    static const QRegularExpression STEMPEL(
         QStringLiteral("^\\d{4,}\\.\\d{2}\\.\\d{2}_\\d{2}\\.\\d{2}\\.\\d{2}$"));
     const QDir::Filters katalogi = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden;
     QList<Pozostalosc> usuniete;
@@ -404,7 +404,7 @@ QList<Pozostalosc> UsunPozostalosciKopii(const QString& archiwum)
         }
     };
     for (const QFileInfo& s : QDir(archiwum).entryInfoList(katalogi, QDir::Name)) {
-        if (!stempel.match(s.fileName()).hasMatch())
+        if (!STEMPEL.match(s.fileName()).hasMatch())
             continue;
         wKatalogu(s.filePath());
         for (const QFileInfo& k : QDir(s.filePath()).entryInfoList(katalogi, QDir::Name))
@@ -524,7 +524,7 @@ QString Archiwizacja::NazwaKopii(const QString& baza, const QString& kod)
     return baza.size() <= 4 ? QString() : baza.left(baza.size() - 4);
 }
 
-ZlecenieUruchomienia Archiwizacja::ZlecenieKopii(const QString& haslo, const QString& serwer,
+ZlecenieUruchomienia Archiwizacja::zlecenieKopii(const QString& haslo, const QString& serwer,
                                                  const QString& katalogBazy, const QString& baza,
                                                  const QString& plikKopii) const
 {
@@ -533,7 +533,7 @@ ZlecenieUruchomienia Archiwizacja::ZlecenieKopii(const QString& haslo, const QSt
                          serwer + QLatin1Char(':') + katalogBazy + QLatin1Char('/') + baza, plikKopii});
 }
 
-ZlecenieUruchomienia Archiwizacja::ZlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
+ZlecenieUruchomienia Archiwizacja::zlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
                                                             const QString& katalogBazy, const QString& baza,
                                                             const QString& plikKopii) const
 {
@@ -546,8 +546,8 @@ ZlecenieUruchomienia Archiwizacja::ZlecenieKopiiPrzezSerwer(const QString& haslo
 WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
 {
     const WejscieArchiwizacji wejscie = m_wejscie();
-    m_z.przedZadaniem.UstawParametryPolaczenia(UZYTKOWNIK_ADMINISTRATORA, HasloWUzyciu(wejscie.haslo));
-    m_z.przedZadaniem.SprawdzPolaczenia();
+    m_z.przedZadaniem.ustawParametryPolaczenia(UZYTKOWNIK_ADMINISTRATORA, HasloWUzyciu(wejscie.haslo));
+    m_z.przedZadaniem.sprawdzPolaczenia();
     if (m_lista.pusta()) {
         m_z.komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return {};
@@ -559,7 +559,7 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
     // A settings file that cannot be written must not cost the backup: the failure is reported and
     // the job runs all the same.
     try {
-        m_z.przedZadaniem.ZapiszUstawienia();
+        m_z.przedZadaniem.zapiszUstawienia();
     } catch (const BladZapasnika& blad) {
         m_z.komunikaty.pokaz(blad.tekst(), IkonaKomunikatu::Blad);
     }
@@ -573,53 +573,53 @@ class Archiwizacja::Zadanie
 public:
     Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie);
 
-    WynikArchiwizacji Wykonaj();
+    WynikArchiwizacji wykonajZadanie();
 
 private:
     // The job's steps.
-    bool UtworzArchiwum();
-    bool ZajmijArchiwum();
-    void WezStempel();
-    void PosprzatajPoPrzerwanychZadaniach();
-    bool ArchiwizujProgram(int indeks);
-    void PrzerwijPrzedProgramem(int indeks);
+    bool utworzArchiwum();
+    bool zajmijArchiwum();
+    void wezStempel();
+    void posprzatajPoPrzerwanychZadaniach();
+    bool archiwizujProgram(int indeks);
+    void przerwijPrzedProgramem(int indeks);
     void PokazProgram(int indeks);
 
     // A program's steps.
-    ProgramZadania PoznajProgram(int indeks) const;
-    void UtworzKatalogKopii(ProgramZadania& p);
-    void DodajNaglowek(bool pierwszyProgram);
-    bool SprawdzKonfiguracje(ProgramZadania& p);
-    void Retencja(const ProgramZadania& p);
-    void KrokiDanych(ProgramZadania& p);
-    void KrokiDanychObokSiebie(ProgramZadania& p);
-    void KrokBazy(ProgramZadania& p);
-    void WeryfikujKopie(ProgramZadania& p, const QString& kopia);
-    void KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj, const std::function<bool()>& przerwano);
-    void DodajZakonczenie();
-    void ZapiszLog(const QString& katalogKopii, const QString& nazwa);
-    void ZapiszHistorie(ProgramZadania& p);
+    ProgramZadania poznajProgram(int indeks) const;
+    void utworzKatalogKopii(ProgramZadania& p);
+    void dodajNaglowek(bool pierwszyProgram);
+    bool sprawdzKonfiguracje(ProgramZadania& p);
+    void retencja(const ProgramZadania& p);
+    void krokiDanych(ProgramZadania& p);
+    void krokiDanychObokSiebie(ProgramZadania& p);
+    void krokBazy(ProgramZadania& p);
+    void weryfikujKopie(ProgramZadania& p, const QString& kopia);
+    void krokiZip(ProgramZadania& p, const Wykonanie& wykonaj, const std::function<bool()>& przerwano);
+    void dodajZakonczenie();
+    void zapiszLog(const QString& katalogKopii, const QString& nazwa);
+    void zapiszHistorie(ProgramZadania& p);
 
     // Parts of the database step and of a ZIP step.
-    bool SprawdzWartosciBazy(ProgramZadania& p);
-    void UtworzKopie(ProgramZadania& p);
-    UruchomionyGbak UruchomKopie(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie);
-    std::optional<UruchomionyGbak> KopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa,
+    bool sprawdzWartosciBazy(ProgramZadania& p);
+    void utworzKopie(ProgramZadania& p);
+    UruchomionyGbak uruchomKopie(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie);
+    std::optional<UruchomionyGbak> kopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa,
                                                     QString& wyjscie);
-    UruchomionyGbak UruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik, QString* wyjscie);
-    WynikKroku KrokZip(const ProgramZadania& p, const Wykonanie& wykonaj, const QString& poczatek,
+    UruchomionyGbak uruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik, QString* wyjscie);
+    WynikKroku krokZip(const ProgramZadania& p, const Wykonanie& wykonaj, const QString& poczatek,
                        const QString& koniec, const QString& bladKroku, const QString& nazwaArchiwum,
                        const QStringList& specyfikacje);
 
     // Failures and the stop request.
-    void DodajBlad(const QString& opis);
-    void PokazBlad(const QString& tekst);
-    void Niepowodzenie(const ProgramZadania& p, const QString& linia);
-    void NiepowodzenieBazy(ProgramZadania& p, const QString& linia);
-    void OznaczPominiete(ProgramZadania& p) const;
-    bool CzyPrzerwano();
-    bool ZadanoPrzerwania() const;
-    void ZapiszPrzerwanie();
+    void dodajBlad(const QString& opis);
+    void pokazBlad(const QString& tekst);
+    void niepowodzenie(const ProgramZadania& p, const QString& linia);
+    void niepowodzenieBazy(ProgramZadania& p, const QString& linia);
+    void oznaczPominiete(ProgramZadania& p) const;
+    bool czyPrzerwano();
+    bool zadanoPrzerwania() const;
+    void zapiszPrzerwanie();
 
     const Archiwizacja& m_archiwizacja;
     const Zaleznosci& m_z;
@@ -662,7 +662,7 @@ WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
         m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
         return {};
     }
-    return Zadanie(*this, wejscie).Wykonaj();
+    return Zadanie(*this, wejscie).wykonajZadanie();
 }
 
 Archiwizacja::Zadanie::Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie)
@@ -673,67 +673,67 @@ Archiwizacja::Zadanie::Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwiz
     m_wynik.uruchomiono = true;
 }
 
-WynikArchiwizacji Archiwizacja::Zadanie::Wykonaj()
+WynikArchiwizacji Archiwizacja::Zadanie::wykonajZadanie()
 {
     m_log.wyczysc();
     // The archive folder is this job's alone from here until its last history record.
-    if (UtworzArchiwum() && !ZajmijArchiwum())
+    if (utworzArchiwum() && !zajmijArchiwum())
         return m_wynik;
-    WezStempel();
-    PosprzatajPoPrzerwanychZadaniach();
+    wezStempel();
+    posprzatajPoPrzerwanychZadaniach();
     const int liczba = m_lista.liczba();
     for (int i = 0; i < liczba; ++i) {
         // The list may change while the job waits for gbak: an entry that is gone ends the job.
         if (i >= m_lista.liczba())
             break;
-        if (CzyPrzerwano()) {
-            PrzerwijPrzedProgramem(i);
+        if (czyPrzerwano()) {
+            przerwijPrzedProgramem(i);
             break;
         }
         // A konfig.ini listed again is archived once, at its first entry, whose log says so.
         if (TenSamPlikNaLiscie(m_lista, i, true))
             continue;
-        if (!ArchiwizujProgram(i))
+        if (!archiwizujProgram(i))
             break;
     }
     return m_wynik;
 }
 
 // One program, from its copy folder to its history record. False when the job was stopped during it.
-bool Archiwizacja::Zadanie::ArchiwizujProgram(int indeks)
+bool Archiwizacja::Zadanie::archiwizujProgram(int indeks)
 {
-    ProgramZadania p = PoznajProgram(indeks);
+    ProgramZadania p = poznajProgram(indeks);
     m_z.widok.pokazPostep(QStringLiteral("Trwa archiwizacja programu ") + p.nazwa + QStringLiteral(" ..."));
     PokazProgram(indeks);
-    UtworzKatalogKopii(p);
-    DodajNaglowek(indeks == 0);
+    utworzKatalogKopii(p);
+    dodajNaglowek(indeks == 0);
     if (TenSamPlikNaLiscie(m_lista, indeks, false))
         m_log.dodaj(TEKST_POWTORZONY_NA_LISCIE.arg(QDir::toNativeSeparators(p.plik)));
     if (!p.bladKatalogu.isEmpty()) {
         // Nothing of the program can be written: its steps failed.
-        OznaczPominiete(p);
+        oznaczPominiete(p);
         p.wpis.bladPozaKrokami = true;
-        Niepowodzenie(p, p.bladKatalogu);
-    } else if (SprawdzKonfiguracje(p)) {
+        niepowodzenie(p, p.bladKatalogu);
+    } else if (sprawdzKonfiguracje(p)) {
         p.lokalizacja = CzytajLokalizacje(p.plik);
-        Retencja(p);
-        KrokiDanych(p);
+        retencja(p);
+        krokiDanych(p);
     }
-    const bool przerwano = CzyPrzerwano();
+    const bool przerwano = czyPrzerwano();
     if (przerwano) {
-        ZapiszPrzerwanie();
-        OznaczPominiete(p);
+        zapiszPrzerwanie();
+        oznaczPominiete(p);
     } else {
-        DodajZakonczenie();
+        dodajZakonczenie();
     }
     // Without a copy folder the log has nowhere to go; the failure above says why.
     m_katalogPoprzedniego.clear();
     if (p.bladKatalogu.isEmpty()) {
-        ZapiszLog(p.katalogKopii, p.nazwa);
+        zapiszLog(p.katalogKopii, p.nazwa);
         m_katalogPoprzedniego = p.katalogKopii;
         m_nazwaPoprzedniego = p.nazwa;
     }
-    ZapiszHistorie(p);
+    zapiszHistorie(p);
     return !przerwano;
 }
 
@@ -757,7 +757,7 @@ void Archiwizacja::Zadanie::PokazProgram(int indeks)
 // disk that is not connected (a USB disk, a network mount): the job then makes nothing at all, so that
 // its copies do not land on the local disk instead, says so once and fails every program's copy with
 // it. False in that case.
-bool Archiwizacja::Zadanie::UtworzArchiwum()
+bool Archiwizacja::Zadanie::utworzArchiwum()
 {
     const QString archiwum = QDir::cleanPath(QFileInfo(m_wejscie.archiwum).absoluteFilePath());
     if (QFileInfo(archiwum).isDir())
@@ -770,14 +770,14 @@ bool Archiwizacja::Zadanie::UtworzArchiwum()
     }
     m_brakArchiwum = TEKST_BRAK_KATALOGU_ARCHIWUM.arg(QDir::toNativeSeparators(m_wejscie.archiwum),
                                                       QDir::toNativeSeparators(nadrzedny));
-    PokazBlad(m_brakArchiwum);
+    pokazBlad(m_brakArchiwum);
     return false;
 }
 
 // Takes the archive folder's lock, waiting (with a log line) while another job holds it. False when
 // the job ends here: stopped during the wait, or the wait limit passed (the result says which). A lock
 // that cannot be taken at all is a failed step and the job goes on without it.
-bool Archiwizacja::Zadanie::ZajmijArchiwum()
+bool Archiwizacja::Zadanie::zajmijArchiwum()
 {
     const QString& archiwum = m_wejscie.archiwum;
     m_blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
@@ -797,7 +797,7 @@ bool Archiwizacja::Zadanie::ZajmijArchiwum()
         m_log.dodaj(QString());
         m_log.dodaj(TEKST_PRZERWANO);
         m_wynik.przerwano = true;
-        DodajBlad(TEKST_PRZERWANO);
+        dodajBlad(TEKST_PRZERWANO);
         return false;
     case platforma::WynikBlokady::Zajeta: {
         m_blokada.reset();
@@ -808,7 +808,7 @@ bool Archiwizacja::Zadanie::ZajmijArchiwum()
                      TekstOkresu(m_z.limitCzekaniaNaArchiwum.value_or(std::chrono::milliseconds(0))));
         m_log.dodaj(tekst);
         m_wynik.zajete = true;
-        DodajBlad(tekst);
+        dodajBlad(tekst);
         return false;
     }
     case platforma::WynikBlokady::Blad:
@@ -822,35 +822,35 @@ bool Archiwizacja::Zadanie::ZajmijArchiwum()
                                          "przerwanych zadań nie są usuwane.")
                               .arg(QDir::toNativeSeparators(archiwum), opis);
     m_log.dodaj(tekst);
-    DodajBlad(tekst);
+    dodajBlad(tekst);
     return true;
 }
 
-void Archiwizacja::Zadanie::WezStempel()
+void Archiwizacja::Zadanie::wezStempel()
 {
     m_start = m_z.zegar.teraz();
     m_stempel = WolnyStempel(m_wejscie.archiwum, m_start);
 }
 
 // What dead jobs left is cleaned up only under the lock: no live job owns anything there then.
-void Archiwizacja::Zadanie::PosprzatajPoPrzerwanychZadaniach()
+void Archiwizacja::Zadanie::posprzatajPoPrzerwanychZadaniach()
 {
     if (!m_blokada)
         return;
     m_dostepSerwera =
-        PosprzatajDostepSerwera(m_wejscie.archiwum, [this](const QString& opis) { DodajBlad(opis); });
+        PosprzatajDostepSerwera(m_wejscie.archiwum, [this](const QString& opis) { dodajBlad(opis); });
     m_pozostalosci = UsunPozostalosciKopii(m_wejscie.archiwum);
 }
 
 // Stopped between programs: the note goes to the log of the program before, if there was one.
-void Archiwizacja::Zadanie::PrzerwijPrzedProgramem(int indeks)
+void Archiwizacja::Zadanie::przerwijPrzedProgramem(int indeks)
 {
-    ZapiszPrzerwanie();
+    zapiszPrzerwanie();
     if (indeks > 0 && !m_katalogPoprzedniego.isEmpty())
-        ZapiszLog(m_katalogPoprzedniego, m_nazwaPoprzedniego);
+        zapiszLog(m_katalogPoprzedniego, m_nazwaPoprzedniego);
 }
 
-ProgramZadania Archiwizacja::Zadanie::PoznajProgram(int indeks) const
+ProgramZadania Archiwizacja::Zadanie::poznajProgram(int indeks) const
 {
     ProgramZadania p;
     p.plik = m_lista.KONFIG().at(indeks);
@@ -869,7 +869,7 @@ ProgramZadania Archiwizacja::Zadanie::PoznajProgram(int indeks) const
 
 // A program whose kind folder cannot be made writes its log into the stamp folder. A copy folder that
 // cannot be made (the archive folder missing, read-only, closed to the user) keeps the system's reason.
-void Archiwizacja::Zadanie::UtworzKatalogKopii(ProgramZadania& p)
+void Archiwizacja::Zadanie::utworzKatalogKopii(ProgramZadania& p)
 {
     p.katalogKopii =
         m_wejscie.archiwum + SEP() + m_stempel + SEP() + (p.powodKodu.isEmpty() ? p.kod : QString());
@@ -895,7 +895,7 @@ void Archiwizacja::Zadanie::UtworzKatalogKopii(ProgramZadania& p)
 }
 
 // The log's opening lines; the first program's log also says what the clean-up after dead jobs did.
-void Archiwizacja::Zadanie::DodajNaglowek(bool pierwszyProgram)
+void Archiwizacja::Zadanie::dodajNaglowek(bool pierwszyProgram)
 {
     DodajPoczatekZadania(m_log, RodzajZadania::Archiwizacja, m_start, m_f);
     if (m_wejscie.uruchomienie == Uruchomienie::Nadrobienie)
@@ -910,19 +910,19 @@ void Archiwizacja::Zadanie::DodajNaglowek(bool pierwszyProgram)
 
 // False when the program is skipped: its konfig.ini cannot be read, or gives a code that cannot name
 // a folder. Its steps then failed.
-bool Archiwizacja::Zadanie::SprawdzKonfiguracje(ProgramZadania& p)
+bool Archiwizacja::Zadanie::sprawdzKonfiguracje(ProgramZadania& p)
 {
     if (!p.konfiguracjaCzytelna) {
-        OznaczPominiete(p);
-        Niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
+        oznaczPominiete(p);
+        niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku "
                                         "konfiguracyjnego ") +
                              QDir::toNativeSeparators(p.plik) +
                              QStringLiteral(" (brak pliku lub brak dostępu)."));
         return false;
     }
     if (!p.powodKodu.isEmpty()) {
-        OznaczPominiete(p);
-        Niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
+        oznaczPominiete(p);
+        niepowodzenie(p, QStringLiteral("Pominięto archiwizację programu: nazwa programu (NAZWA) w pliku ") +
                              QDir::toNativeSeparators(p.plik) + QStringLiteral(" daje nieprawidłowy kod \"") +
                              Widoczny(p.kod) + QStringLiteral("\" (") + p.powodKodu + QStringLiteral(")."));
         return false;
@@ -932,7 +932,7 @@ bool Archiwizacja::Zadanie::SprawdzKonfiguracje(ProgramZadania& p)
 
 // A copy folder that was due to go but stays (something in it could not be deleted) is named in the
 // log by the deletion itself; the job counts it as a failed step.
-void Archiwizacja::Zadanie::Retencja(const ProgramZadania& p)
+void Archiwizacja::Zadanie::retencja(const ProgramZadania& p)
 {
     if (!m_wejscie.usuwacKopie)
         return;
@@ -940,26 +940,26 @@ void Archiwizacja::Zadanie::Retencja(const ProgramZadania& p)
     m_ochrona.weryfikacja = m_wejscie.weryfikuj;
     m_ochrona.wysylanie = m_wejscie.wysylanie;
     if (!UsunStareKopie(m_wejscie.archiwum, m_wejscie.ileDni, m_z.zegar, m_log, m_f, m_ochrona))
-        DodajBlad(p.nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
+        dodajBlad(p.nazwa + QStringLiteral(": nie wszystkie stare kopie udało się usunąć"));
 }
 
 // The database step, then the ZIP steps; side by side when the job is set up for it.
-void Archiwizacja::Zadanie::KrokiDanych(ProgramZadania& p)
+void Archiwizacja::Zadanie::krokiDanych(ProgramZadania& p)
 {
-    if (m_z.zipObokBazy && m_wejscie.baza && (m_wejscie.raporty || m_wejscie.pliki) && !CzyPrzerwano()) {
-        KrokiDanychObokSiebie(p);
+    if (m_z.zipObokBazy && m_wejscie.baza && (m_wejscie.raporty || m_wejscie.pliki) && !czyPrzerwano()) {
+        krokiDanychObokSiebie(p);
         return;
     }
-    if (m_wejscie.baza && !CzyPrzerwano())
-        KrokBazy(p);
-    KrokiZip(
-        p, [](const std::function<void()>& akcja) { akcja(); }, [this] { return CzyPrzerwano(); });
+    if (m_wejscie.baza && !czyPrzerwano())
+        krokBazy(p);
+    krokiZip(
+        p, [](const std::function<void()>& akcja) { akcja(); }, [this] { return czyPrzerwano(); });
 }
 
 // The ZIP steps run on a thread of their own while gbak works (mostly in the server): what they report
 // is kept and played back after the database step, so the log, the messages and the failures come in
 // the order of one step after another.
-void Archiwizacja::Zadanie::KrokiDanychObokSiebie(ProgramZadania& p)
+void Archiwizacja::Zadanie::krokiDanychObokSiebie(ProgramZadania& p)
 {
     std::vector<std::function<void()>> odlozone;
     std::exception_ptr bladZip;
@@ -967,14 +967,14 @@ void Archiwizacja::Zadanie::KrokiDanychObokSiebie(ProgramZadania& p)
         // The thread is waited for (at the block's end) whatever ends the database step.
         const std::jthread watekZip([&] {
             try {
-                KrokiZip(
+                krokiZip(
                     p, [&odlozone](std::function<void()> a) { odlozone.push_back(std::move(a)); },
-                    [this] { return ZadanoPrzerwania(); });
+                    [this] { return zadanoPrzerwania(); });
             } catch (...) {
                 bladZip = std::current_exception();
             }
         });
-        KrokBazy(p);
+        krokBazy(p);
     }
     for (const std::function<void()>& akcja : odlozone)
         akcja();
@@ -985,21 +985,21 @@ void Archiwizacja::Zadanie::KrokiDanychObokSiebie(ProgramZadania& p)
 // The database step, ended by an empty line. gbak writes under the temporary name; the backup takes
 // its final name only when gbak ended with 0 and wrote something. Whatever did not become the backup
 // is removed, so no partial file is left to look like one.
-void Archiwizacja::Zadanie::KrokBazy(ProgramZadania& p)
+void Archiwizacja::Zadanie::krokBazy(ProgramZadania& p)
 {
     const LokalizacjaBazy& l = p.lokalizacja;
     p.wpis.baza = WynikKroku::Wykonano;
     m_log.dodaj(QString());
     m_log.dodaj(QStringLiteral("Przetwarzam bazę danych: ") + Widoczny(l.serwer) + QLatin1Char(':') +
                 Widoczny(l.katalogBazy) + SEP() + Widoczny(l.baza));
-    if (SprawdzWartosciBazy(p))
-        UtworzKopie(p);
+    if (sprawdzWartosciBazy(p))
+        utworzKopie(p);
     m_log.dodaj(QString());
 }
 
 // False, with the failure logged, when a konfig.ini value that goes into gbak's arguments or into the
 // backup's name is refused.
-bool Archiwizacja::Zadanie::SprawdzWartosciBazy(ProgramZadania& p)
+bool Archiwizacja::Zadanie::sprawdzWartosciBazy(ProgramZadania& p)
 {
     const LokalizacjaBazy& l = p.lokalizacja;
     const std::pair<const char*, QString> wartosci[] = {
@@ -1008,7 +1008,7 @@ bool Archiwizacja::Zadanie::SprawdzWartosciBazy(ProgramZadania& p)
         {"BAZA", PowodOdrzuceniaNazwy(l.baza)}};
     for (const auto& [klucz, powod] : wartosci) {
         if (!powod.isEmpty()) {
-            NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII +
+            niepowodzenieBazy(p, NIE_UTWORZONO_KOPII +
                                      QStringLiteral("wartość %1 w pliku %2 jest nieprawidłowa: %3.")
                                          .arg(QLatin1String(klucz), QDir::toNativeSeparators(p.plik), powod));
             return false;
@@ -1018,7 +1018,7 @@ bool Archiwizacja::Zadanie::SprawdzWartosciBazy(ProgramZadania& p)
 }
 
 // The backup under its temporary name, its final name, and the check of it when the job asks for one.
-void Archiwizacja::Zadanie::UtworzKopie(ProgramZadania& p)
+void Archiwizacja::Zadanie::utworzKopie(ProgramZadania& p)
 {
     const LokalizacjaBazy& l = p.lokalizacja;
     const QString nazwaKopii =
@@ -1030,13 +1030,13 @@ void Archiwizacja::Zadanie::UtworzKopie(ProgramZadania& p)
     // Something left under the temporary name (a link among others) goes first, so gbak never
     // writes through it.
     if (!UsunPlikLubLacze(tymczasowa)) {
-        NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + QStringLiteral("nie można usunąć pliku ") +
+        niepowodzenieBazy(p, NIE_UTWORZONO_KOPII + QStringLiteral("nie można usunąć pliku ") +
                                  QDir::toNativeSeparators(tymczasowa) + QLatin1Char('.'));
         return;
     }
     try {
         QString wyjscie;
-        const UruchomionyGbak gbak = UruchomKopie(p, tymczasowa, wyjscie);
+        const UruchomionyGbak gbak = uruchomKopie(p, tymczasowa, wyjscie);
         m_log.dodaj(wyjscie);
         m_log.dodaj(tworze);
         QString powod =
@@ -1045,48 +1045,48 @@ void Archiwizacja::Zadanie::UtworzKopie(ProgramZadania& p)
             powod = QStringLiteral("nie można nadać kopii nazwy ") + QDir::toNativeSeparators(kopia) +
                     QStringLiteral(": ") + opis;
         if (!powod.isEmpty())
-            NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + powod);
+            niepowodzenieBazy(p, NIE_UTWORZONO_KOPII + powod);
         if (gbak.kod == platforma::KOD_PRZERWANY)
             m_przerwane = true;
         if (powod.isEmpty()) {
             p.wpis.rozmiarKopii = qint64(RozmiarPliku(kopia));
-            if (m_wejscie.weryfikuj && !CzyPrzerwano())
-                WeryfikujKopie(p, kopia);
+            if (m_wejscie.weryfikuj && !czyPrzerwano())
+                weryfikujKopie(p, kopia);
         }
     } catch (const std::exception&) {
         m_log.dodaj(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
         m_log.dodaj(tworze);
-        NiepowodzenieBazy(p, NIE_UTWORZONO_KOPII + PowodGbak(ZadanieGbak::Kopia, NieudaneUruchomienieGbak()));
+        niepowodzenieBazy(p, NIE_UTWORZONO_KOPII + PowodGbak(ZadanieGbak::Kopia, NieudaneUruchomienieGbak()));
     }
     UsunPlikLubLacze(tymczasowa);
 }
 
 // The local server writes the backup itself when it can; otherwise (or when that attempt fails in any
 // way but a stop) gbak makes it here, and the log shows only that run.
-UruchomionyGbak Archiwizacja::Zadanie::UruchomKopie(const ProgramZadania& p, const QString& tymczasowa,
+UruchomionyGbak Archiwizacja::Zadanie::uruchomKopie(const ProgramZadania& p, const QString& tymczasowa,
                                                     QString& wyjscie)
 {
     const KrokWToku krok(m_postep, KrokPostepu::Baza);
     const LokalizacjaBazy& l = p.lokalizacja;
     if (m_z.kopiaPrzezSerwer && CzySerwerLokalny(l.serwer)) {
-        if (std::optional<UruchomionyGbak> przezSerwer = KopiaPrzezSerwer(p, tymczasowa, wyjscie))
+        if (std::optional<UruchomionyGbak> przezSerwer = kopiaPrzezSerwer(p, tymczasowa, wyjscie))
             return *przezSerwer;
     }
-    return UruchomGbak(m_archiwizacja.ZlecenieKopii(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
+    return uruchomGbak(m_archiwizacja.zlecenieKopii(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
                        tymczasowa, &wyjscie);
 }
 
 // The server's attempt, with its way into the copy folder for that time; none when gbak is to make the
 // backup here after all (`wyjscie` then emptied).
 std::optional<UruchomionyGbak>
-Archiwizacja::Zadanie::KopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie)
+Archiwizacja::Zadanie::kopiaPrzezSerwer(const ProgramZadania& p, const QString& tymczasowa, QString& wyjscie)
 {
     const LokalizacjaBazy& l = p.lokalizacja;
     const DostepSerweraDoKopii dostep(m_wejscie.archiwum, p.katalogKopii);
     if (!dostep.udzielony())
         return std::nullopt;
-    UruchomionyGbak proba = UruchomGbak(
-        m_archiwizacja.ZlecenieKopiiPrzezSerwer(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
+    UruchomionyGbak proba = uruchomGbak(
+        m_archiwizacja.zlecenieKopiiPrzezSerwer(m_haslo, l.serwer, l.katalogBazy, l.baza, tymczasowa),
         tymczasowa, &wyjscie);
     const int kod = proba.kod;
     // The file is the server's account's: it becomes the tool user's own before anything else is done
@@ -1102,7 +1102,7 @@ Archiwizacja::Zadanie::KopiaPrzezSerwer(const ProgramZadania& p, const QString& 
 
 // One gbak run of the job: ended when it stalls (neither output nor growth of `plik`) or the job is
 // stopped.
-UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik,
+UruchomionyGbak Archiwizacja::Zadanie::uruchomGbak(ZlecenieUruchomienia zlecenie, const QString& plik,
                                                    QString* wyjscie)
 {
     zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
@@ -1112,7 +1112,7 @@ UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie
         return bajty;
     };
     zlecenie.przerwano = m_z.przerwano;
-    const int kod = m_z.uruchamiacz.Uruchom(zlecenie, wyjscie);
+    const int kod = m_z.uruchamiacz.uruchom(zlecenie, wyjscie);
     return {std::move(zlecenie), kod};
 }
 
@@ -1122,7 +1122,7 @@ UruchomionyGbak Archiwizacja::Zadanie::UruchomGbak(ZlecenieUruchomienia zlecenie
 // fails the check and the step. A check that could not be completed (stopped, stalled, gbak not
 // started, no room or no way to write the temporary database, no client to open it with) says why and
 // is a failed step of the job, while the copy stays a good, unverified one in the history.
-void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kopia)
+void Archiwizacja::Zadanie::weryfikujKopie(ProgramZadania& p, const QString& kopia)
 {
     const KrokWToku krok(m_postep, KrokPostepu::Weryfikacja);
     WpisHistorii& wpis = p.wpis;
@@ -1137,7 +1137,7 @@ void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kop
     } else {
         try {
             const UruchomionyGbak gbak =
-                UruchomGbak(ZlecenieGbak(m_z.katalogNarzedzia, m_haslo,
+                uruchomGbak(ZlecenieGbak(m_z.katalogNarzedzia, m_haslo,
                                          {QStringLiteral("-c"), QDir::toNativeSeparators(kopia),
                                           QDir::toNativeSeparators(baza)}),
                             baza, &wyjscie);
@@ -1173,10 +1173,10 @@ void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kop
         m_log.dodaj(TEKST_WERYFIKACJA_NIEUDANA);
         if (!wyjscie.trimmed().isEmpty())
             m_log.dodaj(wyjscie);
-        Niepowodzenie(p, QStringLiteral("Weryfikacja kopii nie powiodła się: ") + odrzucenie);
+        niepowodzenie(p, QStringLiteral("Weryfikacja kopii nie powiodła się: ") + odrzucenie);
         wpis.weryfikacja = WynikKroku::Blad;
     } else if (!nieukonczone.isEmpty()) {
-        Niepowodzenie(p, TEKST_WERYFIKACJA_NIEUKONCZONA + nieukonczone);
+        niepowodzenie(p, TEKST_WERYFIKACJA_NIEUKONCZONA + nieukonczone);
         if (!wyjscie.trimmed().isEmpty())
             m_log.dodaj(wyjscie);
         wpis.weryfikacja = WynikKroku::NieWykonano;
@@ -1187,7 +1187,7 @@ void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kop
     }
     // What the check leaves behind goes at the next job; until then it is a failure of this one.
     if (wolne && !usunieto) {
-        Niepowodzenie(p, QStringLiteral("Nie można usunąć bazy tymczasowej weryfikacji ") +
+        niepowodzenie(p, QStringLiteral("Nie można usunąć bazy tymczasowej weryfikacji ") +
                              QDir::toNativeSeparators(baza) + QLatin1Char('.'));
         wpis.bladPozaKrokami = wpis.bladPozaKrokami || wpis.weryfikacja != WynikKroku::Blad;
     }
@@ -1195,13 +1195,13 @@ void Archiwizacja::Zadanie::WeryfikujKopie(ProgramZadania& p, const QString& kop
 
 // The reports' archive, then the program files' one. A step reports through `wykonaj` and asks
 // `przerwano` before it starts (on the ZIP thread, the stop request itself).
-void Archiwizacja::Zadanie::KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj,
+void Archiwizacja::Zadanie::krokiZip(ProgramZadania& p, const Wykonanie& wykonaj,
                                      const std::function<bool()>& przerwano)
 {
     const QString& katalogProgramu = p.katalogProgramu;
     if (m_wejscie.raporty && !przerwano()) {
         p.wpis.raporty =
-            KrokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
+            krokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację raportów: "),
                     QStringLiteral("Zakończono archiwizację raportów: "),
                     QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: "), ARCHIWUM_RAPORTOW,
                     {katalogProgramu + QStringLiteral("raporty") + SEP() + QStringLiteral("*.*")});
@@ -1212,7 +1212,7 @@ void Archiwizacja::Zadanie::KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj
         if (const RodzajProgramu* rodzaj = ZnajdzRodzaj(p.kod))
             for (const QString& dodatkowy : rodzaj->dodatkoweKatalogi)
                 specyfikacje << katalogProgramu + dodatkowy;
-        p.wpis.pliki = KrokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
+        p.wpis.pliki = krokZip(p, wykonaj, QStringLiteral("Rozpoczęto archiwizację plików programu: "),
                                QStringLiteral("Zakończono archiwizację plików programu: "),
                                QStringLiteral("W trakcie archiwizacji plików programu wystąpił błąd: "),
                                ARCHIWUM_PLIKOW, specyfikacje);
@@ -1221,7 +1221,7 @@ void Archiwizacja::Zadanie::KrokiZip(ProgramZadania& p, const Wykonanie& wykonaj
 
 // One ZIP archive of the copy folder. Everything it shows (log lines, messages, failures) goes through
 // `wykonaj`; it may run on the ZIP thread, so it touches nothing else of the job.
-WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonanie& wykonaj,
+WynikKroku Archiwizacja::Zadanie::krokZip(const ProgramZadania& p, const Wykonanie& wykonaj,
                                           const QString& poczatek, const QString& koniec,
                                           const QString& bladKroku, const QString& nazwaArchiwum,
                                           const QStringList& specyfikacje)
@@ -1241,7 +1241,7 @@ WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonan
         const WynikZip w =
             m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this, krokPostepu] {
                 m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
-                if (ZadanoPrzerwania())
+                if (zadanoPrzerwania())
                     throw BladZapasnika(TEKST_PRZERWANO);
             });
         m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
@@ -1274,13 +1274,13 @@ WynikKroku Archiwizacja::Zadanie::KrokZip(const ProgramZadania& p, const Wykonan
         const QString opis = p.nazwa + QStringLiteral(", ") + nazwaArchiwum + QStringLiteral(": ") +
                              (problemy.isEmpty() ? QStringLiteral("błąd zapisu archiwum")
                                                  : problemy.join(QStringLiteral("; ")));
-        wykonaj([this, opis] { DodajBlad(opis); });
+        wykonaj([this, opis] { dodajBlad(opis); });
     }
     dodaj(QString());
     return udane ? WynikKroku::Wykonano : WynikKroku::Blad;
 }
 
-void Archiwizacja::Zadanie::DodajZakonczenie()
+void Archiwizacja::Zadanie::dodajZakonczenie()
 {
     m_log.dodaj(QString());
     DodajKoniecZadania(m_log, RodzajZadania::Archiwizacja, m_z.zegar.teraz(), m_f);
@@ -1288,20 +1288,20 @@ void Archiwizacja::Zadanie::DodajZakonczenie()
 
 // The log into the program's copy folder. A log that cannot be saved is a failure of the program,
 // shown at once, and the job goes on with the next one.
-void Archiwizacja::Zadanie::ZapiszLog(const QString& katalogKopii, const QString& nazwa)
+void Archiwizacja::Zadanie::zapiszLog(const QString& katalogKopii, const QString& nazwa)
 {
     try {
         m_log.zapisz(katalogKopii + SEP() + LOG_ARCHIWUM);
     } catch (const BladZapasnika& b) {
-        PokazBlad(b.tekst());
-        DodajBlad(nazwa + QStringLiteral(": ") + b.tekst());
+        pokazBlad(b.tekst());
+        dodajBlad(nazwa + QStringLiteral(": ") + b.tekst());
     }
 }
 
 // The program's history record, once its log is saved. A record that cannot be written is reported
 // like a log that cannot be saved, and the job goes on. With no archive folder there is no history
 // to write to: the program's failure already says why.
-void Archiwizacja::Zadanie::ZapiszHistorie(ProgramZadania& p)
+void Archiwizacja::Zadanie::zapiszHistorie(ProgramZadania& p)
 {
     if (!m_z.zapiszHistorie || !m_brakArchiwum.isEmpty())
         return;
@@ -1309,19 +1309,19 @@ void Archiwizacja::Zadanie::ZapiszHistorie(ProgramZadania& p)
     try {
         m_z.zapiszHistorie(m_wejscie.archiwum, p.wpis);
     } catch (const BladZapasnika& b) {
-        PokazBlad(b.tekst());
-        DodajBlad(b.tekst());
+        pokazBlad(b.tekst());
+        dodajBlad(b.tekst());
     }
 }
 
-void Archiwizacja::Zadanie::DodajBlad(const QString& opis)
+void Archiwizacja::Zadanie::dodajBlad(const QString& opis)
 {
     m_wynik.bezBledow = false;
     m_wynik.bledy << opis;
 }
 
 // A failure's message box, once a job for the same text.
-void Archiwizacja::Zadanie::PokazBlad(const QString& tekst)
+void Archiwizacja::Zadanie::pokazBlad(const QString& tekst)
 {
     if (m_pokazaneBledy.contains(tekst))
         return;
@@ -1330,20 +1330,20 @@ void Archiwizacja::Zadanie::PokazBlad(const QString& tekst)
 }
 
 // A failed step of the program: the line in its log, and in the job's failures with its name.
-void Archiwizacja::Zadanie::Niepowodzenie(const ProgramZadania& p, const QString& linia)
+void Archiwizacja::Zadanie::niepowodzenie(const ProgramZadania& p, const QString& linia)
 {
     m_log.dodaj(linia);
-    DodajBlad(p.nazwa + QStringLiteral(": ") + linia);
+    dodajBlad(p.nazwa + QStringLiteral(": ") + linia);
 }
 
-void Archiwizacja::Zadanie::NiepowodzenieBazy(ProgramZadania& p, const QString& linia)
+void Archiwizacja::Zadanie::niepowodzenieBazy(ProgramZadania& p, const QString& linia)
 {
-    Niepowodzenie(p, linia);
+    niepowodzenie(p, linia);
     p.wpis.baza = WynikKroku::Blad;
 }
 
 // A step that was to run and did not (the program skipped, the job stopped) failed.
-void Archiwizacja::Zadanie::OznaczPominiete(ProgramZadania& p) const
+void Archiwizacja::Zadanie::oznaczPominiete(ProgramZadania& p) const
 {
     for (auto [wlaczony, krok] :
          {std::pair{m_wejscie.baza, &p.wpis.baza}, std::pair{m_wejscie.raporty, &p.wpis.raporty},
@@ -1353,25 +1353,25 @@ void Archiwizacja::Zadanie::OznaczPominiete(ProgramZadania& p) const
 }
 
 // Asked between programs and steps; once true it stays true (also when gbak reported the stop).
-bool Archiwizacja::Zadanie::CzyPrzerwano()
+bool Archiwizacja::Zadanie::czyPrzerwano()
 {
-    if (!m_przerwane && ZadanoPrzerwania())
+    if (!m_przerwane && zadanoPrzerwania())
         m_przerwane = true;
     return m_przerwane;
 }
 
 // The stop request itself, safe to ask from the ZIP thread.
-bool Archiwizacja::Zadanie::ZadanoPrzerwania() const
+bool Archiwizacja::Zadanie::zadanoPrzerwania() const
 {
     return m_z.przerwano && m_z.przerwano();
 }
 
-void Archiwizacja::Zadanie::ZapiszPrzerwanie()
+void Archiwizacja::Zadanie::zapiszPrzerwanie()
 {
     m_log.dodaj(QString());
     m_log.dodaj(TEKST_PRZERWANO);
     m_wynik.przerwano = true;
-    DodajBlad(TEKST_PRZERWANO);
+    dodajBlad(TEKST_PRZERWANO);
 }
 
 } // namespace zapasnik

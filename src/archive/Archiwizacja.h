@@ -137,11 +137,11 @@ class KrokiPrzedZadaniem
 public:
     virtual ~KrokiPrzedZadaniem() = default;
     // The user and the password in force that the connection check uses.
-    virtual void UstawParametryPolaczenia(const QString& uzytkownik, const QString& haslo) = 0;
+    virtual void ustawParametryPolaczenia(const QString& uzytkownik, const QString& haslo) = 0;
     // The advisory connection check of every listed program (its messages shown, the job goes on).
-    virtual void SprawdzPolaczenia() = 0;
+    virtual void sprawdzPolaczenia() = 0;
     // The settings save; a failure throws BladZapasnika, which the command reports before its job.
-    virtual void ZapiszUstawienia() = 0;
+    virtual void zapiszUstawienia() = 0;
 };
 
 class Archiwizacja
@@ -204,12 +204,12 @@ public:
     // The backup file's name without ".GDK": BAZA less its last four characters, or the kind code.
     static QString NazwaKopii(const QString& baza, const QString& kod);
     // The gbak run of one program's backup into `plikKopii` (the temporary name; see the job).
-    ZlecenieUruchomienia ZlecenieKopii(const QString& haslo, const QString& serwer,
+    ZlecenieUruchomienia zlecenieKopii(const QString& haslo, const QString& serwer,
                                        const QString& katalogBazy, const QString& baza,
                                        const QString& plikKopii) const;
     // The same backup made by the server's service manager, which writes `plikKopii` itself (a path on
     // the server's machine).
-    ZlecenieUruchomienia ZlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
+    ZlecenieUruchomienia zlecenieKopiiPrzezSerwer(const QString& haslo, const QString& serwer,
                                                   const QString& katalogBazy, const QString& baza,
                                                   const QString& plikKopii) const;
 

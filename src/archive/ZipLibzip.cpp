@@ -24,7 +24,7 @@ namespace {
 // Data in these formats is compressed already: deflating it again costs time and gains nothing.
 const QSet<QString>& RozszerzeniaBezKompresji()
 {
-    static const QSet<QString> zbior{
+    static const QSet<QString> ZBIOR{
         QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("z"),    QStringLiteral("zip"),
         QStringLiteral("zoo"), QStringLiteral("arc"), QStringLiteral("lzh"),  QStringLiteral("arj"),
         QStringLiteral("taz"), QStringLiteral("tgz"), QStringLiteral("lha"),  QStringLiteral("rar"),
@@ -33,7 +33,7 @@ const QSet<QString>& RozszerzeniaBezKompresji()
         QStringLiteral("mp3"), QStringLiteral("wmv"), QStringLiteral("wma"),  QStringLiteral("dvr-ms"),
         QStringLiteral("avi"),
     };
-    return zbior;
+    return ZBIOR;
 }
 
 // How the archive looks up the names it holds: as the file system compares them.
@@ -193,7 +193,7 @@ public:
     QStringList problemy;
 
 private:
-    static bool pasuje(const QString& nazwa, const QStringList& wzorce)
+    static bool Pasuje(const QString& nazwa, const QStringList& wzorce)
     {
         for (const QString& wzorzec : wzorce) {
             if (ZipLibzip::PasujeDoWzorca(nazwa, wzorzec))
@@ -236,7 +236,7 @@ private:
                     przejdz(sciezka, wzorce, przodkowie);
                 break;
             case platforma::RodzajWpisu::Plik: // a link to a file gives the file's content
-                if (!pasuje(nazwa, wzorce))
+                if (!Pasuje(nazwa, wzorce))
                     break;
                 if (!wpis.poprawnaNazwa)
                     dodajProblem(QStringLiteral("Pominięto plik o nazwie niezgodnej z kodowaniem systemu "
@@ -248,7 +248,7 @@ private:
                     dodaj(sciezka);
                 break;
             case platforma::RodzajWpisu::Brak: // a link that leads nowhere
-                if (pasuje(nazwa, wzorce))
+                if (Pasuje(nazwa, wzorce))
                     dodajProblem(NIECZYTELNY, sciezka);
                 break;
             case platforma::RodzajWpisu::Inny: // FIFOs, sockets and devices hold no data to keep

@@ -29,10 +29,10 @@ void Dziennik::wyczysc()
 
 QString Dziennik::tekst() const
 {
-    static const QRegularExpression koniecLinii(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression KONIEC_LINII(QStringLiteral("\r\n|\r|\n"));
     QString wynik;
     for (QString wpis : m_wpisy) {
-        wpis.replace(koniecLinii, QStringLiteral("\r\n"));
+        wpis.replace(KONIEC_LINII, QStringLiteral("\r\n"));
         wynik += wpis;
         wynik += QStringLiteral("\r\n");
     }

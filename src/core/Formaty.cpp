@@ -5,12 +5,12 @@
 
 namespace zapasnik {
 
-Formaty Formaty::systemowe()
+Formaty Formaty::Systemowe()
 {
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     // Qt's long format carries the time zone ("t", "tttt"); the log's time texts do not.
-    static const QRegularExpression strefa(QStringLiteral("\\s*\\(?t+\\)?"));
-    format.remove(strefa);
+    static const QRegularExpression STREFA(QStringLiteral("\\s*\\(?t+\\)?"));
+    format.remove(STREFA);
     format = format.trimmed();
     if (format.isEmpty())
         format = QStringLiteral("HH:mm:ss");

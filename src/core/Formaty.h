@@ -11,7 +11,7 @@ class Formaty
 {
 public:
     // The long time format of the system's regional settings, without a time-zone part.
-    static Formaty systemowe();
+    static Formaty Systemowe();
     explicit Formaty(QString formatCzasu = QStringLiteral("HH:mm:ss")) : m_formatCzasu(std::move(formatCzasu))
     {
     }

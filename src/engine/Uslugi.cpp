@@ -13,17 +13,17 @@ class Uslugi::Kroki final : public KrokiPrzedZadaniem
 public:
     Kroki(Uslugi& u, const ZlecenieArchiwizacji& zlecenie) : m_u(u), m_zlecenie(zlecenie) {}
 
-    void UstawParametryPolaczenia(const QString& uzytkownik, const QString&) override
+    void ustawParametryPolaczenia(const QString& uzytkownik, const QString&) override
     {
         // The password is taken from the value by the check itself (an empty one: the default).
         m_u.m_sprawdzanie.ustawUzytkownika(uzytkownik);
     }
-    void SprawdzPolaczenia() override
+    void sprawdzPolaczenia() override
     {
         CzyJestPolaczenieZbaza(m_zlecenie.lista.KONFIG(), m_zlecenie.warunki, m_u.m_sprawdzanie,
                                m_u.m_z.komunikaty, m_u.m_z.przerwano);
     }
-    void ZapiszUstawienia() override
+    void zapiszUstawienia() override
     {
         if (m_zlecenie.zapis)
             m_u.m_z.zapisUstawien.zapisz(m_zlecenie.zapis->ustawienia, m_zlecenie.zapis->automat,
@@ -72,7 +72,7 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
             .przerwano = m_z.przerwano,
             .zapiszHistorie = DopiszDoHistorii,
             .otworzBaze = [this](const QString& plik,
-                                 const QString& haslo) { return OtworzBaze(plik, haslo); },
+                                 const QString& haslo) { return otworzBaze(plik, haslo); },
             .zipObokBazy = true,
             .kopiaPrzezSerwer = true,
             .blokadaArchiwum = m_z.blokadaArchiwum,
@@ -99,7 +99,7 @@ Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania()
 
 Uslugi::~Uslugi() = default;
 
-QString Uslugi::OtworzBaze(const QString& plik, const QString& haslo)
+QString Uslugi::otworzBaze(const QString& plik, const QString& haslo)
 {
     // A client that cannot be used at all throws: that says nothing of the database.
     const WynikPolaczenia wynik = m_z.klient.polacz(plik, UZYTKOWNIK_ADMINISTRATORA, haslo);

@@ -77,7 +77,7 @@ private:
 
     // The check of a backup opens its restored database (a plain path) through the Firebird client.
     // Throws BladZapasnika when the client cannot be used at all (its library cannot be loaded).
-    QString OtworzBaze(const QString& plik, const QString& haslo);
+    QString otworzBaze(const QString& plik, const QString& haslo);
     Wysylanie::Zaleznosci zaleznosciWysylania();
 
     Zaleznosci m_z;

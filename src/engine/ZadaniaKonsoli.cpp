@@ -18,7 +18,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
     KomunikatyKonsoli komunikaty(bledy);
     WidokKonsoli widok;
     // The restore saves no settings.
-    const ZapisUstawien zapisUstawien(PlikUstawien::wKatalogu(zaleznosci.katalogUstawien));
+    const ZapisUstawien zapisUstawien(PlikUstawien::WKatalogu(zaleznosci.katalogUstawien));
     ZipLibzip zip;
     KlientFbclient klient;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
@@ -59,7 +59,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
 {
     SystemowyUruchamiacz uruchamiacz;
     const ZegarSystemowy zegar;
-    const Formaty formaty = Formaty::systemowe();
+    const Formaty formaty = Formaty::Systemowe();
     return PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, haslo, katalogNarzedzia, wyjscie, bledy,
                                    {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
 }

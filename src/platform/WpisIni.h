@@ -15,9 +15,9 @@ namespace zapasnik::platforma {
 // comment, and no name that is empty once blanks and tabs are trimmed.
 inline bool WpisIniDaSieZapisac(std::string_view sekcja, std::string_view klucz, std::string_view wartosc)
 {
-    constexpr std::string_view konceWierszy("\r\n\0", 3);
+    constexpr std::string_view KONCE_WIERSZY("\r\n\0", 3);
     for (std::string_view tekst : {sekcja, klucz, wartosc})
-        if (tekst.find_first_of(konceWierszy) != std::string_view::npos)
+        if (tekst.find_first_of(KONCE_WIERSZY) != std::string_view::npos)
             return false;
     const auto przytnij = [](std::string_view t) {
         const std::size_t poczatek = t.find_first_not_of(" \t");
@@ -31,7 +31,7 @@ inline bool WpisIniDaSieZapisac(std::string_view sekcja, std::string_view klucz,
            nazwaKlucza.front() != ';';
 }
 
-namespace wpis_ini {
+namespace ini {
 
 // UTF-16 as UTF-8; none when the text holds a surrogate without its pair.
 inline std::optional<std::string> Utf8(std::u16string_view tekst)
@@ -108,7 +108,7 @@ inline std::u16string Utf16(std::string_view tekst)
     return wynik;
 }
 
-} // namespace wpis_ini
+} // namespace ini
 
 // The mark that opens the stored form of a text that would not survive as it is; four hexadecimal
 // digits per UTF-16 code unit follow it.
@@ -122,16 +122,16 @@ inline constexpr std::string_view ZNACZNIK_JEDNOSTEK_INI = "!!";
 // come from a password beginning with two control characters).
 inline std::string ZapisTekstuIni(std::u16string_view tekst)
 {
-    if (const auto utf8 = wpis_ini::Utf8(tekst); utf8 && !utf8->starts_with(ZNACZNIK_JEDNOSTEK_INI) &&
+    if (const auto utf8 = ini::Utf8(tekst); utf8 && !utf8->starts_with(ZNACZNIK_JEDNOSTEK_INI) &&
                                                  WpisIniDaSieZapisac("A", "k", *utf8) &&
                                                  WartoscIniPrzetrwa(*utf8))
         return *utf8;
-    constexpr char cyfry[] = "0123456789ABCDEF";
+    constexpr char CYFRY[] = "0123456789ABCDEF";
     std::string wynik(ZNACZNIK_JEDNOSTEK_INI);
     wynik.reserve(wynik.size() + 4 * tekst.size());
     for (const char16_t c : tekst)
         for (int przesuniecie = 12; przesuniecie >= 0; przesuniecie -= 4)
-            wynik += cyfry[(c >> przesuniecie) & 0xF];
+            wynik += CYFRY[(c >> przesuniecie) & 0xF];
     return wynik;
 }
 
@@ -140,13 +140,13 @@ inline std::string ZapisTekstuIni(std::u16string_view tekst)
 inline std::u16string OdczytTekstuIni(std::string_view wartosc)
 {
     if (wartosc.starts_with(ZNACZNIK_JEDNOSTEK_INI)) {
-        const std::string_view cyfry = wartosc.substr(ZNACZNIK_JEDNOSTEK_INI.size());
+        const std::string_view CYFRY = wartosc.substr(ZNACZNIK_JEDNOSTEK_INI.size());
         std::u16string wynik;
-        bool poprawny = !cyfry.empty() && cyfry.size() % 4 == 0;
-        for (std::size_t i = 0; poprawny && i < cyfry.size(); i += 4) {
+        bool poprawny = !CYFRY.empty() && CYFRY.size() % 4 == 0;
+        for (std::size_t i = 0; poprawny && i < CYFRY.size(); i += 4) {
             char16_t c = 0;
             for (std::size_t k = 0; poprawny && k < 4; ++k) {
-                const char z = cyfry[i + k];
+                const char z = CYFRY[i + k];
                 const int cyfra = z >= '0' && z <= '9'   ? z - '0'
                                   : z >= 'A' && z <= 'F' ? z - 'A' + 10
                                   : z >= 'a' && z <= 'f' ? z - 'a' + 10
@@ -159,7 +159,7 @@ inline std::u16string OdczytTekstuIni(std::string_view wartosc)
         if (poprawny)
             return wynik;
     }
-    return wpis_ini::Utf16(wartosc);
+    return ini::Utf16(wartosc);
 }
 
 } // namespace zapasnik::platforma

@@ -230,9 +230,9 @@ QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete)
 
 QDateTime ChwilaStempla(const QString& stempel)
 {
-    static const QRegularExpression wzor(
+    static const QRegularExpression WZOR(
         QStringLiteral("^(\\d{4,})\\.(\\d{2})\\.(\\d{2})_(\\d{2})\\.(\\d{2})\\.(\\d{2})$"));
-    const QRegularExpressionMatch m = wzor.match(stempel);
+    const QRegularExpressionMatch m = WZOR.match(stempel);
     if (!m.hasMatch())
         return {};
     const QDate data(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -9,7 +9,7 @@ namespace zapasnik {
 
 const QList<RodzajProgramu>& TabelaRodzajow()
 {
-    static const QList<RodzajProgramu> tabela = {
+    static const QList<RodzajProgramu> TABELA = {
         {QStringLiteral("LI"),
          QStringLiteral("Lipa"),
          QLatin1Char('A'),
@@ -28,7 +28,7 @@ const QList<RodzajProgramu>& TabelaRodzajow()
         {QStringLiteral("JE"), QStringLiteral("Jesion"), QLatin1Char('B'), {}},
         {QStringLiteral("OL"), QStringLiteral("Olcha"), QLatin1Char('B'), {}},
     };
-    return tabela;
+    return TABELA;
 }
 
 QString CzytajKonfigProgramu(const QString& plik, const QString& sekcja, const QString& klucz)

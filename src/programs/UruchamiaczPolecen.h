@@ -35,7 +35,7 @@ public:
     // Runs the program and waits as platforma::UruchomProgram does; the output (standard output and
     // standard error joined) goes to `wyjscie` when it is given. Returns the child's exit code or one
     // of platforma::KOD_NIE_URUCHOMIONO, KOD_ZATRZYMANY, KOD_PRZERWANY.
-    virtual int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) = 0;
+    virtual int uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) = 0;
 };
 
 class SystemowyUruchamiacz final : public UruchamiaczPolecen
@@ -45,7 +45,7 @@ public:
     // run's own `przerwano`.
     explicit SystemowyUruchamiacz(std::function<bool()> przerwano = {}) : m_przerwano(std::move(przerwano)) {}
 
-    int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
+    int uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
         platforma::Program program;
         program.sciezka = zlecenie.program.toStdString();

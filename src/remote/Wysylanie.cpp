@@ -122,7 +122,7 @@ int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie)
         z.srodowisko << qMakePair(QStringLiteral("RCLONE_CONFIG_PASS"), m_cel.haslo);
     z.limitBezczynnosci = LIMIT_BEZCZYNNOSCI_RCLONE;
     z.przerwano = m_z.przerwano;
-    return m_z.uruchamiacz.Uruchom(z, wyjscie);
+    return m_z.uruchamiacz.uruchom(z, wyjscie);
 }
 
 QString Wysylanie::powod(int kod, const QString& wyjscie) const

@@ -214,7 +214,7 @@ WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
         wynik.przebieg = WynikPrzywracania::Przebieg::BrakKopii;
         return wynik;
     }
-    const std::optional<Cel> cel = SprawdzCel(wejscie, wynik);
+    const std::optional<Cel> cel = sprawdzCel(wejscie, wynik);
     if (!cel)
         return wynik;
     if (!cel->zachowanie.isEmpty() && !czyWolnoZastapic(wejscie, *cel)) {
@@ -277,7 +277,7 @@ WynikPrzywracania Przywracanie::PrzywrocKopie(WejsciePrzywracania wejscie)
     return wynik;
 }
 
-std::optional<Przywracanie::Cel> Przywracanie::SprawdzCel(const WejsciePrzywracania& wejscie,
+std::optional<Przywracanie::Cel> Przywracanie::sprawdzCel(const WejsciePrzywracania& wejscie,
                                                           WynikPrzywracania& wynik)
 {
     // Every refusal comes before anything changes: no log, no labels, no file touched.
@@ -361,7 +361,7 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
     QString wyjscie;
     bool bladUruchomienia = false;
     try {
-        wynik.kodNarzedzia = m_z.uruchamiacz.Uruchom(zlecenie, &wyjscie);
+        wynik.kodNarzedzia = m_z.uruchamiacz.uruchom(zlecenie, &wyjscie);
         d.dodaj(wyjscie);
     } catch (...) {
         bladUruchomienia = true;

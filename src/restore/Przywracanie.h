@@ -147,7 +147,7 @@ private:
         QString zachowanie = {};
     };
 
-    std::optional<Cel> SprawdzCel(const WejsciePrzywracania& wejscie, WynikPrzywracania& wynik);
+    std::optional<Cel> sprawdzCel(const WejsciePrzywracania& wejscie, WynikPrzywracania& wynik);
     bool czyWolnoZastapic(const WejsciePrzywracania& wejscie, const Cel& cel);
     void PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const Cel& cel, WynikPrzywracania& wynik);
     void zapiszDziennik(const QString& plik, QStringList& bledy) const;

@@ -150,9 +150,9 @@ std::optional<QTime> GodzinaZTekstu(const QString& tekst)
 {
     // Hours of one or two digits, minutes and optionally seconds of two, one separator throughout (":"
     // or "."), and for the 12-hour clock AM or PM after them ("a.m.", "pm" and the like).
-    static const QRegularExpression wzor(
+    static const QRegularExpression WZOR(
         QStringLiteral("^(\\d{1,2})([:.])(\\d{2})(?:\\2(\\d{2}))?(?:\\s*([AaPp])\\.?\\s*[Mm]\\.?)?$"));
-    const QRegularExpressionMatch dopasowanie = wzor.match(tekst.trimmed());
+    const QRegularExpressionMatch dopasowanie = WZOR.match(tekst.trimmed());
     if (!dopasowanie.hasMatch())
         return std::nullopt;
     int godzina = dopasowanie.captured(1).toInt();
@@ -171,7 +171,7 @@ std::optional<QTime> GodzinaZTekstu(const QString& tekst)
     return czas;
 }
 
-PlikUstawien PlikUstawien::wKatalogu(const QString& katalogNarzedzia)
+PlikUstawien PlikUstawien::WKatalogu(const QString& katalogNarzedzia)
 {
     QString katalog = katalogNarzedzia;
     if (!katalog.endsWith(SEP()) && !katalog.endsWith(QLatin1Char('/')))
@@ -248,16 +248,16 @@ void PlikUstawien::OdczytajINI(Ustawienia& u, ListaProgramow& lista, SciezkiPrzy
         WczytajWiersz(w, o, u);
     sciezki = SciezkiZArchiwum(u.Archiwum);
 
-    WczytajListe(o.plik(), lista, komunikaty);
+    wczytajListe(o.plik(), lista, komunikaty);
 }
 
-void PlikUstawien::WczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const
+void PlikUstawien::wczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const
 {
     // Every PROGRAMn key of the list, in number order: a list longer than any fixed count survives a
     // save and the next load. A number is written without leading zeros, and the first line of a number
     // is the one that counts, as for any key read by name. A listed file that is not there (a network
     // drive not connected yet) stays listed: the list box says so and the job reports the program.
-    static const QRegularExpression kluczProgramu(QStringLiteral("^PROGRAM(0|[1-9]\\d{0,8})$"),
+    static const QRegularExpression KLUCZ_PROGRAMU(QStringLiteral("^PROGRAM(0|[1-9]\\d{0,8})$"),
                                                   QRegularExpression::CaseInsensitiveOption);
     std::map<qint64, QString> sciezki;
     QStringList nieodczytane;
@@ -269,7 +269,7 @@ void PlikUstawien::WczytajListe(const std::string& plik, ListaProgramow& lista, 
         }
         const QString wartosc = QString::fromStdString(*w.wartosc);
         const QString wiersz = klucz + QLatin1Char('=') + wartosc;
-        const auto dopasowanie = kluczProgramu.match(klucz);
+        const auto dopasowanie = KLUCZ_PROGRAMU.match(klucz);
         if (!dopasowanie.hasMatch()) {
             nieodczytane << wiersz + QStringLiteral(" (nieznany klucz)");
             continue;
@@ -312,7 +312,7 @@ void PlikUstawien::ZapiszDoINI(const Ustawienia& u, bool automat, const ListaPro
         z.wartosc(LISTA, QStringLiteral("PROGRAM%1").arg(i), lista.KONFIG().at(i));
 }
 
-QString PlikUstawien::CzytajAutomat() const
+QString PlikUstawien::czytajAutomat() const
 {
     return Odczyt(m_sciezka).tekst(PARAMETRY, QStringLiteral("Automat"));
 }

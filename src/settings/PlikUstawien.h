@@ -49,7 +49,7 @@ public:
     // `sciezka` is the settings file's full path.
     explicit PlikUstawien(QString sciezka) : m_sciezka(std::move(sciezka)) {}
     // konfig.ini in the tool's folder.
-    static PlikUstawien wKatalogu(const QString& katalogNarzedzia);
+    static PlikUstawien WKatalogu(const QString& katalogNarzedzia);
     const QString& sciezka() const { return m_sciezka; }
 
     // The fields of the record go to the file and back as the rows of TABELA_USTAWIEN say.
@@ -71,10 +71,10 @@ public:
     void ZapiszDoINI(const Ustawienia& ustawienia, bool automat, const ListaProgramow& lista) const;
 
     // The raw "Automat" value of [Parametry]; empty when absent.
-    QString CzytajAutomat() const;
+    QString czytajAutomat() const;
 
 private:
-    void WczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const;
+    void wczytajListe(const std::string& plik, ListaProgramow& lista, Komunikaty* komunikaty) const;
 
     QString m_sciezka;
 };

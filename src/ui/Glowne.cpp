@@ -77,8 +77,8 @@ template <class T> T* Jako(QWidget* kontrolka)
 TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
     : QMainWindow(rodzic), m_z(std::move(zaleznosci)), m_ui(std::make_unique<Ui::TFGlowne>()),
       m_komunikaty(m_z.komunikaty), m_dialogi(m_z.dialogi), m_zegar(m_z.zegar),
-      m_uruchamiacz(m_z.uruchamiacz), m_formaty(Formaty::systemowe()),
-      m_zapis(PlikUstawien::wKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
+      m_uruchamiacz(m_z.uruchamiacz), m_formaty(Formaty::Systemowe()),
+      m_zapis(PlikUstawien::WKatalogu(m_z.katalogUstawien.isEmpty() ? m_z.katalogNarzedzia
                                                                     : m_z.katalogUstawien)),
       m_klient(m_z.klientFirebird)
 {
@@ -107,7 +107,7 @@ TFGlowne::TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic)
                                    .widokPrzywracania = *this,
                                    .katalogUstawien = QFileInfo(m_zapis.plik().sciezka()).path()});
     connect(m_wykonawca.get(), &WykonawcaZadan::bladZadania, this,
-            [this](const QString& tekst) { BladOgolny(tekst); });
+            [this](const QString& tekst) { bladOgolny(tekst); });
     m_harmonogram = std::make_unique<Harmonogram>(m_zegar, *this, m_komunikaty);
 
     // The log memo shows the log as it is written.
@@ -255,13 +255,13 @@ void TFGlowne::wykonaj(const std::function<void()>& krok)
     try {
         krok();
     } catch (const BladZapasnika& blad) {
-        BladOgolny(blad.tekst());
+        bladOgolny(blad.tekst());
     } catch (const std::exception& blad) {
-        BladOgolny(QString::fromLocal8Bit(blad.what()));
+        bladOgolny(QString::fromLocal8Bit(blad.what()));
     }
 }
 
-void TFGlowne::BladOgolny(const QString& tekst)
+void TFGlowne::bladOgolny(const QString& tekst)
 {
     m_komunikaty.pokaz(tekst, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
 }
@@ -284,10 +284,10 @@ void TFGlowne::FormCreate()
         const bool pierwszyStart = !QFileInfo::exists(m_zapis.plik().sciezka());
         OdczytajINI();
         StanKomponentow();
-        const bool automat = !pierwszyStart && AutomatWlaczony(m_zapis.plik().CzytajAutomat());
+        const bool automat = !pierwszyStart && AutomatWlaczony(m_zapis.plik().czytajAutomat());
         ustawTrybAutomatyczny(automat);
         // The start-up path leaves "Zapisz ustawienia" enabled in the running state.
-        UstawDostepnoscBlokady(!automat, false);
+        przelaczBlokade(!automat, false);
         if (!automat)
             StanKomponentow();
         m_czyZamykasz = false;
@@ -298,7 +298,7 @@ void TFGlowne::FormCreate()
 
 // ---- Settings
 
-std::array<QWidget*, TABELA_USTAWIEN.size()> TFGlowne::KontrolkiUstawien() const
+std::array<QWidget*, TABELA_USTAWIEN.size()> TFGlowne::kontrolkiUstawien() const
 {
     // The control of each row of the settings table, in the table's order: a new setting is a row
     // there and its control here. The rows of section "Dodatkowe" have none on this form (nullptr at the
@@ -331,10 +331,10 @@ std::array<QWidget*, TABELA_USTAWIEN.size()> TFGlowne::KontrolkiUstawien() const
             u.ChCzyMinimalizuj};
 }
 
-Ustawienia TFGlowne::UstawieniaZKontrolek() const
+Ustawienia TFGlowne::ustawieniaZKontrolek() const
 {
     Ustawienia s;
-    const auto kontrolki = KontrolkiUstawien();
+    const auto kontrolki = kontrolkiUstawien();
     for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
         QWidget* k = kontrolki[i];
         if (!k && TABELA_USTAWIEN[i].sekcja == SEKCJA_DODATKOWE)
@@ -352,9 +352,9 @@ Ustawienia TFGlowne::UstawieniaZKontrolek() const
     return s;
 }
 
-void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
+void TFGlowne::ustawieniaDoKontrolek(const Ustawienia& s)
 {
-    const auto kontrolki = KontrolkiUstawien();
+    const auto kontrolki = kontrolkiUstawien();
     for (std::size_t i = 0; i < TABELA_USTAWIEN.size(); ++i) {
         QWidget* k = kontrolki[i];
         if (!k && TABELA_USTAWIEN[i].sekcja == SEKCJA_DODATKOWE)
@@ -375,24 +375,24 @@ void TFGlowne::UstawieniaDoKontrolek(const Ustawienia& s)
 
 void TFGlowne::OdczytajINI()
 {
-    Ustawienia ustawienia = UstawieniaZKontrolek();
+    Ustawienia ustawienia = ustawieniaZKontrolek();
     SciezkiPrzywracania sciezki;
     m_zapis.plik().OdczytajINI(ustawienia, m_lista, sciezki, trybAutomatyczny(), &m_komunikaty);
-    UstawieniaDoKontrolek(ustawienia);
+    ustawieniaDoKontrolek(ustawienia);
     m_ui->FEKopia->setText(sciezki.FEKopia);
     m_ui->FEBaza->setText(sciezki.FEBaza);
 }
 
 void TFGlowne::ZapiszDoINI()
 {
-    m_zapis.zapisz(UstawieniaZKontrolek(), trybAutomatyczny(), m_lista);
+    m_zapis.zapisz(ustawieniaZKontrolek(), trybAutomatyczny(), m_lista);
 }
 
 void TFGlowne::aDomyslneExecute()
 {
-    Ustawienia ustawienia = UstawieniaZKontrolek();
+    Ustawienia ustawienia = ustawieniaZKontrolek();
     zapasnik::aDomyslneExecute(ustawienia, m_komunikaty, [this, &ustawienia] {
-        UstawieniaDoKontrolek(ustawienia);
+        ustawieniaDoKontrolek(ustawienia);
         ZapiszDoINI();
     });
 }
@@ -411,12 +411,12 @@ void TFGlowne::ustawTrybAutomatyczny(bool tryb)
     m_ui->aAutomatArch->setText(NapisAutomatArch(tryb));
 }
 
-void TFGlowne::UstawDostepnoscBlokady(bool dostepne, bool zZapisem)
+void TFGlowne::przelaczBlokade(bool dostepne, bool zZapisem)
 {
     Ui::TFGlowne& u = *m_ui;
     // The controls of the settings (all but the password, which stays usable), the archive folder's
     // caption and the list of programs.
-    for (QWidget* kontrolka : KontrolkiUstawien())
+    for (QWidget* kontrolka : kontrolkiUstawien())
         if (kontrolka && kontrolka != u.eAktualneHasloAdmina)
             kontrolka->setEnabled(dostepne);
     for (QWidget* kontrolka : {static_cast<QWidget*>(u.Label8), static_cast<QWidget*>(u.LBListaProgramow)})
@@ -499,7 +499,7 @@ void TFGlowne::pokazCzasTiku(const QTime& czas)
 ZlecenieArchiwizacji TFGlowne::zlecenieArchiwizacji(Uruchomienie uruchomienie) const
 {
     // The job and the save before it take the same record: the settings are saved as the job sees them.
-    const Ustawienia ustawienia = UstawieniaZKontrolek();
+    const Ustawienia ustawienia = ustawieniaZKontrolek();
     ZlecenieArchiwizacji zlecenie = ZlecenieZUstawien(ustawienia, m_lista, uruchomienie, trybAutomatyczny());
     zlecenie.zapis = UstawieniaDoZapisu{ustawienia, trybAutomatyczny()};
     return zlecenie;
@@ -667,8 +667,8 @@ void TFGlowne::aPrzegladajExecute()
              [this] {
                  return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
              },
-         .bladOgolny = [this](const QString& tekst) { BladOgolny(tekst); },
-         .minimalizujAplikacje = [this] { MinimalizujAplikacje(); }},
+         .bladOgolny = [this](const QString& tekst) { bladOgolny(tekst); },
+         .minimalizujAplikacje = [this] { minimalizujAplikacje(); }},
         this);
     okno.setObjectName(QStringLiteral("FSzczegoly"));
     ui::ModalneDlaRodzica(&okno);
@@ -677,7 +677,7 @@ void TFGlowne::aPrzegladajExecute()
 
 void TFGlowne::aOProgramieExecute()
 {
-    ui::ZaleznosciAbout zaleznosci{.minimalizujAplikacje = [this] { MinimalizujAplikacje(); }};
+    ui::ZaleznosciAbout zaleznosci{.minimalizujAplikacje = [this] { minimalizujAplikacje(); }};
     if (m_z.otworzAdres)
         zaleznosci.otworzAdres = m_z.otworzAdres;
     ui::TFAbout::Pokaz(this, std::move(zaleznosci));
@@ -708,7 +708,7 @@ void TFGlowne::aOtworzExecute()
     ui::PokazOknoModalne();
 }
 
-void TFGlowne::MinimalizujAplikacje()
+void TFGlowne::minimalizujAplikacje()
 {
     m_minimalizacjaAplikacji = isVisible() && !isMinimized();
     ui::MinimalizujAplikacje();
@@ -768,7 +768,7 @@ QString TekstAutostartu()
            (system.isEmpty() ? QString() : QLatin1Char(' ') + system);
 }
 
-bool TFGlowne::ZamknijNaZadanie()
+bool TFGlowne::zamknijNaZadanie()
 {
     return m_zamknieto || close();
 }

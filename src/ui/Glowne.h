@@ -116,28 +116,28 @@ public:
     void Timer1Timer();
 
     // The settings between the controls and the record.
-    Ustawienia UstawieniaZKontrolek() const;
-    void UstawieniaDoKontrolek(const Ustawienia& ustawienia);
+    Ustawienia ustawieniaZKontrolek() const;
+    void ustawieniaDoKontrolek(const Ustawienia& ustawienia);
     void OdczytajINI();
     void ZapiszDoINI() override;
 
     // The lock set of automatic archiving; `zZapisem` includes aZapiszDoPliku ("Zapisz ustawienia"),
     // which the start-up path leaves enabled.
-    void UstawDostepnoscBlokady(bool dostepne, bool zZapisem = true);
+    void przelaczBlokade(bool dostepne, bool zZapisem = true);
 
     // KrokiAutomatArch: the on/off command's steps (with ZapiszDoINI and StanKomponentow above).
     void ustawTryb(bool tryb) override { ustawTrybAutomatyczny(tryb); }
-    void ustawDostepnoscBlokady(bool dostepne) override { UstawDostepnoscBlokady(dostepne, true); }
+    void ustawDostepnoscBlokady(bool dostepne) override { przelaczBlokade(dostepne, true); }
 
     // Runs `krok`; an error that no step caught goes to the general error report.
     void wykonaj(const std::function<void()>& krok);
     // The application's general error report: an error box captioned with the application title.
-    void BladOgolny(const QString& tekst);
+    void bladOgolny(const QString& tekst);
 
     // A request to end that comes from outside the tool (SIGTERM, SIGINT or SIGHUP, the session's end): the
     // close of the main window without "Zamknij program", so the question is asked only when that
     // command was used before. False when the user refused.
-    bool ZamknijNaZadanie();
+    bool zamknijNaZadanie();
     // The close went ahead (the settings are saved, the application is ending).
     bool zamknieto() const { return m_zamknieto; }
 
@@ -145,7 +145,7 @@ public:
     bool trayDostepny() const;
     // Minimises the whole application into the taskbar (the minimise button of the About and details
     // windows): the main window goes there too, not into the tray.
-    void MinimalizujAplikacje();
+    void minimalizujAplikacje();
 
     const ListaProgramow& lista() const { return m_lista; } // KONFIG with the names in LBListaProgramow
     QMenu* PMTray() const { return m_pmTray; }
@@ -208,7 +208,7 @@ private:
     void odswiezListe();
     int wybranyProgram() const;
     // The control of each row of the settings table, in its order.
-    std::array<QWidget*, TABELA_USTAWIEN.size()> KontrolkiUstawien() const;
+    std::array<QWidget*, TABELA_USTAWIEN.size()> kontrolkiUstawien() const;
     // Automatic mode, shown by aAutomatArch's caption.
     void ustawTrybAutomatyczny(bool tryb);
     std::optional<QString> wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec);

@@ -48,7 +48,7 @@ void PasekStanu::odswiez()
     m_tikiDoOdswiezenia = TIKI_ODSWIEZANIA;
     const QString archiwum = m_okno.katalogArchiwum();
     const TekstyStanu t = m_stan.opisz(CzytajHistorie(archiwum), archiwum, m_okno.lista(),
-                                       m_okno.trybAutomatyczny(), m_okno.UstawieniaZKontrolek());
+                                       m_okno.trybAutomatyczny(), m_okno.ustawieniaZKontrolek());
     m_ostatnie->setText(t.ostatnie);
     // Green after a good job, red (and bold) after a failed one, as the bar's text otherwise.
     QPalette paleta = m_pasek.palette();
@@ -85,7 +85,7 @@ void PasekStanu::tik()
 
 void PasekStanu::pokazTermin()
 {
-    const QString termin = m_stan.tekstTerminu(m_okno.trybAutomatyczny(), m_okno.UstawieniaZKontrolek());
+    const QString termin = m_stan.tekstTerminu(m_okno.trybAutomatyczny(), m_okno.ustawieniaZKontrolek());
     if (termin == m_termin->text())
         return;
     m_termin->setText(termin);

@@ -19,7 +19,7 @@ bool OtworzAdres(const QString& adres)
 
 namespace {
 
-bool trwaMinimalizacja = false; // the GUI thread only
+bool g_trwaMinimalizacja = false; // the GUI thread only
 
 // The windows minimised together. Whichever of them comes back first (its taskbar button, the window
 // manager, the tray) brings the others back with it, the modal one in front: a modal window left
@@ -27,7 +27,7 @@ bool trwaMinimalizacja = false; // the GUI thread only
 class MinimalizowaneRazem final : public QObject
 {
 public:
-    static MinimalizowaneRazem& instancja()
+    static MinimalizowaneRazem& Instancja()
     {
         static auto* grupa = new MinimalizowaneRazem(qApp);
         return *grupa;
@@ -43,7 +43,7 @@ public:
 
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override
     {
-        if (trwaMinimalizacja || zdarzenie->type() != QEvent::WindowStateChange)
+        if (g_trwaMinimalizacja || zdarzenie->type() != QEvent::WindowStateChange)
             return false;
         auto* okno = qobject_cast<QWidget*>(obiekt);
         if (!okno || okno->isMinimized() || !m_okna.contains(okno))
@@ -77,9 +77,9 @@ private:
 
 void MinimalizujAplikacje()
 {
-    if (trwaMinimalizacja)
+    if (g_trwaMinimalizacja)
         return; // a window minimised here reports its own minimising
-    trwaMinimalizacja = true;
+    g_trwaMinimalizacja = true;
     QList<QPointer<QWidget>> okna;
     for (QWidget* okno : QApplication::topLevelWidgets()) {
         if (okno->isVisible() && !okno->isMinimized())
@@ -92,13 +92,13 @@ void MinimalizujAplikacje()
         if (okno && !okno->isMinimized())
             okno->showMinimized();
     }
-    trwaMinimalizacja = false;
-    MinimalizowaneRazem::instancja().zapamietaj(okna);
+    g_trwaMinimalizacja = false;
+    MinimalizowaneRazem::Instancja().zapamietaj(okna);
 }
 
 bool TrwaMinimalizacjaAplikacji()
 {
-    return trwaMinimalizacja;
+    return g_trwaMinimalizacja;
 }
 
 void ModalneDlaRodzica(QWidget* okno)

@@ -57,7 +57,7 @@ void TFSzczegoly::zatrzymajRaport()
     }
 }
 
-void TFSzczegoly::DopiszFragment(const FragmentRaportu& fragment)
+void TFSzczegoly::dopiszFragment(const FragmentRaportu& fragment)
 {
     QTextCharFormat format;
     format.setFontWeight(fragment.pogrubiony ? QFont::Bold : QFont::Normal);
@@ -88,7 +88,7 @@ void TFSzczegoly::FormShow()
                 dane.konfig, m_z.sprawdzanie,
                 [this](const FragmentRaportu& fragment) {
                     QMetaObject::invokeMethod(
-                        this, [this, fragment] { DopiszFragment(fragment); }, Qt::QueuedConnection);
+                        this, [this, fragment] { dopiszFragment(fragment); }, Qt::QueuedConnection);
                 },
                 [this] { return m_przerwij.load(); });
         } catch (const BladZapasnika& wyjatek) {

@@ -60,7 +60,7 @@ public:
     bool raportGotowy() const { return !m_watek || m_watek->isFinished(); }
     // Appends one run at the end of MSzczegoly, its weight and colour applied to the whole run;
     // "\r\n" (and a lone "\r") become line breaks.
-    void DopiszFragment(const FragmentRaportu& fragment);
+    void dopiszFragment(const FragmentRaportu& fragment);
     void aZamknijExecute();
 
     QTextEdit* MSzczegoly() const;

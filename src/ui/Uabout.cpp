@@ -102,7 +102,7 @@ void TFAbout::FormShow()
     m_ui->LWersja->setText(WERSJA_PROGRAMU);
 }
 
-QString TFAbout::TekstOdnosnikaPoczty() const
+QString TFAbout::tekstOdnosnikaPoczty() const
 {
     return QStringLiteral("mailto:") + m_ui->Label30->text() + QStringLiteral("?subject=Program ") +
            m_ui->LNazwaProgramu->text() + QStringLiteral(" - ") + m_ui->LWersja->text();
@@ -117,7 +117,7 @@ void TFAbout::Label16Click()
 void TFAbout::Label30Click()
 {
     if (m_z.otworzAdres)
-        m_z.otworzAdres(TekstOdnosnikaPoczty());
+        m_z.otworzAdres(tekstOdnosnikaPoczty());
 }
 
 void TFAbout::aZamknijExecute()

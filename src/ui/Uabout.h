@@ -48,7 +48,7 @@ public:
 
     // The e-mail link's text: "mailto:" + address + "?subject=Program " + name + " - " + version, as
     // it is, without percent-encoding.
-    QString TekstOdnosnikaPoczty() const;
+    QString tekstOdnosnikaPoczty() const;
 
     QAction* aZamknij() const;
     QLabel* etykieta(const char* nazwa) const;

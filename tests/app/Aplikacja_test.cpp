@@ -78,7 +78,7 @@ class DrugaInstancja : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
+        ZAPASNIK_POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
         ASSERT_TRUE(narzedzia.isValid() && srodowisko.isValid());
         program = ProgramWKatalogu(narzedzia.path());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZAPASNIK_PROGRAM), program));

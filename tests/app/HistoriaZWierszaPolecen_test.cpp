@@ -245,11 +245,11 @@ TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaUszkodzonejKopii)
     QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
     UtworzZastepczyGbak(
         narzedzie, "if [ \"$1\" = \"-b\" ]; then\n"
-                   "  " FIREBIRD_GBAK_LINUKSA " \"$@\" || exit $?\n"
+                   "  " ZAPASNIK_GBAK_LINUKSA " \"$@\" || exit $?\n"
                    "  head -c $(($(wc -c < \"$CEL\") / 2)) \"$CEL\" > \"$CEL.x\" && mv \"$CEL.x\" \"$CEL\"\n"
                    "  exit 0\n"
                    "fi\n"
-                   "exec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
+                   "exec " ZAPASNIK_GBAK_LINUKSA " \"$@\"\n");
     const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
     EXPECT_EQ(w.kod, 1) << w.wyjscie.toStdString();
     const QStringList linie = w.wyjscie.split(QLatin1Char('\n'));
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
 // errors say so and why, the job fails, but the history keeps a good, unverified copy that --stan counts.
 TEST_F(HistoriaZWierszaPolecenTest, WeryfikacjaBezMiejscaNaDyskuNiePotepiaKopii)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     ustawienia({programSerwowany(QStringLiteral("Klon"))}, true);
     ASSERT_TRUE(QDir().mkpath(archiwum));

@@ -24,7 +24,7 @@ class MiejsceUstawienTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        POMIN_NA_WINDOWS("a tool folder its user may not write into needs POSIX modes (Wine does not enforce "
+        ZAPASNIK_POMIN_NA_WINDOWS("a tool folder its user may not write into needs POSIX modes (Wine does not enforce "
                          "Windows access rights)");
         narzedzie = katalog.sciezka() + QStringLiteral("/opt/Zapasnik");
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));

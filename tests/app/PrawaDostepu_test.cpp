@@ -32,7 +32,7 @@ class PrawaDostepuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        POMIN_NA_WINDOWS("POSIX modes: on Windows what the tool creates takes its folder's access rights "
+        ZAPASNIK_POMIN_NA_WINDOWS("POSIX modes: on Windows what the tool creates takes its folder's access rights "
                          "(tests/platform checks the tool's own rights there)");
         ASSERT_TRUE(katalog.isValid());
         narzedzie = katalog.path() + QStringLiteral("/Zapasnik");

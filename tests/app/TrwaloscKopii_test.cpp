@@ -34,13 +34,13 @@ struct Wywolanie
 // ...>", "<... name resumed>"); it is put together and placed where it ended.
 QList<Wywolanie> CzytajSlad(const QString& plik)
 {
-    static const QRegularExpression wiersz(QStringLiteral("^(\\d+)\\s+(.*)$"));
-    static const QRegularExpression wznowione(QStringLiteral("^<\\.\\.\\. (\\w+) resumed>(.*)$"));
-    static const QRegularExpression wywolanie(QStringLiteral("^(\\w+)\\((.*)$"));
+    static const QRegularExpression WIERSZ(QStringLiteral("^(\\d+)\\s+(.*)$"));
+    static const QRegularExpression WZNOWIONE(QStringLiteral("^<\\.\\.\\. (\\w+) resumed>(.*)$"));
+    static const QRegularExpression WYWOLANIE(QStringLiteral("^(\\w+)\\((.*)$"));
     QList<Wywolanie> slad;
     QHash<QString, QString> niedokonczone; // by the thread's id
     for (const QByteArray& bajty : CzytajPlik(plik).split('\n')) {
-        const QRegularExpressionMatch w = wiersz.match(QString::fromUtf8(bajty));
+        const QRegularExpressionMatch w = WIERSZ.match(QString::fromUtf8(bajty));
         if (!w.hasMatch())
             continue;
         const QString watek = w.captured(1);
@@ -49,9 +49,9 @@ QList<Wywolanie> CzytajSlad(const QString& plik)
             niedokonczone.insert(watek, tekst.chopped(17));
             continue;
         }
-        if (const QRegularExpressionMatch r = wznowione.match(tekst); r.hasMatch())
+        if (const QRegularExpressionMatch r = WZNOWIONE.match(tekst); r.hasMatch())
             tekst = niedokonczone.take(watek) + r.captured(2);
-        if (const QRegularExpressionMatch c = wywolanie.match(tekst); c.hasMatch())
+        if (const QRegularExpressionMatch c = WYWOLANIE.match(tekst); c.hasMatch())
             slad.append({c.captured(1), c.captured(2)});
     }
     return slad;
@@ -61,18 +61,18 @@ QList<Wywolanie> CzytajSlad(const QString& plik)
 // call succeeded.
 QString PlikDeskryptora(const Wywolanie& w)
 {
-    static const QRegularExpression deskryptor(QStringLiteral("^\\d+<(.*?)>[,)].*= \\d+$"));
-    const QRegularExpressionMatch m = deskryptor.match(w.tresc);
+    static const QRegularExpression DESKRYPTOR(QStringLiteral("^\\d+<(.*?)>[,)].*= \\d+$"));
+    const QRegularExpressionMatch m = DESKRYPTOR.match(w.tresc);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // The old and the new name of a rename that succeeded.
 std::optional<std::pair<QString, QString>> Przemianowanie(const Wywolanie& w)
 {
-    static const QRegularExpression rename(QStringLiteral("^\"(.*)\", \"(.*)\"\\)\\s+= 0$"));
-    static const QRegularExpression renameat(
+    static const QRegularExpression RENAME(QStringLiteral("^\"(.*)\", \"(.*)\"\\)\\s+= 0$"));
+    static const QRegularExpression RENAMEAT(
         QStringLiteral("^[^\"]*\"(.*)\", [^\"]*\"(.*)\"(, [A-Z_|0-9]+)?\\)\\s+= 0$"));
-    const QRegularExpressionMatch m = (w.nazwa == QLatin1String("rename") ? rename : renameat).match(w.tresc);
+    const QRegularExpressionMatch m = (w.nazwa == QLatin1String("rename") ? RENAME : RENAMEAT).match(w.tresc);
     if (!w.nazwa.startsWith(QLatin1String("rename")) || !m.hasMatch())
         return std::nullopt;
     return std::pair{m.captured(1), m.captured(2)};
@@ -116,7 +116,7 @@ protected:
 
 TEST_F(TrwaloscKopiiTest, ZadaniePodStraceKladzieKopieNaDyskPrzedNadaniemNazw)
 {
-    POMIN_NA_WINDOWS("traces the tool's Linux system calls with strace (on Windows the order of flushes and "
+    ZAPASNIK_POMIN_NA_WINDOWS("traces the tool's Linux system calls with strace (on Windows the order of flushes and "
                      "renames is checked by the platform tests: TrwalyZapis, ZastepowaniePliku)");
     if (const QString powod = PowodBezSledzenia(); !powod.isEmpty())
         GTEST_SKIP() << powod.toStdString();

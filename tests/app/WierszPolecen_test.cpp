@@ -54,7 +54,7 @@ protected:
         QProcess p;
         przygotuj(p, argumenty);
         p.start();
-        return wynik(p);
+        return WynikProcesu(p);
     }
 
     // As a scheduler starts it: an empty environment, no locale. (Windows takes the code pages from the
@@ -75,10 +75,10 @@ protected:
             p.start(QStringLiteral("/usr/bin/env"),
                     QStringList{QStringLiteral("-i"), ProgramWKatalogu(narzedzie)} + argumenty);
         }
-        return wynik(p);
+        return WynikProcesu(p);
     }
 
-    static Wynik wynik(QProcess& p)
+    static Wynik WynikProcesu(QProcess& p)
     {
         const Wynik w = ZaczekajNaNarzedzie(p);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -106,7 +106,7 @@ protected:
     // The result of --sprawdz: with the client library it ends with 0 (the caller checks its report,
     // and true is returned); a check that cannot load the library is a failed check, said on standard
     // error, and ends with 1.
-    static bool sprawdzKlienta(const Wynik& w)
+    static bool SprawdzKlienta(const Wynik& w)
     {
         if (KlientFirebirdDostepny()) {
             EXPECT_EQ(w.kod, 0) << w.wyjscie.toStdString() << w.bledy.toStdString();
@@ -119,7 +119,7 @@ protected:
 
     // A job against the local server (see SprawdzZadanieZSerwerem); without the client library each
     // program's backup is said not to have been made.
-    static void sprawdzKodZadaniaZSerwerem(const Wynik& w)
+    static void SprawdzKodZadaniaZSerwerem(const Wynik& w)
     {
         SprawdzZadanieZSerwerem(w);
         if (!KlientFirebirdDostepny())
@@ -185,13 +185,13 @@ TEST_P(ArchiwizacjaZWierszaPolecenTest, RobiKopieKtoraSiePrzywracaZLogiemWKodowa
     przygotuj(p, {QStringLiteral("--archiwizuj"), QStringLiteral("--szczegoly")});
     p.setProgram(program());
     p.start();
-    Wynik w = wynik(p);
+    Wynik w = WynikProcesu(p);
     // The summary closes the output; the log is what comes before it.
     const qsizetype podsumowanie = w.wyjscie.lastIndexOf(QStringLiteral("Podsumowanie: "));
     ASSERT_GT(podsumowanie, 0) << w.wyjscie.toStdString();
     EXPECT_FALSE(w.wyjscie.mid(podsumowanie).trimmed().contains(QLatin1Char('\n')));
     w.wyjscie.truncate(podsumowanie);
-    sprawdzKodZadaniaZSerwerem(w);
+    SprawdzKodZadaniaZSerwerem(w);
     EXPECT_TRUE(
         w.wyjscie.startsWith(QStringLiteral("******* Rozpoczęto zadanie archiwizacji danych *******\n")));
     EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("gbak:closing file, committing, and finishing")));
@@ -410,7 +410,7 @@ class OpcjeOknaTest : public WierszPolecenTest, public ::testing::WithParamInter
 
 TEST_P(OpcjeOknaTest, UruchamiajaOkno)
 {
-    POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
+    ZAPASNIK_POMIN_NA_WINDOWS(OKNO_BEZ_EKRANU_WINE);
     QTemporaryDir srodowisko;
     ASSERT_TRUE(srodowisko.isValid());
     QProcess p;
@@ -454,13 +454,13 @@ TEST_F(WierszPolecenTest, SprawdzIPrzywrocZWierszaPolecen)
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
     const Wynik sprawdzenie = uruchom({QStringLiteral("--sprawdz")});
-    if (sprawdzKlienta(sprawdzenie)) {
+    if (SprawdzKlienta(sprawdzenie)) {
         EXPECT_TRUE(sprawdzenie.wyjscie.startsWith(QStringLiteral("Klon\nSerwer: localhost\n")))
             << sprawdzenie.wyjscie.toStdString();
         EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("Połączenie zostało nawiązane pomyślnie.")));
     }
 
-    sprawdzKodZadaniaZSerwerem(uruchom({QStringLiteral("--archiwizuj")}));
+    SprawdzKodZadaniaZSerwerem(uruchom({QStringLiteral("--archiwizuj")}));
     const QString kopia = folderyKopii().value(0) + QStringLiteral("/klon.GDK");
     const QString baza = katalog.sciezka() + QStringLiteral("/odtworzona.fdb");
     const Wynik przywrocenie = uruchom({QStringLiteral("--przywroc"), kopia, baza});
@@ -508,14 +508,14 @@ TEST_F(WierszPolecenTest, BezLokalizacjiPolskieLiteryWSciezkach)
     ustawienia({programSerwowany(QStringLiteral("Klon żółć"), QStringLiteral("klon ąę.fdb"))});
 
     const Wynik sprawdzenie = uruchomBezSrodowiska({QStringLiteral("--sprawdz")});
-    if (sprawdzKlienta(sprawdzenie)) {
+    if (SprawdzKlienta(sprawdzenie)) {
         EXPECT_TRUE(sprawdzenie.wyjscie.contains(QStringLiteral("/Klon żółć/bazy/klon ąę.fdb\nPołączenie "
                                                                 "zostało nawiązane pomyślnie.")))
             << sprawdzenie.wyjscie.toStdString();
     }
 
     const Wynik w = uruchomBezSrodowiska({QStringLiteral("--archiwizuj")});
-    sprawdzKodZadaniaZSerwerem(w);
+    SprawdzKodZadaniaZSerwerem(w);
     const QStringList kopie = folderyKopii();
     ASSERT_EQ(kopie.size(), 1);
     EXPECT_TRUE(QFileInfo(kopie[0] + QStringLiteral("/klon ąę.GDK")).size() > 0);
@@ -604,7 +604,7 @@ protected:
         QProcess p;
         uruchomDoGbak(p, argumenty);
         EXPECT_TRUE(WyslijSygnal(p.processId(), sygnal));
-        const Wynik w = wynik(p);
+        const Wynik w = WynikProcesu(p);
         EXPECT_EQ(w.kod, 128 + sygnal) << w.bledy.toStdString();
         EXPECT_TRUE(w.bledy.contains(QStringLiteral("Zadanie zostało przerwane."))) << w.bledy.toStdString();
         sprawdzZeGbakSieSkonczyl();
@@ -620,7 +620,7 @@ class PrzerwanieSygnalemTest : public PrzerwanieZadaniaTest, public ::testing::W
 // with its log, its history record and no partial backup.
 TEST_P(PrzerwanieSygnalemTest, ArchiwizacjaNieZostawiaKopiiPodNazwaKopii)
 {
-    POMIN_NA_WINDOWS(SYGNALY_POSIX);
+    ZAPASNIK_POMIN_NA_WINDOWS(SYGNALY_POSIX);
     ASSERT_TRUE(SerwerFirebirdDziala());
     ustawienia({programSerwowany()});
 
@@ -679,7 +679,7 @@ class ZabicieNarzedziaTest : public PrzerwanieZadaniaTest,
 
 TEST_P(ZabicieNarzedziaTest, GbakKonczySieANastepneZadanieCofaWpisyAcl)
 {
-    POMIN_NA_WINDOWS("POSIX access control lists (getfacl, setfacl) and a kill of the tool that its Linux "
+    ZAPASNIK_POMIN_NA_WINDOWS("POSIX access control lists (getfacl, setfacl) and a kill of the tool that its Linux "
                      "gbak, started through Wine, does not follow");
     const PrzypadekZabicia& p = GetParam();
     ASSERT_TRUE(SerwerFirebirdDziala());
@@ -708,7 +708,7 @@ TEST_P(ZabicieNarzedziaTest, GbakKonczySieANastepneZadanieCofaWpisyAcl)
 
     // The next job, with the real gbak.
     QFile::remove(narzedzie + QStringLiteral("/gbak/gbak"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(FIREBIRD_GBAK), narzedzie + QStringLiteral("/gbak/gbak")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZAPASNIK_GBAK), narzedzie + QStringLiteral("/gbak/gbak")));
     const Wynik w = uruchom({QStringLiteral("--archiwizuj")});
     EXPECT_EQ(w.kod, 0) << w.bledy.toStdString();
     for (const QString& k : {kopie[0], stempel})
@@ -746,7 +746,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrzerwanieZadaniaTest, PrzywracanieNieZostawiaBazy)
 {
-    POMIN_NA_WINDOWS(SYGNALY_POSIX);
+    ZAPASNIK_POMIN_NA_WINDOWS(SYGNALY_POSIX);
     ustawienia({});
     const QString kopia = katalog.sciezka() + QStringLiteral("/klon.GDK");
     ZapiszPlik(kopia, "kopia");

@@ -168,7 +168,7 @@ protected:
         return ZaczekajNaWszystkie(wskazniki);
     }
 
-    QString linaCzekania() const { return TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum); }
+    QString liniaCzekania() const { return TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum); }
 
     KatalogDlaSerwera katalog;
     QStringList narzedzia;
@@ -189,7 +189,7 @@ TEST_F(ZadaniaWJednymArchiwumTest, ZadaniaNarazMajaSwojeFolderyLogiWeryfikacjeIH
     for (const QString& narzedzie : narzedzia) {
         ustawienia(narzedzie, {program}, true);
         // gbak a second slower to start, so that the two jobs surely overlap.
-        UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
+        UtworzZastepczyGbak(narzedzie, "[ \"$1\" = \"-b\" ] && sleep 1\nexec " ZAPASNIK_GBAK_LINUKSA " \"$@\"\n");
     }
 
     // With gbak's whole output on the terminal: each job's output before its closing summary is its log.
@@ -254,7 +254,7 @@ TEST_F(ZadaniaWJednymArchiwumTest, PozniejszeZadanieCzekaINieUsuwaKopiiWToku)
 
     SprawdzZadanieZSerwerem(w1);
     SprawdzZadanieZSerwerem(w2);
-    EXPECT_TRUE(w2.wyjscie.startsWith(linaCzekania() + QLatin1Char('\n'))) << w2.wyjscie.toStdString();
+    EXPECT_TRUE(w2.wyjscie.startsWith(liniaCzekania() + QLatin1Char('\n'))) << w2.wyjscie.toStdString();
     for (const Wynik& w : {w1, w2})
         EXPECT_FALSE(w.wyjscie.contains(QStringLiteral("Usunięto"))) << w.wyjscie.toStdString();
     const QStringList foldery = stemple();
@@ -287,12 +287,12 @@ protected:
         auto p = start(narzedzia[0], argumenty);
         QElapsedTimer czas;
         czas.start();
-        while (!wyjscie.contains(linaCzekania()) && czas.elapsed() < 60000 &&
+        while (!wyjscie.contains(liniaCzekania()) && czas.elapsed() < 60000 &&
                p->state() != QProcess::NotRunning) {
             p->waitForReadyRead(50);
             wyjscie += QString::fromUtf8(p->readAllStandardOutput());
         }
-        EXPECT_TRUE(wyjscie.contains(linaCzekania())) << wyjscie.toStdString();
+        EXPECT_TRUE(wyjscie.contains(liniaCzekania())) << wyjscie.toStdString();
         return p;
     }
 
@@ -318,7 +318,7 @@ TEST_F(CzekanieWierszaPolecenTest, PoLimicieKodTrzyIKomunikat)
                                              "katalogu %1 nie zakończyło się w ciągu 0 min.")
                                   .arg(QDir::toNativeSeparators(archiwum));
     EXPECT_TRUE(w.bledy.contains(komunikat + QLatin1Char('\n'))) << w.bledy.toStdString();
-    EXPECT_EQ(w.wyjscie, linaCzekania() + QLatin1Char('\n') + komunikat + QLatin1Char('\n'));
+    EXPECT_EQ(w.wyjscie, liniaCzekania() + QLatin1Char('\n') + komunikat + QLatin1Char('\n'));
     archiwumNietkniete();
 }
 
@@ -334,13 +334,13 @@ TEST_F(CzekanieWierszaPolecenTest, CzekaDoZwolnieniaIRobiKopie)
     ASSERT_EQ(stemple().size(), 1);
     EXPECT_EQ(CzytajPlik(archiwum + QLatin1Char('/') + stemple().first() + QStringLiteral("/KL/baza.GDK")),
               "kopia bazy");
-    EXPECT_TRUE(log(stemple().first()).startsWith(linaCzekania() + QLatin1Char('\n')));
+    EXPECT_TRUE(log(stemple().first()).startsWith(liniaCzekania() + QLatin1Char('\n')));
     EXPECT_EQ(CzytajHistorie(archiwum).size(), 1);
 }
 
 TEST_F(CzekanieWierszaPolecenTest, PrzerwanieWCzasieCzekaniaKonczyZadanie)
 {
-    POMIN_NA_WINDOWS("POSIX signals (on Windows a console's Ctrl+C, Ctrl+Break and close stand for them: "
+    ZAPASNIK_POMIN_NA_WINDOWS("POSIX signals (on Windows a console's Ctrl+C, Ctrl+Break and close stand for them: "
                      "tests/platform, Przerwanie)");
     auto p = czekajacy({QStringLiteral("--archiwizuj"), QStringLiteral("--czekaj"), QStringLiteral("30")});
     p->terminate(); // SIGTERM

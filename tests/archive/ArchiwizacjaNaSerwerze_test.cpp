@@ -90,7 +90,7 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
 {
     przezSerwer = GetParam();
     if (przezSerwer)
-        POMIN_NA_WINDOWS("the server writes the backup into the copy folder: a Windows server is a system service "
+        ZAPASNIK_POMIN_NA_WINDOWS("the server writes the backup into the copy folder: a Windows server is a system service "
                          "that may, the Linux server under Wine runs as its own user in folders it cannot enter");
     const QString lipa =
         programSerwowany(QStringLiteral("Lipa Kadry"), QStringLiteral("Lipa"), QStringLiteral("lipa.fdb"),

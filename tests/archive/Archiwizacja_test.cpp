@@ -200,7 +200,7 @@ TEST_F(ArchiwizacjaTest, PusteHasloToHasloDomyslneWLiniiIParametrach)
 {
     dodajProgram(QStringLiteral("buk"), QStringLiteral("BU"));
     QString uzytkownik, haslo;
-    kroki.ustawParametryPolaczenia([&](const QString& u, const QString& h) {
+    kroki.ustawUstawianieParametrow([&](const QString& u, const QString& h) {
         uzytkownik = u;
         haslo = h;
     });
@@ -350,7 +350,7 @@ TEST_F(ArchiwizacjaTest, PolecenieSprawdzaZapisujeIArchiwizujeWTejKolejnosci)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     QStringList kolejnosc;
-    kroki.ustawParametryPolaczenia(
+    kroki.ustawUstawianieParametrow(
         [&](const QString&, const QString&) { kolejnosc << QStringLiteral("parametry"); });
     kroki.ustawSprawdzaniePolaczen([&] { kolejnosc << QStringLiteral("sprawdz"); });
     kroki.ustawZapisUstawien([&] { kolejnosc << QStringLiteral("zapisz"); });
@@ -467,9 +467,9 @@ TEST_F(ArchiwizacjaTest, PozostalosciPrzerwanychKopiiZnikajaLaczaNieSaSledzone)
     // A link of that name goes, what it points to stays; a linked folder is not entered.
     const QString cudzy = katalog.path() + QStringLiteral("/cudze/dane.GDK.tmp");
     ZapiszPlik(cudzy, "cudze");
-    UTWORZ_DOWIAZANIE(cudzy, stary + QStringLiteral("/LI/klon.GDK.tmp"));
-    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"), stary + QStringLiteral("/KL"));
-    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"),
+    ZAPASNIK_UTWORZ_DOWIAZANIE(cudzy, stary + QStringLiteral("/LI/klon.GDK.tmp"));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"), stary + QStringLiteral("/KL"));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/cudze"),
                             wejscie.archiwum + QStringLiteral("/2024.03.03_07.30.00"));
     // Outside the copy folders nothing is touched.
     ZapiszPlik(wejscie.archiwum + QStringLiteral("/inne/LI/moje.GDK.tmp"), "nie kopia zadania");
@@ -727,31 +727,31 @@ TEST_P(WartosciKonfiguracjiTest, KrokNieudanyINicPozaFolderem)
               (QStringList{QStringLiteral("archiwum"), QStringLiteral("prog")}));
 }
 
-#define NIE_UTWORZONO "Nie utworzono kopii bazy danych: wartość "
+#define ZAPASNIK_NIE_UTWORZONO "Nie utworzono kopii bazy danych: wartość "
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, WartosciKonfiguracjiTest,
     ::testing::Values(
-        PrzypadekWartosci{"baza_w_gore", "LI", "srv", "/dane", "../../poza.fdb", NIE_UTWORZONO "BAZA"},
-        PrzypadekWartosci{"baza_z_separatorem", "LI", "srv", "/dane", "sub/x.fdb", NIE_UTWORZONO "BAZA"},
-        PrzypadekWartosci{"baza_z_ukosnikiem", "LI", "srv", "/dane", "..\\x.fdb", NIE_UTWORZONO "BAZA"},
-        PrzypadekWartosci{"baza_z_cudzyslowem", "LI", "srv", "/dane", "x\" -z y.fdb", NIE_UTWORZONO "BAZA"},
-        PrzypadekWartosci{"baza_jak_opcja", "LI", "srv", "/dane", "-x.fdb", NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_w_gore", "LI", "srv", "/dane", "../../poza.fdb", ZAPASNIK_NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_separatorem", "LI", "srv", "/dane", "sub/x.fdb", ZAPASNIK_NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_ukosnikiem", "LI", "srv", "/dane", "..\\x.fdb", ZAPASNIK_NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_z_cudzyslowem", "LI", "srv", "/dane", "x\" -z y.fdb", ZAPASNIK_NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"baza_jak_opcja", "LI", "srv", "/dane", "-x.fdb", ZAPASNIK_NIE_UTWORZONO "BAZA"},
         PrzypadekWartosci{"baza_ze_znakiem_sterujacym", "LI", "srv", "/dane",
                           "a\x01"
                           "b.fdb",
-                          NIE_UTWORZONO "BAZA"},
-        PrzypadekWartosci{"serwer_jak_opcja", "LI", "-se", "/dane", "x.fdb", NIE_UTWORZONO "SERWER"},
+                          ZAPASNIK_NIE_UTWORZONO "BAZA"},
+        PrzypadekWartosci{"serwer_jak_opcja", "LI", "-se", "/dane", "x.fdb", ZAPASNIK_NIE_UTWORZONO "SERWER"},
         PrzypadekWartosci{"serwer_z_cudzyslowem", "LI", "srv\" -user X", "/dane", "x.fdb",
-                          NIE_UTWORZONO "SERWER"},
-        PrzypadekWartosci{"katalog_jak_opcja", "LI", "srv", "-dane", "x.fdb", NIE_UTWORZONO "KATALOGBAZY"},
+                          ZAPASNIK_NIE_UTWORZONO "SERWER"},
+        PrzypadekWartosci{"katalog_jak_opcja", "LI", "srv", "-dane", "x.fdb", ZAPASNIK_NIE_UTWORZONO "KATALOGBAZY"},
         PrzypadekWartosci{"katalog_z_cudzyslowem", "LI", "srv", "/d\"ane", "x.fdb",
-                          NIE_UTWORZONO "KATALOGBAZY"},
+                          ZAPASNIK_NIE_UTWORZONO "KATALOGBAZY"},
         PrzypadekWartosci{"nazwa_w_gore", "..", "srv", "/dane", "x.fdb",
                           "Pominięto archiwizację programu: nazwa programu (NAZWA)"},
         PrzypadekWartosci{"nazwa_z_separatorem", "./", "srv", "/dane", "x.fdb",
                           "Pominięto archiwizację programu: nazwa programu (NAZWA)"}),
     [](const ::testing::TestParamInfo<PrzypadekWartosci>& i) { return std::string(i.param.opis); });
-#undef NIE_UTWORZONO
+#undef ZAPASNIK_NIE_UTWORZONO
 
 // ---- Output files are never written through a link planted under their names
 
@@ -1004,7 +1004,7 @@ TEST_F(ZastepczyGbakTest, ZnakNulZWyjsciaNieTrafiaDoLoguAResztaTak)
 // a failed step of the job, not only a line in its log.
 TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     wejscie.usuwacKopie = true;
     wejscie.ileDni = 7;

@@ -65,7 +65,7 @@ protected:
     }
 
     // Every program of the list has a failure that names it and holds `powod`.
-    void KazdyProgramZawiodl(const WynikArchiwizacji& wynik, const QString& powod) const
+    void kazdyProgramZawiodl(const WynikArchiwizacji& wynik, const QString& powod) const
     {
         EXPECT_FALSE(wynik.bezBledow);
         for (const QString& nazwa : lista.nazwy()) {
@@ -78,7 +78,7 @@ protected:
         }
     }
 
-    void ZadenKomunikatDwaRazy() const
+    void zadenKomunikatDwaRazy() const
     {
         const QStringList teksty = komunikaty.teksty();
         EXPECT_EQ(QSet<QString>(teksty.begin(), teksty.end()).size(), teksty.size())
@@ -101,7 +101,7 @@ struct Montowanie
 // failure gives the system's reason; gbak is not asked to write where no copy folder could be made.
 TEST_F(KatalogArchiwumTest, TylkoDoOdczytuKazdyProgramZawodziZPowodem)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to make the archive folder read-only (Wine does not enforce Windows "
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to make the archive folder read-only (Wine does not enforce Windows "
                      "access rights)");
     wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie zapasowe");
     ASSERT_TRUE(QDir().mkpath(wejscie.archiwum));
@@ -116,9 +116,9 @@ TEST_F(KatalogArchiwumTest, TylkoDoOdczytuKazdyProgramZawodziZPowodem)
     WynikArchiwizacji wynik;
     EXPECT_NO_THROW(wynik = wykonaj());
 
-    KazdyProgramZawiodl(
+    kazdyProgramZawiodl(
         wynik, QString::fromStdString(std::make_error_code(std::errc::read_only_file_system).message()));
-    ZadenKomunikatDwaRazy();
+    zadenKomunikatDwaRazy();
     EXPECT_EQ(uruchomieniaGbak, 0);
     EXPECT_TRUE(dziennik.wpisy().filter(QStringLiteral("Tworzę plik archiwalny")).isEmpty())
         << dziennik.tekst().toStdString();
@@ -139,7 +139,7 @@ TEST_F(KatalogArchiwumTest, BrakKataloguINadrzednegoNicNieTworzy)
 
     const QString tekst = TEKST_BRAK_KATALOGU_ARCHIWUM.arg(QDir::toNativeSeparators(wejscie.archiwum),
                                                            QDir::toNativeSeparators(dysk));
-    KazdyProgramZawiodl(wynik, tekst);
+    kazdyProgramZawiodl(wynik, tekst);
     EXPECT_EQ(komunikaty.teksty(), QStringList{tekst});
     EXPECT_EQ(uruchomieniaGbak, 0);
     EXPECT_FALSE(QFileInfo::exists(dysk));

@@ -286,7 +286,7 @@ TEST_F(UsuwanieKopiiTest, YoungFileNamedByAStampStays)
 // says something stayed.
 TEST_F(UsuwanieKopiiTest, FileThatStaysIsLogged)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to mount another file on the old file");
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to mount another file on the old file");
     const QString plik = wArchiwum(QStringLiteral("2020.01.01_00.00.00"));
     const QString inny = tmp.path() + QStringLiteral("/inny plik");
     ZapiszPlik(plik, "x");
@@ -367,7 +367,7 @@ TEST_P(NajnowszaKopiaTest, NewestFolderWithABackupStaysWhateverItsAge)
             ZapiszPlik(katalog + QStringLiteral("/lipa.GDK"), "kopia bazy");
             break;
         case Zawartosc::DowiazanieDoKopii:
-            UTWORZ_DOWIAZANIE(gdzieIndziej, katalog + QStringLiteral("/LI/lipa.GDK"));
+            ZAPASNIK_UTWORZ_DOWIAZANIE(gdzieIndziej, katalog + QStringLiteral("/LI/lipa.GDK"));
             break;
         }
         UstawCzasModyfikacji(katalog, k.stara ? DAWNO : TERAZ.addSecs(-60));
@@ -680,8 +680,8 @@ TEST_F(UsuwanieKopiiTest, LinksInsideACopyFolderGoAsLinksTheirTargetsStay)
     UstawPrawa(poza + QStringLiteral("/plik.txt"), 0444);
     const QString katalog = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
     ZapiszPlik(katalog + QStringLiteral("/LI/log_archiwum.txt"), "log");
-    UTWORZ_DOWIAZANIE(poza + QStringLiteral("/katalog"), katalog + QStringLiteral("/LI/do katalogu"));
-    UTWORZ_DOWIAZANIE(poza + QStringLiteral("/plik.txt"), katalog + QStringLiteral("/do pliku"));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(poza + QStringLiteral("/katalog"), katalog + QStringLiteral("/LI/do katalogu"));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(poza + QStringLiteral("/plik.txt"), katalog + QStringLiteral("/do pliku"));
     UstawCzasModyfikacji(katalog, DAWNO);
 
     usun();
@@ -699,7 +699,7 @@ TEST_F(UsuwanieKopiiTest, OldStampNamedLinkGoesAsALinkAndIsLoggedLikeAFolder)
     ZapiszPlik(poza + QStringLiteral("/LI/wazne.GDK"), "ważne");
     UstawCzasModyfikacji(poza, DAWNO);
     const QString link = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
-    UTWORZ_DOWIAZANIE(poza, link);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(poza, link);
     UstawCzasModyfikacji(link, DAWNO.addDays(-1));
 
     EXPECT_TRUE(usun());
@@ -717,7 +717,7 @@ TEST_F(UsuwanieKopiiTest, DateOfALinkIsTheLinksOwn)
     ZapiszPlik(poza + QStringLiteral("/wazne.txt"), "ważne");
     UstawCzasModyfikacji(poza, DAWNO);
     const QString link = wArchiwum(QStringLiteral("2024.01.01_07.00.00"));
-    UTWORZ_DOWIAZANIE(poza, link);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(poza, link);
     UstawCzasModyfikacji(link, TERAZ.addSecs(-60));
 
     usun();
@@ -730,7 +730,7 @@ TEST_F(UsuwanieKopiiTest, UsunKatalogOnALinkRemovesOnlyTheLink)
     const QString poza = tmp.path() + QStringLiteral("/poza");
     ZapiszPlik(poza + QStringLiteral("/wazne.txt"), "ważne");
     const QString link = tmp.path() + QStringLiteral("/link");
-    UTWORZ_DOWIAZANIE(poza, link);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(poza, link);
 
     UsunKatalog(link);
 
@@ -768,7 +768,7 @@ protected:
 
 TEST_P(PunktMontowaniaTest, CopyFolderWithAMountInsideIsLoggedAsNotDeleted)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to put another file system inside a copy folder");
     const QString nazwa = QStringLiteral("2024.01.01_07.00.00");
     const QString katalog = wArchiwum(nazwa);
     const QString zrodlo = tmp.path() + QStringLiteral("/dysk zewnętrzny");

@@ -85,17 +85,17 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
 {
     const PrzypadekWeryfikacji& p = GetParam();
     if (p.malyDysk)
-        POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
+        ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to make a small full disk");
     if (p.opis == std::string("nie_uruchomiono"))
-        POMIN_NA_WINDOWS("a gbak that cannot be started is made by taking away its POSIX execute mode");
+        ZAPASNIK_POMIN_NA_WINDOWS("a gbak that cannot be started is made by taking away its POSIX execute mode");
     ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
     const QString narzedzie = serwerowy.sciezka() + QStringLiteral("/Zapasnik");
     ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie));
     UtworzZastepczyGbak(
-        narzedzie, QByteArray("if [ \"$1\" = \"-b\" ]; then\n  " FIREBIRD_GBAK_LINUKSA " \"$@\" || exit $?\n  ") +
+        narzedzie, QByteArray("if [ \"$1\" = \"-b\" ]; then\n  " ZAPASNIK_GBAK_LINUKSA " \"$@\" || exit $?\n  ") +
                        p.poKopii + (p.zajeteMiejsce ? ZajmijMiejsceBazyTymczasowej() : "") +
                        "\n  exit 0\nfi\n" + p.przedOdtworzeniem +
-                       "\nexec " FIREBIRD_GBAK_LINUKSA " \"$@\"\n");
+                       "\nexec " ZAPASNIK_GBAK_LINUKSA " \"$@\"\n");
 
     const QString katalogBazy = serwerowy.sciezka() + QStringLiteral("/Klon/bazy");
     ASSERT_TRUE(QDir().mkpath(katalogBazy));
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The server, not the client, asked to write the temporary database into the copy folder, which
         // is the tool user's only.
         PrzypadekWeryfikacji{"serwer_nie_moze_zapisac", "",
-                             "exec " FIREBIRD_GBAK_LINUKSA " -c \"$2\" \"localhost:$3\"", false, false, false,
+                             "exec " ZAPASNIK_GBAK_LINUKSA " -c \"$2\" \"localhost:$3\"", false, false, false,
                              Wynik::Nieukonczona, "nie można zapisać bazy tymczasowej"},
         // The Firebird client library cannot be loaded (Windows without fbclient.dll): the restore
         // went well, but no database can be opened, which says nothing of the copy.

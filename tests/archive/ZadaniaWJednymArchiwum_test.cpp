@@ -224,7 +224,7 @@ TEST_F(ZadaniaWJednymArchiwumTest, ZajetyStempelDajeNastepnaWolnaSekunde)
 {
     ZapiszPlik(wArchiwum(QStringLiteral("2024.03.05_07.30.00/LI/log_archiwum.txt")), "log innego zadania");
     ZapiszPlik(wArchiwum(QStringLiteral("2024.03.05_07.30.01/LI/log_archiwum.txt")), "log trzeciego");
-    UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/nie-ma"),
+    ZAPASNIK_UTWORZ_DOWIAZANIE(katalog.path() + QStringLiteral("/nie-ma"),
                             wArchiwum(QStringLiteral("2024.03.05_07.30.02")));
 
     const WynikArchiwizacji wynik = wykonaj();
@@ -365,11 +365,11 @@ TEST_F(ZadaniaWJednymArchiwumTest, PozostalosciTylkoWFolderachKopiiBezLaczy)
                               cudze + QStringLiteral("/.lipa.GDK.tmp.Q9w8E7")};
     for (const QString& plik : zostaja)
         ZapiszPlik(plik, "zawartość");
-    UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.03_07.30.00")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.03_07.30.00")));
     QDir().mkpath(wArchiwum(QStringLiteral("2024.03.04_07.30.00")));
-    UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.04_07.30.00/LI")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(cudze, wArchiwum(QStringLiteral("2024.03.04_07.30.00/LI")));
     const QString lacze = wArchiwum(QStringLiteral("2024.03.04_07.30.00/KL/pliki_programu.zip.Zz9Zz9"));
-    UTWORZ_DOWIAZANIE(cudze + QStringLiteral("/raporty.zip.AbC123"), lacze);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(cudze + QStringLiteral("/raporty.zip.AbC123"), lacze);
 
     wykonaj();
 

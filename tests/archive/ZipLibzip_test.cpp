@@ -251,7 +251,7 @@ class ZipWielkoscLiterTest : public ZipLibzipTest, public ::testing::WithParamIn
 TEST_P(ZipWielkoscLiterTest, FolderNamesMatchWithoutCaseAndKeepTheirNameOnDisk)
 {
     if (!GetParam().wieleOdmian.isEmpty())
-        POMIN_NA_WINDOWS("folders whose names differ only by case are one folder on Windows");
+        ZAPASNIK_POMIN_NA_WINDOWS("folders whose names differ only by case are one folder on Windows");
     const WielkoscLiter& p = GetParam();
     for (const QString& f : p.naDysku)
         plik(f, f.toUtf8());
@@ -343,11 +343,11 @@ TEST_F(ZipLibzipTest, SymbolicLinks)
     // named as a file that could not be read.
     plik(QStringLiteral("poza/tajne.txt"), "poza");
     plik(QStringLiteral("prog/raporty/a.txt"), "a");
-    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza")), sciezka(QStringLiteral("prog/raporty/katalog")));
-    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("prog/raporty")), sciezka(QStringLiteral("prog/raporty/petla")));
-    UTWORZ_DOWIAZANIE(tmp.path(), sciezka(QStringLiteral("prog/raporty/wyzej")));
-    UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza/tajne.txt")), sciezka(QStringLiteral("prog/raporty/plik.txt")));
-    UTWORZ_DOWIAZANIE(QStringLiteral("nie-ma-takiego"), sciezka(QStringLiteral("prog/raporty/zerwany.txt")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza")), sciezka(QStringLiteral("prog/raporty/katalog")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("prog/raporty")), sciezka(QStringLiteral("prog/raporty/petla")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(tmp.path(), sciezka(QStringLiteral("prog/raporty/wyzej")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("poza/tajne.txt")), sciezka(QStringLiteral("prog/raporty/plik.txt")));
+    ZAPASNIK_UTWORZ_DOWIAZANIE(QStringLiteral("nie-ma-takiego"), sciezka(QStringLiteral("prog/raporty/zerwany.txt")));
 
     const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
@@ -371,7 +371,7 @@ TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
     for (const QString& cel :
          {sciezka(QStringLiteral("inne/cudze.zip")), sciezka(QStringLiteral("inne/brak.zip"))}) {
         QFile::remove(archiwum);
-        UTWORZ_DOWIAZANIE(cel, archiwum);
+        ZAPASNIK_UTWORZ_DOWIAZANIE(cel, archiwum);
 
         const WynikZip wynik = zapisz({QStringLiteral("prog/raporty/*.*")});
 
@@ -387,7 +387,7 @@ TEST_F(ZipLibzipTest, ArchivePathThatIsALinkIsRefused)
 
 TEST_F(ZipLibzipTest, UnreadableFileIsLeftOutAndNamedTheRestIsWritten)
 {
-    POMIN_NA_WINDOWS("a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
+    ZAPASNIK_POMIN_NA_WINDOWS("a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
     JakoZwyklyUzytkownik(tmp.path(), [this] {
         plik(QStringLiteral("prog/raporty/a.txt"), "a");
         plik(QStringLiteral("prog/raporty/sub/zablokowany.txt"), "nie");
@@ -466,7 +466,7 @@ class ZipPominiecieTest : public ZipLibzipTest, public ::testing::WithParamInter
 TEST_P(ZipPominiecieTest, LeftOutAndNamedTheRestIsWritten)
 {
     if (GetParam().bezWindows)
-        POMIN_NA_WINDOWS(GetParam().bezWindows);
+        ZAPASNIK_POMIN_NA_WINDOWS(GetParam().bezWindows);
     auto test = [this] {
         plik(QStringLiteral("prog/raporty/dobry.txt"), "dobry");
         const QStringList oczekiwane = GetParam().przygotuj(sciezka(QStringLiteral("prog/raporty")));
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, ZipPominiecieTest, ::testing::ValuesIn(POMINIEC
 
 TEST_F(ZipLibzipTest, FailedWriteKeepsTheOldArchive)
 {
-    POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
+    ZAPASNIK_POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
     plik(QStringLiteral("prog/raporty/stary.txt"), "stary");
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
@@ -587,19 +587,19 @@ protected:
     // One archive for the whole table, every file compressible text.
     static void SetUpTestSuite()
     {
-        katalog = new QTemporaryDir;
+        s_katalog = new QTemporaryDir;
         for (const MetodaPliku& m : Tabela())
-            ZapiszPlik(katalog->path() + QStringLiteral("/prog/pliki/") + QString::fromUtf8(m.nazwa),
+            ZapiszPlik(s_katalog->path() + QStringLiteral("/prog/pliki/") + QString::fromUtf8(m.nazwa),
                        QByteArray(20000, 'x'));
-        const QString archiwum = katalog->path() + QStringLiteral("/pliki.zip");
-        ZipLibzip().dodajDoArchiwum(archiwum, katalog->path() + QStringLiteral("/prog"),
-                                    {katalog->path() + QStringLiteral("/prog/pliki/*.*")});
-        wpisy = new QMap<QString, WpisArchiwum>(CzytajArchiwum(archiwum));
+        const QString archiwum = s_katalog->path() + QStringLiteral("/pliki.zip");
+        ZipLibzip().dodajDoArchiwum(archiwum, s_katalog->path() + QStringLiteral("/prog"),
+                                    {s_katalog->path() + QStringLiteral("/prog/pliki/*.*")});
+        s_wpisy = new QMap<QString, WpisArchiwum>(CzytajArchiwum(archiwum));
     }
     static void TearDownTestSuite()
     {
-        delete wpisy;
-        delete katalog;
+        delete s_wpisy;
+        delete s_katalog;
     }
 
 public:
@@ -627,22 +627,22 @@ public:
         };
     }
 
-    static QTemporaryDir* katalog;
-    static QMap<QString, WpisArchiwum>* wpisy;
+    static QTemporaryDir* s_katalog;
+    static QMap<QString, WpisArchiwum>* s_wpisy;
 };
 
-QTemporaryDir* ZipMetodaTest::katalog = nullptr;
-QMap<QString, WpisArchiwum>* ZipMetodaTest::wpisy = nullptr;
+QTemporaryDir* ZipMetodaTest::s_katalog = nullptr;
+QMap<QString, WpisArchiwum>* ZipMetodaTest::s_wpisy = nullptr;
 
 TEST_P(ZipMetodaTest, StoredOrDeflatedByExtension)
 {
     if (QByteArray(GetParam().nazwa).endsWith('.'))
-        POMIN_NA_WINDOWS("Windows drops the trailing dot of a file name");
+        ZAPASNIK_POMIN_NA_WINDOWS("Windows drops the trailing dot of a file name");
     const QString nazwa =
-        NazwaWpisuPliku(katalog->path()) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
-    ASSERT_TRUE(wpisy->contains(nazwa));
-    EXPECT_EQ(wpisy->value(nazwa).metoda, GetParam().metoda);
-    EXPECT_EQ(wpisy->value(nazwa).dane, QByteArray(20000, 'x'));
+        NazwaWpisuPliku(s_katalog->path()) + QStringLiteral("/prog/pliki/") + QString::fromUtf8(GetParam().nazwa);
+    ASSERT_TRUE(s_wpisy->contains(nazwa));
+    EXPECT_EQ(s_wpisy->value(nazwa).metoda, GetParam().metoda);
+    EXPECT_EQ(s_wpisy->value(nazwa).dane, QByteArray(20000, 'x'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rozszerzenia, ZipMetodaTest, ::testing::ValuesIn(ZipMetodaTest::Tabela()));

@@ -33,13 +33,13 @@ ZipLibzip::Ustawienia ZWatkami(int watki)
     return ustawienia;
 }
 
-constexpr std::size_t KiB = 1024;
-constexpr std::size_t MiB = 1024 * 1024;
+constexpr std::size_t KIB = 1024;
+constexpr std::size_t MIB = 1024 * 1024;
 
 // Report-like text: it deflates, with matches that reach back across the pieces of a big file.
 QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
 {
-    static const char* const slowa[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
+    static const char* const SLOWA[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
                                         "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
     QByteArray tekst;
     tekst.reserve(rozmiar + 100);
@@ -48,7 +48,7 @@ QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        tekst += slowa[x % std::size(slowa)];
+        tekst += SLOWA[x % std::size(SLOWA)];
         tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
     }
     tekst.truncate(rozmiar);
@@ -119,8 +119,8 @@ void MaleIPuste(const QString& prog)
 void NadGranica(const QString& prog)
 {
     Pisz(prog + QStringLiteral("/male.txt"), Tekst(5000, 4));
-    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MiB + 12345, 5));
-    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), DaneLosowe(8 * MiB + 1, 6));
+    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MIB + 12345, 5));
+    Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), DaneLosowe(8 * MIB + 1, 6));
     Pisz(prog + QStringLiteral("/z.txt"), Tekst(3000, 7));
 }
 
@@ -128,9 +128,9 @@ void NadGranica(const QString& prog)
 // pieces only, a short last piece.
 void NaKrawedziachCzesci(const QString& prog)
 {
-    Pisz(prog + QStringLiteral("/a_granica.txt"), Tekst(64 * KiB, 8));
-    Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), Tekst(64 * KiB + 1, 9));
-    Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), Tekst(96 * KiB, 10));
+    Pisz(prog + QStringLiteral("/a_granica.txt"), Tekst(64 * KIB, 8));
+    Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), Tekst(64 * KIB + 1, 9));
+    Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), Tekst(96 * KIB, 10));
     Pisz(prog + QStringLiteral("/d_krotka_ostatnia.txt"), Tekst(200000, 11));
     Pisz(prog + QStringLiteral("/e_losowe.dat"), DaneLosowe(150000, 12));
     Pisz(prog + QStringLiteral("/f_powtorzenia.txt"), QByteArray(300000, 'a'));
@@ -149,10 +149,10 @@ const Drzewo DRZEWA[] = {
     {"small and empty files", 2, 0, 0, 0, false, MaleIPuste},
     {"small files on one worker", 1, 0, 0, 0, false, MaleIPuste},
     {"files above the bound, in pieces", 2, 0, 0, 0, false, NadGranica},
-    {"pieces at their edges, three workers", 3, 64 * KiB, 32 * KiB, 0, false, NaKrawedziachCzesci},
-    {"a budget smaller than one piece", 2, 64 * KiB, 32 * KiB, 1, false, NaKrawedziachCzesci},
+    {"pieces at their edges, three workers", 3, 64 * KIB, 32 * KIB, 0, false, NaKrawedziachCzesci},
+    {"a budget smaller than one piece", 2, 64 * KIB, 32 * KIB, 1, false, NaKrawedziachCzesci},
     {"stored types among deflated ones", 2, 0, 0, 0, false, ZapisaneBezKompresji},
-    {"added to an archive that holds entries", 2, 64 * KiB, 32 * KiB, 0, true, NaKrawedziachCzesci},
+    {"added to an archive that holds entries", 2, 64 * KIB, 32 * KIB, 0, true, NaKrawedziachCzesci},
 };
 
 class ZipRownoleglyTest : public ::testing::TestWithParam<Drzewo>
@@ -282,16 +282,16 @@ protected:
 TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
 {
     if (GetParam().rodzaj == Awaria::PelnyDysk)
-        POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
+        ZAPASNIK_POMIN_NA_WINDOWS("needs a file size limit (setrlimit) to make a full disk");
     const QString archiwum = sciezka(QStringLiteral("kopie/raporty.zip"));
     Pisz(sciezka(QStringLiteral("stare/stary.txt")), "stary");
     ASSERT_TRUE(
         ZipLibzip().dodajDoArchiwum(archiwum, tmp.path(), {sciezka(QStringLiteral("stare/*.*"))}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     // The first file is written while the second waits: the budget lets one file be in flight at a time.
-    Pisz(sciezka(QStringLiteral("prog/a.dat")), DaneLosowe(2 * MiB, 21));
+    Pisz(sciezka(QStringLiteral("prog/a.dat")), DaneLosowe(2 * MIB, 21));
     const QString drugi = sciezka(QStringLiteral("prog/b.txt"));
-    Pisz(drugi, Tekst(3 * MiB, 22));
+    Pisz(drugi, Tekst(3 * MIB, 22));
 
     bool zapisWToku = false;
     ZipLibzip::Ustawienia ustawienia = ZWatkami(GetParam().watki);

@@ -44,18 +44,18 @@ protected:
 
     void SetUp() override
     {
-        POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
+        ZAPASNIK_POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
         if (!s_katalog)
             FAIL() << "the local Firebird server does not answer: scripts/firebird-server.sh start";
     }
 
-    static QString katalog() { return s_katalog->sciezka(); }
+    static QString Katalog() { return s_katalog->sciezka(); }
 
     // A served program's konfig.ini pointing at `plik` in the suite's folder.
     QString program(const QString& serwer, const QString& plik)
     {
         return UtworzKonfigProgramu(m_programy.path() + QStringLiteral("/p%1").arg(++m_licznik),
-                                    QStringLiteral("LI"), serwer, katalog(), plik);
+                                    QStringLiteral("LI"), serwer, Katalog(), plik);
     }
 
     static inline const QString BAZA = QStringLiteral("baza zażółć.fdb");
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SerwerTest, ClientReportsThePrimaryCodeAndItsOwnMessage)
 {
     const WynikPolaczenia wynik =
-        klient.polacz(QStringLiteral("localhost:") + katalog() + QStringLiteral("/brak.fdb"),
+        klient.polacz(QStringLiteral("localhost:") + Katalog() + QStringLiteral("/brak.fdb"),
                       QStringLiteral("SYSDBA"), HASLO_SERWERA);
     EXPECT_FALSE(wynik.nawiazane);
     EXPECT_EQ(wynik.kod, 335544344);
@@ -162,7 +162,7 @@ TEST_F(SerwerTest, TextReportOverRealDatabases)
 
     EXPECT_EQ(SprawdzPolaczeniaTekstowo(konfig, {}, klient, wy, bl), 1);
 
-    const QString sciezka = katalog() + QStringLiteral("/");
+    const QString sciezka = Katalog() + QStringLiteral("/");
     EXPECT_EQ(wyjscie, QStringLiteral("Lipa\nSerwer: localhost\nLokalizacja bazy: ") + sciezka + BAZA +
                            QStringLiteral("\nPołączenie zostało nawiązane pomyślnie.\n\n"
                                           "Lipa\nSerwer: localhost\nLokalizacja bazy: ") +
@@ -188,7 +188,7 @@ private:
 
 TEST(KlientFbclientTest, ServerThatNeverAnswersIsOutOfReachAfterTheTimeOut)
 {
-    POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
+    ZAPASNIK_POMIN_NA_WINDOWS(BEZ_KLIENTA_WINDOWS);
     NiemySerwer serwer;
     ASSERT_NE(serwer.port(), 0);
     KlientFbclient klient({}, 1); // the connect time-out shortened to a second

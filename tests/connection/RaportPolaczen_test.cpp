@@ -46,7 +46,7 @@ protected:
                                     katalogBazy, baza);
     }
 
-    static QList<FragmentRaportu> naglowek(const QString& nazwa, const QString& serwer,
+    static QList<FragmentRaportu> Naglowek(const QString& nazwa, const QString& serwer,
                                            const QString& sciezka)
     {
         return {{nazwa + QStringLiteral("\r\n"), true, KOLOR_NIEBIESKI},
@@ -69,10 +69,10 @@ TEST_F(RaportTest, OneBlockPerProgramWithTheOutcomeInColour)
     EXPECT_FALSE(ZbudujRaportPolaczen(konfig.mid(0, 2), sprawdzanie, ujscie));
 
     QList<FragmentRaportu> oczekiwane =
-        naglowek(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/dane/lipa.gdb"));
+        Naglowek(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/dane/lipa.gdb"));
     oczekiwane << FragmentRaportu{QStringLiteral("Połączenie nie zostało nawiązane!\r\n"), true, 0xFFFF0000}
                << FragmentRaportu{BRAK_PLIKU_LIPY + QStringLiteral("\r\n\r\n"), true, 0xFFFF0000};
-    oczekiwane << naglowek(QStringLiteral("Buk"), QStringLiteral("localhost"),
+    oczekiwane << Naglowek(QStringLiteral("Buk"), QStringLiteral("localhost"),
                            QStringLiteral("/bazy/buk.fdb"));
     oczekiwane << FragmentRaportu{QStringLiteral("Połączenie zostało nawiązane pomyślnie.\r\n\r\n"), true,
                                   0xFF008000};
@@ -119,7 +119,7 @@ TEST_F(RaportTest, UnusableClientStopsTheReportAfterThatProgramsLocation)
 
     ASSERT_EQ(fragmenty.size(), 7 + 5);
     EXPECT_EQ(fragmenty.mid(7),
-              naglowek(QStringLiteral("Buk"), QStringLiteral("localhost"), QStringLiteral("/bazy/buk.fdb")));
+              Naglowek(QStringLiteral("Buk"), QStringLiteral("localhost"), QStringLiteral("/bazy/buk.fdb")));
     EXPECT_EQ(klient.proby.size(), 2);
 }
 

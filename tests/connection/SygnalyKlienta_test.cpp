@@ -18,7 +18,7 @@ class SygnalyKlienta : public testing::Test
 protected:
     void SetUp() override
     {
-        POMIN_NA_WINDOWS(
+        ZAPASNIK_POMIN_NA_WINDOWS(
             "the Firebird client's own handlers of SIGINT and SIGTERM are POSIX signal handlers, "
             "and the client library for Windows (fbclient.dll) is not to be had here");
         ASSERT_TRUE(SerwerFirebirdDziala()) << "the local Firebird server does not answer";
@@ -36,7 +36,7 @@ protected:
 
     void uruchom(const QStringList& dodatkowe = {})
     {
-        dziecko.start(QStringLiteral(DZIECKO_KLIENTA),
+        dziecko.start(QStringLiteral(ZAPASNIK_DZIECKO_KLIENTA),
                       QStringList{QStringLiteral("localhost"), baza} + dodatkowe);
         ASSERT_TRUE(dziecko.waitForStarted(10000));
     }

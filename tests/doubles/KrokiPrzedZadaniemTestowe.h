@@ -10,24 +10,24 @@ namespace zapasnik::testy {
 class KrokiPrzedZadaniemTestowe final : public KrokiPrzedZadaniem
 {
 public:
-    void ustawParametryPolaczenia(std::function<void(const QString&, const QString&)> f)
+    void ustawUstawianieParametrow(std::function<void(const QString&, const QString&)> f)
     {
         m_parametry = std::move(f);
     }
     void ustawSprawdzaniePolaczen(std::function<void()> f) { m_sprawdz = std::move(f); }
     void ustawZapisUstawien(std::function<void()> f) { m_zapisz = std::move(f); }
 
-    void UstawParametryPolaczenia(const QString& uzytkownik, const QString& haslo) override
+    void ustawParametryPolaczenia(const QString& uzytkownik, const QString& haslo) override
     {
         if (m_parametry)
             m_parametry(uzytkownik, haslo);
     }
-    void SprawdzPolaczenia() override
+    void sprawdzPolaczenia() override
     {
         if (m_sprawdz)
             m_sprawdz();
     }
-    void ZapiszUstawienia() override
+    void zapiszUstawienia() override
     {
         if (m_zapisz)
             m_zapisz();

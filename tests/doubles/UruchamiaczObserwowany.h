@@ -13,9 +13,9 @@ class UruchamiaczObserwowany final : public UruchamiaczPolecen
 public:
     explicit UruchamiaczObserwowany(UruchamiaczPolecen& wlasciwy) : m_wlasciwy(wlasciwy) {}
 
-    int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
+    int uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
-        const int kod = m_wlasciwy.Uruchom(zlecenie, wyjscie);
+        const int kod = m_wlasciwy.uruchom(zlecenie, wyjscie);
         if (poUruchomieniu)
             poUruchomieniu(zlecenie, kod);
         return kod;

@@ -15,7 +15,7 @@ namespace zapasnik::testy {
 class UruchamiaczTestowy final : public UruchamiaczPolecen
 {
 public:
-    int Uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
+    int uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
         zlecenia << zlecenie;
         if (trescPliku && !zlecenie.argumenty.isEmpty()) {

@@ -37,9 +37,9 @@ struct Oczekiwanie
 
 void PrintTo(const Oczekiwanie& o, std::ostream* os)
 {
-    static const char* const nazwy[] = {"Udany",       "BrakKopii",      "BazaToKopia", "BazaNiePowstala",
+    static const char* const NAZWY[] = {"Udany",       "BrakKopii",      "BazaToKopia", "BazaNiePowstala",
                                         "GbakOdmowil", "GbakZatrzymany", "InnyKomputer"};
-    *os << nazwy[int(o.przypadek)];
+    *os << NAZWY[int(o.przypadek)];
 }
 
 class WierszPolecenTest : public ::testing::TestWithParam<Oczekiwanie>

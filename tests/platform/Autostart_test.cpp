@@ -23,7 +23,7 @@ protected:
         testy::UstawZmienna("HOME", staryDom);
     }
 
-    std::string Wpis(const std::string& nazwa = "Zapasnik") const
+    std::string wpis(const std::string& nazwa = "Zapasnik") const
     {
         return testy::CzytajBajty(katalog / ("konfiguracja/autostart/" + nazwa + ".desktop"));
     }
@@ -41,9 +41,9 @@ protected:
 TEST_F(WpisAutostartu, PowstajeJestNadpisywanyIUsuwany)
 {
     EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", "/opt/zapasnik/zapasnik"));
-    EXPECT_EQ(Wpis(), Oczekiwany("/opt/zapasnik/zapasnik"));
+    EXPECT_EQ(wpis(), Oczekiwany("/opt/zapasnik/zapasnik"));
     EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", "/usr/local/bin/zapasnik"));
-    EXPECT_EQ(Wpis(), Oczekiwany("/usr/local/bin/zapasnik"));
+    EXPECT_EQ(wpis(), Oczekiwany("/usr/local/bin/zapasnik"));
 
     UsunWpisAutostartu("Zapasnik");
     EXPECT_FALSE(testy::fs::exists(katalog / "konfiguracja/autostart/Zapasnik.desktop"));
@@ -74,7 +74,7 @@ class ZapisExec : public WpisAutostartu, public ::testing::WithParamInterface<Pr
 TEST_P(ZapisExec, CytujeIZnakujeJakWymagaFormatWpisu)
 {
     EXPECT_TRUE(DodajWpisAutostartu("Zapasnik", GetParam().sciezka));
-    EXPECT_EQ(Wpis(), Oczekiwany(GetParam().exec));
+    EXPECT_EQ(wpis(), Oczekiwany(GetParam().exec));
 }
 
 INSTANTIATE_TEST_SUITE_P(

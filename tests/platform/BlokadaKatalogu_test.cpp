@@ -117,7 +117,7 @@ protected:
     std::string archiwum() const { return testy::Utf8(katalog / "archiwum"); }
 
     // Starts this test program as the second process; `wTrakcie` runs while it holds the lock.
-    int UruchomDrugiProces(const std::string& tryb, std::function<void()> wTrakcie = {})
+    int uruchomDrugiProces(const std::string& tryb, std::function<void()> wTrakcie = {})
     {
         testy::UstawZmienna(ZMIENNA_TRYBU, tryb);
         return testy::UruchomDrugiProces(katalog.sciezka(), "BlokadaKataloguDrugiProces.DISABLED_Trzyma",
@@ -132,14 +132,14 @@ TEST_F(BlokadaKataloguTest, DrugiProcesNieBierzeBlokadyTegoProcesuICzekaDoLimitu
 {
     BlokadaKatalogu blokada(archiwum());
     ASSERT_EQ(blokada.sprobuj(), WynikBlokady::Wzieta);
-    EXPECT_EQ(UruchomDrugiProces("sprawdz"), 0) << wyjscie;
+    EXPECT_EQ(uruchomDrugiProces("sprawdz"), 0) << wyjscie;
     EXPECT_TRUE(blokada.wzieta());
 }
 
 TEST_F(BlokadaKataloguTest, BlokadaDrugiegoProcesuJestWylacznaDoJegoKonca)
 {
     BlokadaKatalogu blokada(archiwum());
-    EXPECT_EQ(UruchomDrugiProces("trzymaj",
+    EXPECT_EQ(uruchomDrugiProces("trzymaj",
                                  [&] {
                                      EXPECT_EQ(blokada.sprobuj(), WynikBlokady::Zajeta);
                                      EXPECT_EQ(blokada.czekaj(200ms, {}), WynikBlokady::Zajeta);
@@ -152,7 +152,7 @@ TEST_F(BlokadaKataloguTest, BlokadaDrugiegoProcesuJestWylacznaDoJegoKonca)
 TEST_F(BlokadaKataloguTest, ZabityProcesNieTrzymaBlokady)
 {
     BlokadaKatalogu blokada(archiwum());
-    UruchomDrugiProces("porzuc", [&] {
+    uruchomDrugiProces("porzuc", [&] {
         EXPECT_EQ(blokada.sprobuj(), WynikBlokady::Zajeta);
         // Killed outright (SIGKILL, TerminateProcess): it releases nothing itself.
         testy::ZakonczProces(std::stol(testy::CzytajBajty(katalog / "pid")));
@@ -163,7 +163,7 @@ TEST_F(BlokadaKataloguTest, ZabityProcesNieTrzymaBlokady)
 
 TEST_F(BlokadaKataloguTest, DzieckoTrzymajacegoNieTrzymaBlokadyPoJegoKoncu)
 {
-    EXPECT_EQ(UruchomDrugiProces("dziecko"), 0) << wyjscie;
+    EXPECT_EQ(uruchomDrugiProces("dziecko"), 0) << wyjscie;
     ASSERT_TRUE(testy::fs::exists(katalog / "pid_dziecka"));
     const long dziecko = std::stol(testy::CzytajBajty(katalog / "pid_dziecka"));
     EXPECT_TRUE(testy::CzyProcesDziala(dziecko));

@@ -546,7 +546,7 @@ protected:
     }
 
     // The folder holds the file only (no copy left behind).
-    std::vector<std::string> Zawartosc() const
+    std::vector<std::string> zawartosc() const
     {
         std::vector<std::string> nazwy;
         for (const auto& wpis : fs::directory_iterator(m_katalog))
@@ -649,7 +649,7 @@ TEST_P(PrzejecieKopiaZwyklegoUzytkownika, KopiaAlboNicSieNieZmienia)
     }
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(testy::CzytajBajty(m_plik), m_zawartosc);
-    EXPECT_EQ(Zawartosc(), std::vector<std::string>{"Baza łąk.GDK.tmp"});
+    EXPECT_EQ(zawartosc(), std::vector<std::string>{"Baza łąk.GDK.tmp"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pliki, PrzejecieKopiaZwyklegoUzytkownika,

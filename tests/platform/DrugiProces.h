@@ -19,7 +19,7 @@ inline int UruchomDrugiProces(const fs::path& katalog, const std::string& test,
                               std::function<void()> wTrakcie, std::string& wyjscie)
 {
     const auto program =
-        Sciezka(KATALOG_DZIECI).parent_path() / (std::string("test_platform") + ROZSZERZENIE_PROGRAMU);
+        Sciezka(ZAPASNIK_KATALOG_DZIECI).parent_path() / (std::string("test_platform") + ROZSZERZENIE_PROGRAMU);
     // The second process runs as one of its own would: what it starts is not ended with it.
     std::atomic<bool> skonczony{false};
     std::thread obserwator;

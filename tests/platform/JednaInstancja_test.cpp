@@ -64,7 +64,7 @@ protected:
     }
 
     // Starts this test program as the second process; `wTrakcie` runs while it holds the lock.
-    int UruchomDrugiProces(const std::string& tryb, std::function<void()> wTrakcie = {})
+    int uruchomDrugiProces(const std::string& tryb, std::function<void()> wTrakcie = {})
     {
         testy::UstawZmienna(ZMIENNA_TRYBU, tryb);
         return testy::UruchomDrugiProces(katalog.sciezka(),
@@ -81,7 +81,7 @@ TEST_F(JednaInstancja, BlokadaDrugiegoProcesuJestWidocznaIWylacznaDoJegoKonca)
 {
     BlokadaInstancji blokada(Identyfikator(katalog.sciezka()));
     EXPECT_FALSE(blokada.czyInnaInstancjaDziala());
-    EXPECT_EQ(UruchomDrugiProces("trzymaj",
+    EXPECT_EQ(uruchomDrugiProces("trzymaj",
                                  [&] {
                                      EXPECT_TRUE(blokada.czyInnaInstancjaDziala());
                                      EXPECT_FALSE(blokada.utworz());
@@ -99,13 +99,13 @@ TEST_F(JednaInstancja, DrugiProcesWidziBlokadeTegoProcesu)
 {
     BlokadaInstancji blokada(Identyfikator(katalog.sciezka()));
     ASSERT_TRUE(blokada.utworz());
-    EXPECT_EQ(UruchomDrugiProces("sprawdz"), 0) << wyjscie;
+    EXPECT_EQ(uruchomDrugiProces("sprawdz"), 0) << wyjscie;
     EXPECT_TRUE(blokada.czyInnaInstancjaDziala());
 }
 
 TEST_F(JednaInstancja, ProcesZakonczonyBezZwolnieniaNieBlokujeNastepnego)
 {
-    EXPECT_EQ(UruchomDrugiProces("porzuc"), 0) << wyjscie;
+    EXPECT_EQ(uruchomDrugiProces("porzuc"), 0) << wyjscie;
     BlokadaInstancji blokada(Identyfikator(katalog.sciezka()));
     EXPECT_FALSE(blokada.czyInnaInstancjaDziala());
     EXPECT_TRUE(blokada.utworz());

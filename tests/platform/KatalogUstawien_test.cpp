@@ -56,14 +56,14 @@ public:
         }
         testy::fs::create_directory(wolnyFolder);
         m_sciezka = testy::Utf8(wolnyFolder);
-        UstawDostep(L"D:P(A;OICI;GRGX;;;WD)");
+        ustawDostep(L"D:P(A;OICI;GRGX;;;WD)");
         m_zmienione = true;
     }
     ~FolderBezZapisu()
     {
         // The owner may always give the access back, so that the temporary folder can go.
         if (m_zmienione)
-            UstawDostep(L"D:P(A;OICI;FA;;;WD)");
+            ustawDostep(L"D:P(A;OICI;FA;;;WD)");
     }
     FolderBezZapisu(const FolderBezZapisu&) = delete;
     FolderBezZapisu& operator=(const FolderBezZapisu&) = delete;
@@ -71,7 +71,7 @@ public:
     const std::string& sciezka() const { return m_sciezka; }
 
 private:
-    void UstawDostep(const wchar_t* sddl)
+    void ustawDostep(const wchar_t* sddl)
     {
         PSECURITY_DESCRIPTOR deskryptor = nullptr;
         ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &deskryptor,

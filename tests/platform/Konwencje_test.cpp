@@ -57,7 +57,7 @@ TEST(Konwencje, WielkoscLiterWNazwachJakWSystemiePlikow)
 TEST(Konwencje, ProgramyZbudowaneObokTestowMajaPrzyrostekSystemu)
 {
     const testy::fs::path dziecko =
-        testy::Sciezka(KATALOG_DZIECI) / testy::Sciezka("dziecko_zero" + PrzyrostekPlikuWykonywalnego());
+        testy::Sciezka(ZAPASNIK_KATALOG_DZIECI) / testy::Sciezka("dziecko_zero" + PrzyrostekPlikuWykonywalnego());
     EXPECT_TRUE(testy::fs::is_regular_file(dziecko)) << testy::Utf8(dziecko);
 }
 

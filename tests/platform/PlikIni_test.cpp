@@ -21,8 +21,8 @@ namespace {
 class PlikIniTest : public ::testing::Test
 {
 protected:
-    std::string Tresc() const { return testy::CzytajBajty(sciezka); }
-    void Ustaw(const std::string& bajty) const { testy::ZapiszBajty(sciezka, bajty); }
+    std::string tresc() const { return testy::CzytajBajty(sciezka); }
+    void ustaw(const std::string& bajty) const { testy::ZapiszBajty(sciezka, bajty); }
 
     testy::KatalogTymczasowy katalog;
     testy::fs::path sciezka = katalog / "konfig.ini";
@@ -36,7 +36,7 @@ TEST_F(PlikIniTest, ZapisyIUsunietaSekcjaDajaTeBajty)
     EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "Baza", "T"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM0", "a.ini"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM1", "b.ini"));
-    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=T\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\n[LISTA]\r\nPROGRAM0=a.ini\r\n"
+    EXPECT_EQ(tresc(), "[Harmonogram]\r\nPn=T\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\n[LISTA]\r\nPROGRAM0=a.ini\r\n"
                        "PROGRAM1=b.ini\r\n");
 
     // An existing key keeps its spelling and place; a new one goes at the end of its section.
@@ -45,18 +45,18 @@ TEST_F(PlikIniTest, ZapisyIUsunietaSekcjaDajaTeBajty)
     EXPECT_TRUE(UsunSekcjeIni(plik, "Lista"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "Parametry", "Automat", "N"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "LISTA", "PROGRAM0", "c.ini"));
-    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
+    EXPECT_EQ(tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
                        "Automat=N\r\n[LISTA]\r\nPROGRAM0=c.ini\r\n");
 
     EXPECT_TRUE(UsunSekcjeIni(plik, "LISTA"));
     EXPECT_TRUE(UsunSekcjeIni(plik, "LISTA")); // nothing left to erase
-    EXPECT_EQ(Tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
+    EXPECT_EQ(tresc(), "[Harmonogram]\r\nPn=N\r\nWt=T\r\n[Opcje]\r\nBaza=T\r\nPliki=T\r\n[Parametry]\r\n"
                        "Automat=N\r\n");
 }
 
 TEST_F(PlikIniTest, OdczytNieZwazaNaWielkoscLiterIPrzycinaOdstepy)
 {
-    Ustaw("[Lokalizacja]\r\n  Archiwum =  /kopie/Zapasnik  \r\nSYSDBA=\r\nCytat=\"  w cudzyslowie \"\r\n"
+    ustaw("[Lokalizacja]\r\n  Archiwum =  /kopie/Zapasnik  \r\nSYSDBA=\r\nCytat=\"  w cudzyslowie \"\r\n"
           "[PROGRAM]\r\nNAZWA=Lipa\r\n");
     EXPECT_EQ(CzytajWartoscIni(plik, "lokalizacja", "ARCHIWUM"), "/kopie/Zapasnik");
     EXPECT_EQ(CzytajWartoscIni(plik, "Lokalizacja", "SYSDBA", "domyslna"), "");
@@ -90,10 +90,10 @@ TEST_F(PlikIniTest, OdczytDajeNajwyzej2047Znakow)
 TEST_F(PlikIniTest, WartoscZeZnakiemKoncaWierszaJestOdrzucana)
 {
     ASSERT_TRUE(ZapiszWartoscIni(plik, "A", "k", "1"));
-    const std::string przed = Tresc();
+    const std::string przed = tresc();
     EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "k", "dwa\r\n[B]"));
     EXPECT_FALSE(ZapiszWartoscIni(plik, "A", "nowy", "x\ny"));
-    EXPECT_EQ(Tresc(), przed);
+    EXPECT_EQ(tresc(), przed);
 }
 
 TEST_F(PlikIniTest, ZapisDoNieistniejacegoKataloguSieNieUdaje)
@@ -119,15 +119,15 @@ TEST_F(PlikIniTest, PolskieLiteryWNazwachIWartosciach)
     EXPECT_EQ(wartosc, std::string(1500, 'x') + "ąęł" + std::string(NAJDLUZSZA_WARTOSC_INI - 1503, 'y'));
 #ifdef _WIN32
     // The private-profile functions keep the file in the ANSI code page (1250).
-    EXPECT_EQ(Tresc().rfind("[\257\363\263w]\r\n\214cie\277ka=xx", 0), 0u);
+    EXPECT_EQ(tresc().rfind("[\257\363\263w]\r\n\214cie\277ka=xx", 0), 0u);
 #else
-    EXPECT_EQ(Tresc().rfind("[Żółw]\r\nŚcieżka=xx", 0), 0u);
+    EXPECT_EQ(tresc().rfind("[Żółw]\r\nŚcieżka=xx", 0), 0u);
 #endif
 }
 
 TEST_F(PlikIniTest, WierszeSekcjiPoKoleiZPowtorzeniamiIUcietymWierszem)
 {
-    Ustaw("[Opcje]\r\nBaza=T\r\n[LISTA]\r\n; lista\r\nPROGRAM0 = a.ini \r\n\r\nprogram0=b.ini\r\n"
+    ustaw("[Opcje]\r\nBaza=T\r\n[LISTA]\r\n; lista\r\nPROGRAM0 = a.ini \r\n\r\nprogram0=b.ini\r\n"
           "PROGRAM1=\"c d.ini\"\r\nPROGRAM2=\r\nPROGR\r\n[Parametry]\r\nAutomat=N\r\n");
     EXPECT_EQ(WierszeSekcjiIni(plik, "lista"), (std::vector<WierszSekcjiIni>{{"PROGRAM0", "a.ini"},
                                                                              {"program0", "b.ini"},
@@ -207,7 +207,7 @@ TEST_F(PlikIniTest, TekstZapisanyWracaDokladnie)
 TEST_F(PlikIniTest, WartoscUznanaZaBezpiecznaWracaBezZmian)
 {
     for (const std::u16string& tekst : TekstyProbne()) {
-        const std::optional<std::string> utf8 = wpis_ini::Utf8(tekst);
+        const std::optional<std::string> utf8 = ini::Utf8(tekst);
         if (!utf8 || !WartoscIniPrzetrwa(*utf8))
             continue;
         ASSERT_TRUE(ZapiszWartoscIni(plik, "A", "k", *utf8));
@@ -215,10 +215,10 @@ TEST_F(PlikIniTest, WartoscUznanaZaBezpiecznaWracaBezZmian)
     }
     for (const char* zwykla : {"pdvwhunh", "Ex}glnr#5358$", "{[=]}#&", "'ab", "a'"}) {
         EXPECT_TRUE(WartoscIniPrzetrwa(zwykla)) << zwykla;
-        EXPECT_EQ(ZapisTekstuIni(wpis_ini::Utf16(zwykla)), zwykla);
+        EXPECT_EQ(ZapisTekstuIni(ini::Utf16(zwykla)), zwykla);
     }
     for (const char* zla : {"'ab'", "\"ab\"", " ab", "ab\t", "ab\x1A", "a\nb", "!!0041"})
-        EXPECT_NE(ZapisTekstuIni(wpis_ini::Utf16(zla)), zla) << zla;
+        EXPECT_NE(ZapisTekstuIni(ini::Utf16(zla)), zla) << zla;
 #ifdef _WIN32
     // Outside the ANSI code page 1250.
     EXPECT_FALSE(WartoscIniPrzetrwa("\xC2\x80"
@@ -245,14 +245,14 @@ TEST_F(PlikIniTest, NowyPlikTylkoDlaWlascicielaMimoMaski)
 
 TEST_F(PlikIniTest, IstniejacyPlikZachowujeKonceWierszyIObceWiersze)
 {
-    Ustaw("; ustawienia\n[Opcje]\nInny = 5\nBaza=N\n; koniec opcji\n\n[Lokalizacja]\nArchiwum=/kopie");
+    ustaw("; ustawienia\n[Opcje]\nInny = 5\nBaza=N\n; koniec opcji\n\n[Lokalizacja]\nArchiwum=/kopie");
     EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "BAZA", "T"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "Opcje", "Nowy", "1"));
     EXPECT_TRUE(ZapiszWartoscIni(plik, "Lokalizacja", "Minimalizuj", "N"));
-    EXPECT_EQ(Tresc(), "; ustawienia\n[Opcje]\nInny = 5\nBaza=T\nNowy=1\n; koniec opcji\n\n[Lokalizacja]\n"
+    EXPECT_EQ(tresc(), "; ustawienia\n[Opcje]\nInny = 5\nBaza=T\nNowy=1\n; koniec opcji\n\n[Lokalizacja]\n"
                        "Archiwum=/kopie\nMinimalizuj=N\n");
     EXPECT_TRUE(UsunSekcjeIni(plik, "opcje"));
-    EXPECT_EQ(Tresc(), "; ustawienia\n[Lokalizacja]\nArchiwum=/kopie\nMinimalizuj=N\n");
+    EXPECT_EQ(tresc(), "; ustawienia\n[Lokalizacja]\nArchiwum=/kopie\nMinimalizuj=N\n");
 }
 
 // Runs `dzialanie` as an ordinary user in a child process when this process is root, who writes
@@ -276,7 +276,7 @@ template <typename Dzialanie> bool JakoZwyklyUzytkownik(Dzialanie dzialanie)
 
 TEST_F(PlikIniTest, NiezapisywalnyKatalogDajeFalszIStaryPlikZostaje)
 {
-    Ustaw("[A]\r\nk=1\r\n");
+    ustaw("[A]\r\nk=1\r\n");
     testy::fs::permissions(katalog.sciezka(), testy::fs::perms::owner_all | testy::fs::perms::group_read |
                                                   testy::fs::perms::group_exec |
                                                   testy::fs::perms::others_read |
@@ -285,7 +285,7 @@ TEST_F(PlikIniTest, NiezapisywalnyKatalogDajeFalszIStaryPlikZostaje)
                                         testy::fs::perms::group_read | testy::fs::perms::others_read);
     EXPECT_FALSE(JakoZwyklyUzytkownik([&] { return ZapiszWartoscIni(plik, "A", "k", "2"); }));
     EXPECT_FALSE(JakoZwyklyUzytkownik([&] { return UsunSekcjeIni(plik, "A"); }));
-    EXPECT_EQ(Tresc(), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(tresc(), "[A]\r\nk=1\r\n");
     EXPECT_EQ(
         std::distance(testy::fs::directory_iterator(katalog.sciezka()), testy::fs::directory_iterator()), 1)
         << "a temporary file was left behind";
@@ -293,13 +293,13 @@ TEST_F(PlikIniTest, NiezapisywalnyKatalogDajeFalszIStaryPlikZostaje)
 
 TEST_F(PlikIniTest, ZapisZachowujePrawaDostepuIPodazaZaDowiazaniem)
 {
-    Ustaw("[A]\r\nk=1\r\n");
+    ustaw("[A]\r\nk=1\r\n");
     ::chmod(plik.c_str(), 0640);
     const auto dowiazanie = katalog / "dowiazanie.ini";
     testy::fs::create_symlink(sciezka, dowiazanie);
     EXPECT_TRUE(ZapiszWartoscIni(testy::Utf8(dowiazanie), "A", "k", "2"));
     EXPECT_TRUE(testy::fs::is_symlink(dowiazanie));
-    EXPECT_EQ(Tresc(), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(tresc(), "[A]\r\nk=2\r\n");
     struct stat st
     {
     };
@@ -312,7 +312,7 @@ TEST_F(PlikIniTest, ZapisZachowujePrawaDostepuIPodazaZaDowiazaniem)
 TEST_F(PlikIniTest, PlikOtwartyBezWspoldzieleniaDajeFalszIZostajeJakByl)
 {
     // Another program holds the file open and lets no one else at it.
-    Ustaw("[A]\r\nk=1\r\n");
+    ustaw("[A]\r\nk=1\r\n");
     const HANDLE trzymany =
         CreateFileW(sciezka.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(trzymany, INVALID_HANDLE_VALUE);
@@ -320,7 +320,7 @@ TEST_F(PlikIniTest, PlikOtwartyBezWspoldzieleniaDajeFalszIZostajeJakByl)
     EXPECT_FALSE(ZapiszWartoscIni(plik, "B", "k", "2"));
     EXPECT_FALSE(UsunSekcjeIni(plik, "A"));
     CloseHandle(trzymany);
-    EXPECT_EQ(Tresc(), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(tresc(), "[A]\r\nk=1\r\n");
 }
 
 #endif

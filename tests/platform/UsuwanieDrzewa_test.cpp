@@ -33,7 +33,7 @@ bool Dowiazanie(const testy::fs::path& cel, const testy::fs::path& sciezka, bool
     return !blad;
 }
 
-#define DOWIAZANIE_ALBO_POMIN(cel, sciezka, doKatalogu)                                                      \
+#define ZAPASNIK_DOWIAZANIE_ALBO_POMIN(cel, sciezka, doKatalogu)                                                      \
     if (!Dowiazanie(cel, sciezka, doKatalogu))                                                               \
     GTEST_SKIP() << "symbolic links cannot be made here"
 
@@ -126,11 +126,11 @@ TEST(UsuwanieDrzewa, DowiazaniaUsuwaJakoDowiazaniaIchCeleZostaja)
     TylkoDoOdczytu(poza / "plik.txt");
     const testy::fs::path drzewo = katalog / "drzewo";
     testy::fs::create_directories(drzewo / "LI");
-    DOWIAZANIE_ALBO_POMIN(poza / "katalog", drzewo / "LI" / "do katalogu", true);
-    DOWIAZANIE_ALBO_POMIN(poza / "plik.txt", drzewo / "do pliku", false);
-    DOWIAZANIE_ALBO_POMIN(katalog / "nie ma", drzewo / "zerwane", false);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(poza / "katalog", drzewo / "LI" / "do katalogu", true);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(poza / "plik.txt", drzewo / "do pliku", false);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(katalog / "nie ma", drzewo / "zerwane", false);
     const testy::fs::path samoDowiazanie = katalog / "dowiazanie do drzewa";
-    DOWIAZANIE_ALBO_POMIN(poza, samoDowiazanie, true);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(poza, samoDowiazanie, true);
 
     EXPECT_TRUE(platforma::UsunDrzewo(testy::Utf8(drzewo)));
     EXPECT_TRUE(platforma::UsunDrzewo(testy::Utf8(samoDowiazanie)));
@@ -224,9 +224,9 @@ TEST(UsuwanieDrzewa, CzytajKatalogWidziDowiazaniaIDokadProwadza)
     const testy::fs::path k = katalog.sciezka();
     testy::fs::create_directories(k / "folder");
     testy::ZapiszBajty(k / "plik.txt", "p");
-    DOWIAZANIE_ALBO_POMIN(k / "folder", k / "do folderu", true);
-    DOWIAZANIE_ALBO_POMIN(k / "plik.txt", k / "do pliku", false);
-    DOWIAZANIE_ALBO_POMIN(k / "nie ma", k / "zerwane", false);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(k / "folder", k / "do folderu", true);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(k / "plik.txt", k / "do pliku", false);
+    ZAPASNIK_DOWIAZANIE_ALBO_POMIN(k / "nie ma", k / "zerwane", false);
 
     std::vector<WpisKatalogu> wpisy;
     platforma::Tozsamosc tozsamosc;

@@ -52,7 +52,7 @@ inline fs::path Sciezka(const std::string& utf8)
 // The full path of a child program built next to the tests.
 inline fs::path SciezkaDziecka(const std::string& nazwa)
 {
-    return Sciezka(KATALOG_DZIECI) / (nazwa + ROZSZERZENIE_PROGRAMU);
+    return Sciezka(ZAPASNIK_KATALOG_DZIECI) / (nazwa + ROZSZERZENIE_PROGRAMU);
 }
 
 // The start of a command line running a child program, its path quoted.

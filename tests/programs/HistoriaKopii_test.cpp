@@ -134,7 +134,7 @@ TEST_F(HistoriaKopiiTest, CudzyPlikPodNazwaHistoriiNieJestZapisywany)
 {
     const QString cudzy = katalog.path() + QStringLiteral("/cudzy.txt");
     ZapiszPlik(cudzy, "nie ruszać");
-    UTWORZ_DOWIAZANIE(cudzy, plik());
+    ZAPASNIK_UTWORZ_DOWIAZANIE(cudzy, plik());
     try {
         DopiszDoHistorii(katalog.path(), Wpis(QStringLiteral("2024.03.05_07.30.00")));
         FAIL() << "zapis przez łącze";

@@ -40,7 +40,7 @@ class SprawdzenieCeluTest : public ::testing::TestWithParam<PrzypadekSprawdzenia
 
 TEST_P(SprawdzenieCeluTest, MowiCoJestNieTak)
 {
-    POMIN_NA_WINDOWS(
+    ZAPASNIK_POMIN_NA_WINDOWS(
         "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
     if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
         GTEST_SKIP() << brak.toStdString();

@@ -63,7 +63,7 @@ class WysylanieKopiiTest : public ::testing::TestWithParam<RodzajSerwera>
 protected:
     void SetUp() override
     {
-        POMIN_NA_WINDOWS(
+        ZAPASNIK_POMIN_NA_WINDOWS(
             "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
         if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
             GTEST_SKIP() << brak.toStdString();

@@ -38,7 +38,7 @@ void KopiaGbak(const QString& baza, const QString& kopia)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(FIREBIRD_GBAK),
+    p.start(QStringLiteral(ZAPASNIK_GBAK),
             {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
              QStringLiteral("-password"), HASLO_SERWERA, QStringLiteral("localhost:") + baza, kopia});
     p.closeWriteChannel(); // nothing to read: under Wine the bridge hands on the input up to its end
@@ -51,7 +51,7 @@ class PrzywracanieGbakTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStringLiteral(FIREBIRD_GBAK).isEmpty())
+        if (QStringLiteral(ZAPASNIK_GBAK).isEmpty())
             FAIL() << "gbak not found at configure time";
         if (!SerwerFirebirdDziala())
             FAIL() << "the local Firebird server is not running: scripts/firebird-server.sh start";
@@ -99,9 +99,9 @@ protected:
     }
 
     // The restored rows, read by the server: the restored file must be one it can open as it is.
-    QString wierszeZOdtworzonejBazy() const { return wiersze(wejscie.baza); }
+    QString wierszeZOdtworzonejBazy() const { return Wiersze(wejscie.baza); }
 
-    static QString wiersze(const QString& baza)
+    static QString Wiersze(const QString& baza)
     {
         return ZapytanieSql(baza, QStringLiteral("SELECT ID, NAZWA FROM KONTRAHENCI ORDER BY ID;"));
     }
@@ -137,7 +137,7 @@ protected:
     {
         wejscie.baza = m_serwer.sciezka() + QStringLiteral("/zrodlo.fdb");
         ZapytanieSql(wejscie.baza, QStringLiteral("INSERT INTO KONTRAHENCI VALUES (3, 'Dopisany po kopii');\nCOMMIT;"));
-        ASSERT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+        ASSERT_TRUE(Wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
     }
 
     // The name the replaced database is kept under at the test clock's time.
@@ -225,18 +225,18 @@ TEST_P(ZastepowanieBazyTest, TheDatabaseIsReplacedOnlyAfterYesAndKeptBesideIt)
     if (tak) {
         EXPECT_TRUE(wynik.udane());
         EXPECT_EQ(wynik.zachowanaBaza, zachowanaBaza());
-        const QString odtworzone = wiersze(wejscie.baza);
+        const QString odtworzone = Wiersze(wejscie.baza);
         EXPECT_TRUE(odtworzone.contains(QStringLiteral("Źródło Łąk Spółka z o.o."))) << odtworzone.toStdString();
         EXPECT_FALSE(odtworzone.contains(WIERSZ_PO_KOPII));
         // The way back: the replaced database, row added after the backup and all, one the server opens.
-        EXPECT_TRUE(wiersze(zachowanaBaza()).contains(WIERSZ_PO_KOPII));
+        EXPECT_TRUE(Wiersze(zachowanaBaza()).contains(WIERSZ_PO_KOPII));
         EXPECT_TRUE(dziennik.wpisy().contains(
             TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(zachowanaBaza()))))
             << dziennik.wpisy().join('\n').toStdString();
         EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(zachowanaBaza()).fileName()});
     } else {
         EXPECT_EQ(wynik.przebieg, WynikPrzywracania::Przebieg::BazaIstnieje);
-        EXPECT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+        EXPECT_TRUE(Wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
         EXPECT_EQ(dziennik.wpisy(), QStringList{TEKST_ZANIECHANO_PRZYWRACANIA.arg(QDir::toNativeSeparators(
                                         QFileInfo(wejscie.baza).absoluteFilePath()))});
         EXPECT_EQ(plikiObokBazy(), QStringList());
@@ -262,7 +262,7 @@ TEST_F(PrzywracanieGbakTest, WhenTheOldDatabaseCannotBeKeptNothingIsReplaced)
     const WynikPrzywracania wynik = przywroc(uruchamiacz);
 
     EXPECT_FALSE(wynik.udane());
-    EXPECT_TRUE(wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
+    EXPECT_TRUE(Wiersze(wejscie.baza).contains(WIERSZ_PO_KOPII));
     EXPECT_EQ(CzytajPlik(zachowanaBaza()), QByteArray("plik użytkownika"));
     EXPECT_EQ(plikiObokBazy(), QStringList{QFileInfo(zachowanaBaza()).fileName()});
     const QString powod =
@@ -355,7 +355,7 @@ class FolderBazyTest : public PrzywracanieGbakTest, public ::testing::WithParamI
 TEST_P(FolderBazyTest, TheRestoredDatabaseIsOneTheServerOpens)
 {
     if (GetParam().prawa != 0777)
-        POMIN_NA_WINDOWS("a folder closed to the server's account needs POSIX modes");
+        ZAPASNIK_POMIN_NA_WINDOWS("a folder closed to the server's account needs POSIX modes");
     if (GetParam().prawa == 0755 && !PrawaRoota())
         GTEST_SKIP() << "only root can hand a file to the server's user";
     const QString folder = katalogSerwera().sciezka() + QStringLiteral("/bazy biura");
@@ -499,7 +499,7 @@ TEST_P(WierszPolecenGbakTest, ExitCodeAndReasonMatchWhatHappened)
     QStringList pliki{QFileInfo(wejscie.baza).fileName()};
     if (kod == 0) {
         pliki << QFileInfo(zachowanaBaza()).fileName();
-        EXPECT_TRUE(wiersze(zachowanaBaza()).contains(QStringLiteral("Stary Młyn")));
+        EXPECT_TRUE(Wiersze(zachowanaBaza()).contains(QStringLiteral("Stary Młyn")));
         EXPECT_TRUE(tekstWyjscia.contains(TEKST_ZACHOWANO_BAZE.arg(QDir::toNativeSeparators(zachowanaBaza()))))
             << tekstWyjscia.toStdString();
     }

@@ -127,12 +127,12 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
 
 TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
 {
-    POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
+    ZAPASNIK_POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
     const QString zywa = katalog.sciezka() + QStringLiteral("/zywa.fdb");
     UtworzBaze(zywa,
                QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('bieżące dane');"));
     const QString kopia = katalog.sciezka() + QStringLiteral("/kopia.GDK");
-    ASSERT_EQ(QProcess::execute(QStringLiteral(FIREBIRD_GBAK),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(ZAPASNIK_GBAK),
                                 {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                  QStringLiteral("-password"), HASLO_SERWERA,
                                  QStringLiteral("localhost:") + zywa, kopia}),
@@ -176,7 +176,7 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
 // file the link leads to and the link stays, so whoever opens the link gets the restored data.
 TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwolnieniuTrafiaDoCelu)
 {
-    POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
+    ZAPASNIK_POMIN_NA_WINDOWS(POWOD_BAZY_W_UZYCIU);
     const QString dane = katalog.sciezka() + QStringLiteral("/dane");
     const QString linki = katalog.sciezka() + QStringLiteral("/programy");
     ASSERT_TRUE(QDir().mkpath(dane));
@@ -185,14 +185,14 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
     const QString zywa = dane + QStringLiteral("/zywa.fdb");
     UtworzBaze(zywa, QStringLiteral("CREATE TABLE Z (N VARCHAR(20)); INSERT INTO Z VALUES ('z kopii');"));
     const QString kopia = katalog.sciezka() + QStringLiteral("/kopia.GDK");
-    ASSERT_EQ(QProcess::execute(QStringLiteral(FIREBIRD_GBAK),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(ZAPASNIK_GBAK),
                                 {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                  QStringLiteral("-password"), HASLO_SERWERA,
                                  QStringLiteral("localhost:") + zywa, kopia}),
               0);
     ZapytanieSql(zywa, QStringLiteral("INSERT INTO Z VALUES ('po kopii'); COMMIT;"));
     const QString lacze = linki + QStringLiteral("/baza.fdb");
-    UTWORZ_DOWIAZANIE(QStringLiteral("../dane/zywa.fdb"), lacze);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(QStringLiteral("../dane/zywa.fdb"), lacze);
 
     ZegarTestowy zegar;
     SystemowyUruchamiacz uruchamiacz;

@@ -523,14 +523,14 @@ TEST_P(OdrzucenieCeluTest, IsRefusedWithAMessageBeforeAnythingChanges)
         // The check looks at the database the link leads to, not at the link.
         trzymanie.emplace(wejscie.baza);
         QDir().mkpath(sciezka(QStringLiteral("linki")));
-        UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB")));
+        ZAPASNIK_UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), sciezka(QStringLiteral("linki/BAZA.GDB")));
         wejscie.baza = sciezka(QStringLiteral("linki/BAZA.GDB"));
         oczekiwany = TEKST_BAZA_W_UZYCIU;
         break;
     case Odrzucenie::DowiazaniaWPetli:
         QDir().mkpath(sciezka(QStringLiteral("linki")));
-        UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB")));
-        UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB")));
+        ZAPASNIK_UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/B.GDB")), sciezka(QStringLiteral("linki/A.GDB")));
+        ZAPASNIK_UTWORZ_DOWIAZANIE(sciezka(QStringLiteral("linki/A.GDB")), sciezka(QStringLiteral("linki/B.GDB")));
         wejscie.baza = sciezka(QStringLiteral("linki/A.GDB"));
         oczekiwany = TEKST_DOWIAZANIE_BEZ_KONCA;
         break;
@@ -571,7 +571,7 @@ TEST_F(PrzywracanieTest, ThroughALinkTheFileItLeadsToIsRestoredAndTheLinkStays)
     const QString baza = wejscie.baza;
     QDir().mkpath(sciezka(QStringLiteral("linki")));
     const QString lacze = sciezka(QStringLiteral("linki/BAZA.GDB"));
-    UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), lacze);
+    ZAPASNIK_UTWORZ_DOWIAZANIE(QStringLiteral("../bazy/NOWA.GDB"), lacze);
     wejscie.baza = lacze;
 
     const WynikPrzywracania wynik = przywracanie().PrzywrocKopie(wejscie);
@@ -668,10 +668,10 @@ enum class Wskazanie
 
 void PrintTo(Wskazanie w, std::ostream* os)
 {
-    static const char* const nazwy[] = {
+    static const char* const NAZWY[] = {
         "TaSamaSciezka",         "ZKropkami",       "Wzgledna", "DowiazanieDoPliku",
         "PrzezDowiazanyKatalog", "DowiazanieTwarde"};
-    *os << nazwy[int(w)];
+    *os << NAZWY[int(w)];
 }
 
 class TenSamPlikTest : public PrzywracanieTest, public ::testing::WithParamInterface<Wskazanie>
@@ -693,10 +693,10 @@ TEST_P(TenSamPlikTest, IsRefusedBeforeAnythingIsDeletedOrLogged)
         break;
     case Wskazanie::DowiazanieDoPliku:
         wejscie.baza = sciezka(QStringLiteral("bazy/link.GDB"));
-        UTWORZ_DOWIAZANIE(wejscie.kopia, wejscie.baza);
+        ZAPASNIK_UTWORZ_DOWIAZANIE(wejscie.kopia, wejscie.baza);
         break;
     case Wskazanie::PrzezDowiazanyKatalog:
-        UTWORZ_DOWIAZANIE(kopia.absolutePath(), sciezka(QStringLiteral("skrot")));
+        ZAPASNIK_UTWORZ_DOWIAZANIE(kopia.absolutePath(), sciezka(QStringLiteral("skrot")));
         wejscie.baza = sciezka(QStringLiteral("skrot/")) + kopia.fileName();
         break;
     case Wskazanie::DowiazanieTwarde:

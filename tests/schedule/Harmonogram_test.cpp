@@ -16,7 +16,7 @@ namespace {
 
 const QDate WTOREK(2024, 3, 5);
 
-QTime godz(int h, int m, int s, int ms = 0)
+QTime Godz(int h, int m, int s, int ms = 0)
 {
     return QTime(h, m, s, ms);
 }
@@ -100,21 +100,21 @@ const QDate SRODA = WTOREK.addDays(1);
 INSTANTIATE_TEST_SUITE_P(
     Granice, OknoKopii,
     ::testing::Values(
-        PrzypadekOkna{"PrzedOknem", godz(7, 30, 0), godz(7, 29, 59, 999), WTOREK, false},
-        PrzypadekOkna{"Poczatek", godz(7, 30, 0), godz(7, 30, 0, 0), WTOREK, true},
-        PrzypadekOkna{"Srodek", godz(7, 30, 0), godz(7, 30, 0, 500), WTOREK, true},
-        PrzypadekOkna{"Koniec", godz(7, 30, 0), godz(7, 30, 1, 0), WTOREK, true},
-        PrzypadekOkna{"PoOknie", godz(7, 30, 0), godz(7, 30, 1, 1), WTOREK, false},
-        PrzypadekOkna{"PolnocPoczatek", godz(0, 0, 0), godz(0, 0, 0, 0), WTOREK, true},
-        PrzypadekOkna{"PolnocKoniec", godz(0, 0, 0), godz(0, 0, 1, 0), WTOREK, true},
-        PrzypadekOkna{"PolnocPoOknie", godz(0, 0, 0), godz(0, 0, 1, 1), WTOREK, false},
-        PrzypadekOkna{"PolnocKoniecDniaPrzed", godz(0, 0, 0), godz(23, 59, 59, 999), WTOREK, false},
-        PrzypadekOkna{"OstatniaSekundaPrzed", godz(23, 59, 59), godz(23, 59, 58, 999), WTOREK, false},
-        PrzypadekOkna{"OstatniaSekunda", godz(23, 59, 59), godz(23, 59, 59, 0), WTOREK, true},
-        PrzypadekOkna{"OstatniaMilisekunda", godz(23, 59, 59), godz(23, 59, 59, 999), WTOREK, true},
-        PrzypadekOkna{"NastepnyDzien", godz(23, 59, 59), godz(0, 0, 0, 0), SRODA, false},
-        PrzypadekOkna{"NastepnyDzienPoSekundzie", godz(23, 59, 59), godz(0, 0, 0, 999), SRODA, false},
-        PrzypadekOkna{"NiepoprawnaGodzina", QTime(), godz(0, 0, 0, 0), WTOREK, false}),
+        PrzypadekOkna{"PrzedOknem", Godz(7, 30, 0), Godz(7, 29, 59, 999), WTOREK, false},
+        PrzypadekOkna{"Poczatek", Godz(7, 30, 0), Godz(7, 30, 0, 0), WTOREK, true},
+        PrzypadekOkna{"Srodek", Godz(7, 30, 0), Godz(7, 30, 0, 500), WTOREK, true},
+        PrzypadekOkna{"Koniec", Godz(7, 30, 0), Godz(7, 30, 1, 0), WTOREK, true},
+        PrzypadekOkna{"PoOknie", Godz(7, 30, 0), Godz(7, 30, 1, 1), WTOREK, false},
+        PrzypadekOkna{"PolnocPoczatek", Godz(0, 0, 0), Godz(0, 0, 0, 0), WTOREK, true},
+        PrzypadekOkna{"PolnocKoniec", Godz(0, 0, 0), Godz(0, 0, 1, 0), WTOREK, true},
+        PrzypadekOkna{"PolnocPoOknie", Godz(0, 0, 0), Godz(0, 0, 1, 1), WTOREK, false},
+        PrzypadekOkna{"PolnocKoniecDniaPrzed", Godz(0, 0, 0), Godz(23, 59, 59, 999), WTOREK, false},
+        PrzypadekOkna{"OstatniaSekundaPrzed", Godz(23, 59, 59), Godz(23, 59, 58, 999), WTOREK, false},
+        PrzypadekOkna{"OstatniaSekunda", Godz(23, 59, 59), Godz(23, 59, 59, 0), WTOREK, true},
+        PrzypadekOkna{"OstatniaMilisekunda", Godz(23, 59, 59), Godz(23, 59, 59, 999), WTOREK, true},
+        PrzypadekOkna{"NastepnyDzien", Godz(23, 59, 59), Godz(0, 0, 0, 0), SRODA, false},
+        PrzypadekOkna{"NastepnyDzienPoSekundzie", Godz(23, 59, 59), Godz(0, 0, 0, 999), SRODA, false},
+        PrzypadekOkna{"NiepoprawnaGodzina", QTime(), Godz(0, 0, 0, 0), WTOREK, false}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 // --- Weekdays ------------------------------------------------------------------------------------
@@ -145,14 +145,14 @@ protected:
 TEST_P(DzienTygodnia, OdpalaTylkoGdyDzisiejszyDzienZaznaczony)
 {
     const auto& p = GetParam();
-    tylkoKopia1(godz(7, 30, 0));
+    tylkoKopia1(Godz(7, 30, 0));
 
     tylkoDzien(p.numerIso, false); // every other day ticked
-    tik(godz(7, 30, 0), p.data);
+    tik(Godz(7, 30, 0), p.data);
     EXPECT_TRUE(zadania.isEmpty());
 
     tylkoDzien(p.numerIso, true); // only this one ticked
-    tik(godz(7, 30, 0), p.data);
+    tik(Godz(7, 30, 0), p.data);
     EXPECT_EQ(zadania.size(), 1);
 }
 
@@ -168,31 +168,31 @@ INSTANTIATE_TEST_SUITE_P(NumeracjaIso, DzienTygodnia,
 TEST_F(HarmonogramTest, DwieKopieOJednejGodzinieOdpalajaKolejnoGdyPodczasZadaniaNieBiloTiku)
 {
     u.CBKopia = {true, true, false, false};
-    u.EKopia[0] = u.EKopia[1] = godz(7, 30, 0);
+    u.EKopia[0] = u.EKopia[1] = Godz(7, 30, 0);
     podczasZadania = [this] { zegar.przesun(600); }; // the job takes time, but no tick is handled
-    tik(godz(7, 30, 0, 500));
-    EXPECT_EQ(zadania, (QList<QTime>{godz(7, 30, 0, 500), godz(7, 30, 0, 500)}));
+    tik(Godz(7, 30, 0, 500));
+    EXPECT_EQ(zadania, (QList<QTime>{Godz(7, 30, 0, 500), Godz(7, 30, 0, 500)}));
 }
 
 TEST_F(HarmonogramTest, TikPodczasZadaniaPrzesuwaCzasIDrugaKopiaOJednejGodzinieJestPomijana)
 {
     u.CBKopia = {true, true, false, false};
-    u.EKopia[0] = u.EKopia[1] = godz(7, 30, 0);
+    u.EKopia[0] = u.EKopia[1] = Godz(7, 30, 0);
     podczasZadania = [this] {
         zegar.przesun(1000);
         harmonogram.Timer1Timer(); // handled by the job's message loop; cannot start a second job
     };
-    tik(godz(7, 30, 0, 500));
-    EXPECT_EQ(zadania, QList<QTime>{godz(7, 30, 0, 500)});
-    EXPECT_EQ(harmonogram.czasTiku(), godz(7, 30, 1, 500));
-    EXPECT_EQ(pokazaneCzasy, (QList<QTime>{godz(7, 30, 0, 500), godz(7, 30, 1, 500)}));
+    tik(Godz(7, 30, 0, 500));
+    EXPECT_EQ(zadania, QList<QTime>{Godz(7, 30, 0, 500)});
+    EXPECT_EQ(harmonogram.czasTiku(), Godz(7, 30, 1, 500));
+    EXPECT_EQ(pokazaneCzasy, (QList<QTime>{Godz(7, 30, 0, 500), Godz(7, 30, 1, 500)}));
 }
 
 TEST_F(HarmonogramTest, KopiaKtoraPrzypadaPodczasZadaniaPrzepada)
 {
     u.CBKopia = {true, true, false, false};
-    u.EKopia[0] = godz(7, 30, 0);
-    u.EKopia[1] = godz(7, 30, 3);
+    u.EKopia[0] = Godz(7, 30, 0);
+    u.EKopia[1] = Godz(7, 30, 3);
     // A job of five seconds; its message loop handles a tick every second, one of them in slot 2's window.
     podczasZadania = [this] {
         for (int i = 0; i < 5; ++i) {
@@ -200,50 +200,50 @@ TEST_F(HarmonogramTest, KopiaKtoraPrzypadaPodczasZadaniaPrzepada)
             harmonogram.Timer1Timer();
         }
     };
-    tik(godz(7, 30, 0));
-    EXPECT_EQ(zadania, QList<QTime>{godz(7, 30, 0)});
-    EXPECT_EQ(harmonogram.czasTiku(), godz(7, 30, 5));
+    tik(Godz(7, 30, 0));
+    EXPECT_EQ(zadania, QList<QTime>{Godz(7, 30, 0)});
+    EXPECT_EQ(harmonogram.czasTiku(), Godz(7, 30, 5));
 
-    tik(godz(7, 30, 6)); // no catch-up
+    tik(Godz(7, 30, 6)); // no catch-up
     EXPECT_EQ(zadania.size(), 1);
 }
 
 TEST_F(HarmonogramTest, ZajetaAkcjaArchiwizujPomijaKopieBezSladu)
 {
-    tylkoKopia1(godz(7, 30, 0));
+    tylkoKopia1(Godz(7, 30, 0));
     wTrakcieZadania = true; // "Archiwizuj teraz" started by hand is running
-    tik(godz(7, 30, 0));
+    tik(Godz(7, 30, 0));
     EXPECT_TRUE(zadania.isEmpty());
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 
     wTrakcieZadania = false; // it ended; the next tick still lies in the window
-    tik(godz(7, 30, 1));
-    EXPECT_EQ(zadania, QList<QTime>{godz(7, 30, 1)});
+    tik(Godz(7, 30, 1));
+    EXPECT_EQ(zadania, QList<QTime>{Godz(7, 30, 1)});
 }
 
 TEST_F(HarmonogramTest, DwaKolejneTikiWOknieOdpalajaDwaRazyGdyPierwszeZadanieSieSkonczylo)
 {
-    tylkoKopia1(godz(7, 30, 0));
-    tik(godz(7, 30, 0, 0));
-    tik(godz(7, 30, 1, 0));
-    EXPECT_EQ(zadania, (QList<QTime>{godz(7, 30, 0), godz(7, 30, 1)}));
+    tylkoKopia1(Godz(7, 30, 0));
+    tik(Godz(7, 30, 0, 0));
+    tik(Godz(7, 30, 1, 0));
+    EXPECT_EQ(zadania, (QList<QTime>{Godz(7, 30, 0), Godz(7, 30, 1)}));
 }
 
 TEST_F(HarmonogramTest, WylaczonyTrybNieOdpalaAleZapisujeCzasTiku)
 {
     widok.automat = false;
-    tylkoKopia1(godz(7, 30, 0));
-    tik(godz(7, 30, 0, 250));
-    tik(godz(7, 30, 1, 250));
+    tylkoKopia1(Godz(7, 30, 0));
+    tik(Godz(7, 30, 0, 250));
+    tik(Godz(7, 30, 1, 250));
     EXPECT_TRUE(zadania.isEmpty());
-    EXPECT_EQ(harmonogram.czasTiku(), godz(7, 30, 1, 250));
-    EXPECT_EQ(pokazaneCzasy, (QList<QTime>{godz(7, 30, 0, 250), godz(7, 30, 1, 250)}));
+    EXPECT_EQ(harmonogram.czasTiku(), Godz(7, 30, 1, 250));
+    EXPECT_EQ(pokazaneCzasy, (QList<QTime>{Godz(7, 30, 0, 250), Godz(7, 30, 1, 250)}));
 }
 
 TEST_F(HarmonogramTest, BladZadaniaKonczyTikAleNastepneTikiDzialaja)
 {
     u.CBKopia = {true, true, true, false};
-    u.EKopia = {godz(7, 30, 0), godz(7, 30, 0), godz(10, 0, 0), godz(15, 0, 0)};
+    u.EKopia = {Godz(7, 30, 0), Godz(7, 30, 0), Godz(10, 0, 0), Godz(15, 0, 0)};
     bool rzuc = true;
     podczasZadania = [&] {
         if (rzuc) {
@@ -252,11 +252,11 @@ TEST_F(HarmonogramTest, BladZadaniaKonczyTikAleNastepneTikiDzialaja)
             throw std::runtime_error("zadanie");
         }
     };
-    EXPECT_THROW(tik(godz(7, 30, 0)), std::runtime_error);
+    EXPECT_THROW(tik(Godz(7, 30, 0)), std::runtime_error);
     EXPECT_EQ(zadania.size(), 1); // slot 2 of the same time was not reached
 
-    tik(godz(10, 0, 0));
-    EXPECT_EQ(zadania, (QList<QTime>{godz(7, 30, 0), godz(10, 0, 0)}));
+    tik(Godz(10, 0, 0));
+    EXPECT_EQ(zadania, (QList<QTime>{Godz(7, 30, 0), Godz(10, 0, 0)}));
 }
 
 // --- The once-only start-up step -----------------------------------------------------------------
@@ -264,13 +264,13 @@ TEST_F(HarmonogramTest, BladZadaniaKonczyTikAleNastepneTikiDzialaja)
 TEST_F(HarmonogramTest, MinimalizacjaWTrybieAutomatycznymUkrywaOknoTylkoRaz)
 {
     u.Minimalizuj = true;
-    tik(godz(9, 0, 0));
+    tik(Godz(9, 0, 0));
     EXPECT_EQ(ukrycia, 1);
     EXPECT_TRUE(harmonogram.krokStartowyWykonany());
 
     // Shown again from the tray: it stays shown.
-    tik(godz(9, 0, 1));
-    tik(godz(9, 0, 2));
+    tik(Godz(9, 0, 1));
+    tik(Godz(9, 0, 2));
     EXPECT_EQ(ukrycia, 1);
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 }
@@ -284,8 +284,8 @@ TEST_F(HarmonogramTest, MinimalizacjaBezTrybuAutomatycznegoOstrzegaRaz)
         zegar.przesun(1000);
         harmonogram.Timer1Timer();
     };
-    tik(godz(9, 0, 0));
-    tik(godz(9, 0, 5));
+    tik(Godz(9, 0, 0));
+    tik(Godz(9, 0, 5));
 
     ASSERT_EQ(komunikaty.pokazane.size(), 1);
     const auto& k = komunikaty.pokazane.front();
@@ -299,16 +299,16 @@ TEST_F(HarmonogramTest, MinimalizacjaBezTrybuAutomatycznegoOstrzegaRaz)
 TEST_F(HarmonogramTest, MinimalizacjaZaznaczonaPozniejOstrzegaPrzyNastepnymTiku)
 {
     widok.automat = false;
-    tik(godz(9, 0, 0));
-    tik(godz(9, 0, 1));
+    tik(Godz(9, 0, 0));
+    tik(Godz(9, 0, 1));
     EXPECT_FALSE(harmonogram.krokStartowyWykonany());
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 
     u.Minimalizuj = true;
-    tik(godz(9, 0, 2));
+    tik(Godz(9, 0, 2));
     EXPECT_EQ(komunikaty.pokazane.size(), 1);
     EXPECT_TRUE(harmonogram.krokStartowyWykonany());
-    tik(godz(9, 0, 3));
+    tik(Godz(9, 0, 3));
     EXPECT_EQ(komunikaty.pokazane.size(), 1);
 }
 

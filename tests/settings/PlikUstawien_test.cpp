@@ -66,7 +66,7 @@ TEST_F(PlikUstawienTest, PierwszyStartZapisujeDomyslne)
     EXPECT_EQ(CzytajPlik(sciezka()), oczekiwany);
     EXPECT_EQ(u, Ustawienia{});
     EXPECT_TRUE(lista.pusta());
-    EXPECT_EQ(plik().CzytajAutomat(), QStringLiteral("N"));
+    EXPECT_EQ(plik().czytajAutomat(), QStringLiteral("N"));
     EXPECT_EQ(sciezki.FEKopia, DomyslneArchiwum());
 }
 
@@ -93,7 +93,7 @@ TEST_F(PlikUstawienTest, ZapisIOdczytDajaToSamo)
     EXPECT_EQ(wczytane, u);
     EXPECT_EQ(wczytana.KONFIG(), lista.KONFIG());
     EXPECT_EQ(wczytana.nazwy(), QStringList{QStringLiteral("Lipa")});
-    EXPECT_EQ(plik().CzytajAutomat(), QStringLiteral("T"));
+    EXPECT_EQ(plik().czytajAutomat(), QStringLiteral("T"));
     EXPECT_EQ(sciezki.FEKopia, u.Archiwum);
     EXPECT_EQ(sciezki.FEBaza, u.Archiwum + SEP() + QStringLiteral("BAZA.GDB"));
 }
@@ -215,7 +215,7 @@ TEST(Zakoduj, OdkodujOdwracaKazdaJednostkeUtf16)
 // keeps the permissions it was given.
 TEST_F(PlikUstawienTest, NowyPlikTylkoDlaWlascicielaIstniejacyZachowujePrawa)
 {
-    POMIN_NA_WINDOWS("POSIX modes and the umask: on Windows a new file takes its folder's access rights");
+    ZAPASNIK_POMIN_NA_WINDOWS("POSIX modes and the umask: on Windows a new file takes its folder's access rights");
     const int dawnaMaska = UstawMaske(022);
     plik().OdczytajINI(u, lista, sciezki, false);
     UstawMaske(dawnaMaska);
@@ -486,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlikUstawienTest, NieudanyZapisZglaszaSciezkeIZostawiaWczesniejszeKlucze)
 {
-    POMIN_NA_WINDOWS("a folder its owner may not write into needs POSIX modes (Wine maps no Windows ACLs)");
+    ZAPASNIK_POMIN_NA_WINDOWS("a folder its owner may not write into needs POSIX modes (Wine maps no Windows ACLs)");
     if (PrawaRoota())
         GTEST_SKIP() << "root writes into read-only folders";
     plik().ZapiszDoINI(u, false, lista);

@@ -147,10 +147,10 @@ protected:
         QTemporaryDir tymczasowy;
         const QString plik = tymczasowy.path() + QStringLiteral("/konfig.ini");
         PlikUstawien(plik).ZapiszDoINI(Ustawienia{}, false, ListaProgramow());
-        domyslny = CzytajPlik(plik);
+        s_domyslny = CzytajPlik(plik);
     }
 
-    static inline QByteArray domyslny;
+    static inline QByteArray s_domyslny;
 };
 
 // The file of the defaults with the row's key damaged, loaded into a record whose field holds another
@@ -160,7 +160,7 @@ TEST_P(UszkodzonyWierszTest, DajeWartoscZastepczaIZostawiaInnePola)
 {
     const auto& [wiersz, uszkodzenie] = GetParam();
     const QString klucz = QString::fromUtf8(wiersz.klucz);
-    QString tekst = QString::fromUtf8(domyslny);
+    QString tekst = QString::fromUtf8(s_domyslny);
     // A key kept out of a file of defaults is damaged where a user would have put it.
     if (wiersz.tylkoGdyInna)
         tekst += QLatin1Char('[') + QString::fromUtf8(wiersz.sekcja) + QStringLiteral("]\r\n") + klucz +

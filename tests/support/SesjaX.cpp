@@ -163,8 +163,8 @@ QString SesjaX::stanOkna(const QString& okno) const
 {
     const QString wynik =
         polecenie(QStringLiteral("xprop"), {QStringLiteral("-id"), okno, QStringLiteral("WM_STATE")});
-    static const QRegularExpression stan(QStringLiteral("window state: (\\w+)"));
-    const QRegularExpressionMatch m = stan.match(wynik);
+    static const QRegularExpression STAN(QStringLiteral("window state: (\\w+)"));
+    const QRegularExpressionMatch m = STAN.match(wynik);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 

@@ -12,7 +12,7 @@ bool NaWindows();
 } // namespace zapasnik::testy
 
 // Skips the current test in the Windows build, saying why (the run lists every skipped test with it).
-#define POMIN_NA_WINDOWS(powod)                                                                              \
+#define ZAPASNIK_POMIN_NA_WINDOWS(powod)                                                                              \
     do {                                                                                                     \
         if (::zapasnik::testy::NaWindows())                                                                  \
             GTEST_SKIP() << (powod);                                                                         \

@@ -39,7 +39,7 @@ bool UtworzDowiazanie(const QString& cel, const QString& sciezka);
 
 // In a test: makes `sciezka` a symbolic link to `cel`, or fails; in the Windows build the test skips
 // instead when links cannot be made (Wine's CreateSymbolicLinkW is a stub that makes none).
-#define UTWORZ_DOWIAZANIE(cel, sciezka)                                                                      \
+#define ZAPASNIK_UTWORZ_DOWIAZANIE(cel, sciezka)                                                                      \
     do {                                                                                                     \
         if (!::zapasnik::testy::UtworzDowiazanie((cel), (sciezka))) {                                        \
             if (::zapasnik::testy::NaWindows())                                                              \

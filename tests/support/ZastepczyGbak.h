@@ -7,7 +7,7 @@
 
 namespace zapasnik::testy {
 
-// In the script the real gbak is FIREBIRD_GBAK_LINUKSA (the host's gbak, also under Wine, where the
+// In the script the real gbak is ZAPASNIK_GBAK_LINUKSA (the host's gbak, also under Wine, where the
 // script runs on the host through the bridge).
 
 // Writes the script (a "#!/bin/sh" line is put before `tresc`; `$CEL` holds the last argument) and

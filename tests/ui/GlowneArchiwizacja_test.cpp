@@ -34,7 +34,7 @@ class PrawdziwaArchiwizacja : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QString(FIREBIRD_GBAK).isEmpty())
+        if (QString(ZAPASNIK_GBAK).isEmpty())
             FAIL() << "gbak not found";
         if (!SerwerFirebirdDziala())
             FAIL() << "the local Firebird server does not answer: scripts/firebird-server.sh start";

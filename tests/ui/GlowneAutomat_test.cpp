@@ -41,7 +41,7 @@ protected:
         Akcja(*okno, "aDodajDoListy")->trigger();
         ASSERT_EQ(okno->lista().liczba(), 1);
     }
-    QString automatWPliku() const { return PlikUstawien(srodowisko.plikUstawien()).CzytajAutomat(); }
+    QString automatWPliku() const { return PlikUstawien(srodowisko.plikUstawien()).czytajAutomat(); }
 
     void sprawdzZestaw(bool dostepny)
     {

@@ -287,7 +287,7 @@ TEST_F(KomendyGlownego, UstawieniaDomyslneNaNieNicNieZmieniajaNaTakPrzywracajaIZ
     Akcja(*okno, "aDomyslne")->trigger();
     Ustawienia oczekiwane;
     oczekiwane.SYSDBA = QStringLiteral("haslo");
-    EXPECT_EQ(okno->UstawieniaZKontrolek(), oczekiwane);
+    EXPECT_EQ(okno->ustawieniaZKontrolek(), oczekiwane);
     EXPECT_EQ(okno->lista().KONFIG(), QStringList{lipa});
     // Saved at once: a fresh load gives the defaults, the password and the list.
     Ustawienia wczytane;
@@ -309,7 +309,7 @@ TEST_F(KomendyGlownego, ZapiszUstawieniaZapisujeKontrolkiIUzgadniaAutostart)
     ListaProgramow lista;
     SciezkiPrzywracania sciezki;
     PlikUstawien(srodowisko.plikUstawien()).OdczytajINI(wczytane, lista, sciezki, false);
-    EXPECT_EQ(wczytane, okno->UstawieniaZKontrolek());
+    EXPECT_EQ(wczytane, okno->ustawieniaZKontrolek());
     EXPECT_TRUE(wczytane.So);
     ASSERT_TRUE(srodowisko.autostart.wpisIstnieje());
     EXPECT_TRUE(srodowisko.autostart.wpis().contains(srodowisko.sciezkaProgramu()));

@@ -163,7 +163,7 @@ TEST_F(ZamykanieGlownego, MinimalizacjaChowaDoTrayaAOtworzIPodwojneKliknieciePrz
 TEST_F(ZamykanieGlownego, MinimalizacjaCalejAplikacjiZostawiaOknoNaPasku)
 {
     // The minimise button of the About and details windows.
-    okno->MinimalizujAplikacje();
+    okno->minimalizujAplikacje();
     QCoreApplication::processEvents();
     EXPECT_TRUE(okno->isVisible());
     EXPECT_TRUE(okno->isMinimized());

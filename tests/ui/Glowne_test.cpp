@@ -405,11 +405,11 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
     auto okno = srodowisko.utworzOkno();
     ASSERT_TRUE(QFile::exists(srodowisko.plikUstawien()));
     const PlikUstawien plik(srodowisko.plikUstawien());
-    EXPECT_EQ(plik.CzytajAutomat(), QStringLiteral("N"));
+    EXPECT_EQ(plik.czytajAutomat(), QStringLiteral("N"));
     EXPECT_TRUE(srodowisko.komunikaty.pokazane.isEmpty());
 
     const Ustawienia domyslne;
-    EXPECT_EQ(okno->UstawieniaZKontrolek(), domyslne);
+    EXPECT_EQ(okno->ustawieniaZKontrolek(), domyslne);
     EXPECT_EQ(Kontrolka<QTimeEdit>(*okno, "DTPKopia1")->time(), QTime(7, 30));
     EXPECT_EQ(Kontrolka<QTimeEdit>(*okno, "DTPKopia4")->time(), QTime(15, 0));
     EXPECT_FALSE(Kontrolka<QCheckBox>(*okno, "ChAutoStart")->isChecked());
@@ -432,7 +432,7 @@ TEST_F(OknoGlowne, PierwszyStartZapisujeDomyslneIJePokazuje)
 // reported and the tool comes up as every first start does, automatic archiving stopped and usable.
 TEST_F(OknoGlowne, NieudanyPierwszyZapisStartujeZZatrzymanaAutomatyczna)
 {
-    POMIN_NA_WINDOWS("needs mount(2) to make the tool's folder read-only (Wine does not enforce Windows "
+    ZAPASNIK_POMIN_NA_WINDOWS("needs mount(2) to make the tool's folder read-only (Wine does not enforce Windows "
                      "access rights)");
     const QString folder = srodowisko.katalogNarzedzia();
     const WynikMontowania montowanie = ZamontujTylkoDoOdczytu(folder);

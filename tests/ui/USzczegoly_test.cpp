@@ -99,7 +99,7 @@ protected:
     }
 
     // A served program in a folder of its own.
-    QString Program(const QString& nazwa, const QString& serwer, const QString& katalogBazy,
+    QString program(const QString& nazwa, const QString& serwer, const QString& katalogBazy,
                     const QString& baza)
     {
         const QString katalog = tymczasowy.filePath(nazwa + QString::number(dane.konfig.size()));
@@ -121,9 +121,9 @@ protected:
 
 TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
 {
-    dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/dane"),
+    dane.konfig << program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/dane"),
                            QStringLiteral("lipa.gdb"));
-    dane.konfig << Program(QStringLiteral("Dab"), QStringLiteral("srv2"), QStringLiteral("E:/b"),
+    dane.konfig << program(QStringLiteral("Dab"), QStringLiteral("srv2"), QStringLiteral("E:/b"),
                            QStringLiteral("dab.gdb"));
     dane.poleHasla = QStringLiteral("tajne hasło");
     klient.klient.wyniki.insert(QStringLiteral("srv2:E:/b/dab.gdb"),
@@ -157,11 +157,11 @@ TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
 
 TEST_F(OknoSzczegolow, NierozpoznanyBladZatrzymujeRaportIZostawiaNapisane)
 {
-    dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
+    dane.konfig << program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
                            QStringLiteral("a.gdb"));
-    dane.konfig << Program(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b"),
+    dane.konfig << program(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b"),
                            QStringLiteral("b.gdb"));
-    dane.konfig << Program(QStringLiteral("Cis"), QStringLiteral("srv"), QStringLiteral("D:/c"),
+    dane.konfig << program(QStringLiteral("Cis"), QStringLiteral("srv"), QStringLiteral("D:/c"),
                            QStringLiteral("c.gdb"));
     klient.klient.wyjatki.insert(QStringLiteral("srv:D:/b/b.gdb"),
                                  QStringLiteral("Biblioteka fbclient uszkodzona"));
@@ -183,7 +183,7 @@ TEST_F(OknoSzczegolow, NierozpoznanyBladZatrzymujeRaportIZostawiaNapisane)
 
 TEST_F(OknoSzczegolow, KazdeOtwarcieSprawdzaOdNowa)
 {
-    dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
+    dane.konfig << program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
                            QStringLiteral("a.gdb"));
     pokaz();
     const QList<Linia> pierwszy = LinieRaportu(okno.MSzczegoly());
@@ -221,9 +221,9 @@ TEST_F(OknoSzczegolow, OknoPrzyciskIMinimalizacja)
 
 TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
 {
-    dane.konfig << Program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
+    dane.konfig << program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
                            QStringLiteral("a.gdb"));
-    dane.konfig << Program(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b"),
+    dane.konfig << program(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b"),
                            QStringLiteral("b.gdb"));
     // The first server "answers" only once the window's thread has handled a timer of its own: the
     // report can end only when the window goes on while a check waits.
@@ -243,8 +243,8 @@ TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
 
 TEST_F(OknoSzczegolow, PrzejscieWierszaWewnatrzFragmentu)
 {
-    okno.DopiszFragment({QStringLiteral("a\rb\r\n"), true, KOLOR_CZERWONY});
-    okno.DopiszFragment({QStringLiteral("c"), false, KOLOR_ZIELONY});
+    okno.dopiszFragment({QStringLiteral("a\rb\r\n"), true, KOLOR_CZERWONY});
+    okno.dopiszFragment({QStringLiteral("c"), false, KOLOR_ZIELONY});
     const QList<Linia> oczekiwane = {{Pogrubiony(QStringLiteral("a"), CZERWONY)},
                                      {Pogrubiony(QStringLiteral("b"), CZERWONY)},
                                      {Fragment{QStringLiteral("c"), false, ZIELONY}}};

@@ -176,7 +176,7 @@ TEST_F(OknoAbout, TekstPocztyTrafiaDoProgramuPocztyBezZmian)
 {
     TFAbout okno;
     okno.show();
-    const QUrl adres(okno.TekstOdnosnikaPoczty(), QUrl::TolerantMode);
+    const QUrl adres(okno.tekstOdnosnikaPoczty(), QUrl::TolerantMode);
     ASSERT_TRUE(adres.isValid());
     EXPECT_EQ(adres.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(adres.path(), ADRES_POCZTY);

@@ -252,8 +252,8 @@ bool PoprawnyUtf8(std::string_view tekst)
                     return false;
                 c = (c << 6) | (n & 0x3F);
             }
-            constexpr char32_t najmniejsze[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (c < najmniejsze[dlugosc] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            constexpr char32_t NAJMNIEJSZE[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (c < NAJMNIEJSZE[dlugosc] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
                 return false;
         }
         i += dlugosc;

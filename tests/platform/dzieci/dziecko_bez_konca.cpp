@@ -8,10 +8,10 @@
 #include <thread>
 #ifdef _WIN32
 #include <process.h>
-#define ID_PROCESU _getpid
+#define ZAPASNIK_ID_PROCESU _getpid
 #else
 #include <unistd.h>
-#define ID_PROCESU getpid
+#define ZAPASNIK_ID_PROCESU getpid
 #endif
 
 int main(int argc, char** argv)
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     {
         const std::string tymczasowy = std::string(argv[1]) + ".tmp";
-        std::ofstream(tymczasowy) << ID_PROCESU() << '\n';
+        std::ofstream(tymczasowy) << ZAPASNIK_ID_PROCESU() << '\n';
         std::rename(tymczasowy.c_str(), argv[1]);
     }
     std::fputs("start;", stdout);

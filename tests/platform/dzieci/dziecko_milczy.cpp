@@ -12,11 +12,11 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
-#define ID_PROCESU _getpid
+#define ZAPASNIK_ID_PROCESU _getpid
 #else
 #include <spawn.h>
 #include <unistd.h>
-#define ID_PROCESU getpid
+#define ZAPASNIK_ID_PROCESU getpid
 extern char** environ;
 #endif
 
@@ -25,7 +25,7 @@ namespace {
 void ZapiszId(const std::string& plik)
 {
     const std::string tymczasowy = plik + ".tmp";
-    std::ofstream(tymczasowy) << ID_PROCESU() << '\n';
+    std::ofstream(tymczasowy) << ZAPASNIK_ID_PROCESU() << '\n';
     std::rename(tymczasowy.c_str(), plik.c_str());
 }
 

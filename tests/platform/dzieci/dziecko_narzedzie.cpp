@@ -10,10 +10,10 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
-#define ID_PROCESU _getpid
+#define ZAPASNIK_ID_PROCESU _getpid
 #else
 #include <unistd.h>
-#define ID_PROCESU getpid
+#define ZAPASNIK_ID_PROCESU getpid
 #endif
 
 namespace {
@@ -25,7 +25,7 @@ int Uruchom(const std::vector<std::string>& argumenty)
     const std::filesystem::path plik(std::u8string(argumenty[0].begin(), argumenty[0].end()));
     std::filesystem::path tymczasowy = plik;
     tymczasowy += ".tmp";
-    std::ofstream(tymczasowy) << ID_PROCESU() << '\n';
+    std::ofstream(tymczasowy) << ZAPASNIK_ID_PROCESU() << '\n';
     std::error_code blad;
     std::filesystem::rename(tymczasowy, plik, blad);
     const zapasnik::platforma::Program program{argumenty[1], {argumenty.begin() + 2, argumenty.end()}, {}};

@@ -18,10 +18,10 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
-#define ID_PROCESU _getpid
+#define ZAPASNIK_ID_PROCESU _getpid
 #else
 #include <unistd.h>
-#define ID_PROCESU getpid
+#define ZAPASNIK_ID_PROCESU getpid
 #endif
 
 namespace {
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     }
     {
         const std::string tymczasowy = std::string(argv[1]) + ".tmp";
-        std::ofstream(tymczasowy) << ID_PROCESU() << '\n';
+        std::ofstream(tymczasowy) << ZAPASNIK_ID_PROCESU() << '\n';
         std::rename(tymczasowy.c_str(), argv[1]);
     }
     if (Jest(argc, argv, "sam")) {

@@ -10,10 +10,10 @@
 #include <thread>
 #ifdef _WIN32
 #include <process.h>
-#define ID_PROCESU _getpid
+#define ZAPASNIK_ID_PROCESU _getpid
 #else
 #include <unistd.h>
-#define ID_PROCESU getpid
+#define ZAPASNIK_ID_PROCESU getpid
 #endif
 
 int main(int argc, char** argv)
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         return 2;
     {
         const std::string tymczasowy = std::string(argv[1]) + ".tmp";
-        std::ofstream(tymczasowy) << ID_PROCESU() << '\n';
+        std::ofstream(tymczasowy) << ZAPASNIK_ID_PROCESU() << '\n';
         std::rename(tymczasowy.c_str(), argv[1]);
     }
     Program program{argv[3], std::vector<std::string>(argv + 4, argv + argc), {}};

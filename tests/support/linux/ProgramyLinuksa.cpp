@@ -25,7 +25,7 @@ void OddajSerwerowi(const QString&) {}
 
 bool PolozGbak(const QString& katalogGbak)
 {
-    return QFile::link(QStringLiteral(FIREBIRD_GBAK), katalogGbak + QStringLiteral("/gbak"));
+    return QFile::link(QStringLiteral(ZAPASNIK_GBAK), katalogGbak + QStringLiteral("/gbak"));
 }
 
 } // namespace zapasnik::testy

@@ -61,8 +61,8 @@ QString SciezkaLinuksa(const QString& sciezka)
     // Drive C: comes through the prefix's link dosdevices/c: (to drive_c); the Firebird server takes
     // what stands before a colon in a path for a host name, so the path goes through drive_c itself,
     // as the bridge gives it (cmake/wine/MostDoLinuksa.cpp).
-    static const QRegularExpression laczeDysku(QStringLiteral("/dosdevices/c:(?=/|$)"));
-    wynik.replace(laczeDysku, QStringLiteral("/drive_c"));
+    static const QRegularExpression LACZE_DYSKU(QStringLiteral("/dosdevices/c:(?=/|$)"));
+    wynik.replace(LACZE_DYSKU, QStringLiteral("/drive_c"));
     return wynik;
 }
 

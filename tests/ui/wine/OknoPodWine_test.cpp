@@ -172,8 +172,8 @@ protected:
             return std::nullopt;
         for (const QByteArray& linia : wynik->split('\n')) {
             const QString tekst = QString::fromLocal8Bit(linia).trimmed();
-            static const QRegularExpression wiersz(QStringLiteral("^Zapasnik\\s+REG_SZ\\s+(.*)$"));
-            const QRegularExpressionMatch m = wiersz.match(tekst);
+            static const QRegularExpression WIERSZ(QStringLiteral("^Zapasnik\\s+REG_SZ\\s+(.*)$"));
+            const QRegularExpressionMatch m = WIERSZ.match(tekst);
             if (m.hasMatch())
                 return m.captured(1);
         }
