@@ -44,11 +44,7 @@ protected:
 
     Wynik uruchom(const QStringList& argumenty)
     {
-        QProcess p;
-        p.setProcessEnvironment(SrodowiskoBezEkranu());
-        p.setWorkingDirectory(katalog.sciezka());
-        p.start(ProgramWKatalogu(narzedzie), argumenty);
-        return ZaczekajNaNarzedzie(p);
+        return UruchomNarzedzie(narzedzie, katalog.sciezka(), argumenty);
     }
 
     void ustawienia(const QStringList& programy, bool weryfikuj = false, const QString& folderArchiwum = {})

@@ -44,7 +44,14 @@ protected:
         zlecenie.wejscie.raporty = zlecenie.wejscie.pliki = zlecenie.wejscie.usuwacKopie = false;
         zlecenie.zapis = UstawieniaDoZapisu{};
         uruchamiacz.trescPliku = QByteArray("kopia bazy");
-        wykonawca = std::make_unique<WykonawcaZadan>(
+        wykonawca = nowyWykonawca(okno);
+        wykonawca->obserwujDziennik([this](const QString& wpis) { okno.wpis(wpis); }, [] {});
+    }
+
+    // The worker on the fixture's seams, its message boxes going to `komunikaty`.
+    std::unique_ptr<WykonawcaZadan> nowyWykonawca(Komunikaty& komunikaty)
+    {
+        return std::make_unique<WykonawcaZadan>(
             WykonawcaZadan::Zaleznosci{.katalogNarzedzia = katalog.path() + QStringLiteral("/narzedzie"),
                                        .zegar = zegar,
                                        .uruchamiacz = uruchamiacz,
@@ -52,10 +59,9 @@ protected:
                                        .klient = klient,
                                        .formaty = formaty,
                                        .zapisUstawien = zapisUstawien,
-                                       .komunikaty = okno,
+                                       .komunikaty = komunikaty,
                                        .widokZadania = okno,
                                        .widokPrzywracania = okno});
-        wykonawca->obserwujDziennik([this](const QString& wpis) { okno.wpis(wpis); }, [] {});
     }
 
     // A served program whose database lives on "serwer".
@@ -263,17 +269,7 @@ TEST_P(ZadanieAutomatyczne, NieCzekaNaKomunikatyKtorychNiktNieZamknie)
 {
     bool trwa = false;
     KomunikatyBezOdpowiedzi komunikaty([&trwa] { return trwa; });
-    wykonawca = std::make_unique<WykonawcaZadan>(
-        WykonawcaZadan::Zaleznosci{.katalogNarzedzia = katalog.path() + QStringLiteral("/narzedzie"),
-                                   .zegar = zegar,
-                                   .uruchamiacz = uruchamiacz,
-                                   .zip = zip,
-                                   .klient = klient,
-                                   .formaty = formaty,
-                                   .zapisUstawien = zapisUstawien,
-                                   .komunikaty = komunikaty,
-                                   .widokZadania = okno,
-                                   .widokPrzywracania = okno});
+    wykonawca = nowyWykonawca(komunikaty);
     QObject::connect(wykonawca.get(), &WykonawcaZadan::zakonczono, [&trwa] { trwa = false; });
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LIPA"));
     klient.wyniki.insert(QStringLiteral("serwer:/dane/lipa.fdb"),

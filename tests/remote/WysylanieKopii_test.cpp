@@ -79,11 +79,7 @@ protected:
 
     Wynik uruchom(const QStringList& argumenty)
     {
-        QProcess p;
-        p.setProcessEnvironment(SrodowiskoBezEkranu());
-        p.setWorkingDirectory(katalog.sciezka());
-        p.start(ProgramWKatalogu(narzedzie), argumenty);
-        return ZaczekajNaNarzedzie(p);
+        return UruchomNarzedzie(narzedzie, katalog.sciezka(), argumenty);
     }
 
     // konfig.ini of one served program with its database on the local server, sending to the server.

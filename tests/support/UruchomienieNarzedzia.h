@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/Firebird.h"
+#include "support/KatalogNarzedzia.h"
 #include "support/System.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace zapasnik::testy {
@@ -64,6 +66,18 @@ inline WynikNarzedzia ZaczekajNaNarzedzie(QProcess& p, int limitMs = 180000)
     EXPECT_TRUE(p.waitForFinished(limitMs));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             TekstNarzedzia(p.readAllStandardOutput()), TekstNarzedzia(p.readAllStandardError())};
+}
+
+// Runs the tool of the folder `narzedzie` with `argumenty` in the folder `roboczy`, without a display,
+// and waits for it.
+inline WynikNarzedzia UruchomNarzedzie(const QString& narzedzie, const QString& roboczy,
+                                       const QStringList& argumenty)
+{
+    QProcess p;
+    p.setProcessEnvironment(SrodowiskoBezEkranu());
+    p.setWorkingDirectory(roboczy);
+    p.start(ProgramWKatalogu(narzedzie), argumenty);
+    return ZaczekajNaNarzedzie(p);
 }
 
 // Checks the result `w` of an archive job against the local server whose steps all went well: it ends
