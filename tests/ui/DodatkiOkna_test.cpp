@@ -283,7 +283,7 @@ TEST_F(DodatkiOknaTest, NieudaneZadanieBezZapisuHistoriiNieudaneWZasobniku)
     Wnetrze(*okno).harmonogram().Timer1Timer();
     ZaczekajNaZadania(*okno);
     EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
-    EXPECT_EQ(Wnetrze(*okno).TrayIcon1()->toolTip(),
+    EXPECT_EQ(LiniaZadan(*Wnetrze(*okno).TrayIcon1()),
               QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 10:00:00, NIEUDANE"));
     ASSERT_EQ(powiadomienia.size(), 1);
     EXPECT_TRUE(powiadomienia.first().contains(QStringLiteral("nie powiodła się")))
