@@ -384,6 +384,10 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
     // The file being replaced stays beside it under a name of its own: the way back. Without it nothing
     // is replaced.
     bool zachowano = false;
+    // A database taken into use while gbak ran cannot be replaced, and on Windows the second name of a
+    // file held open could not be taken back either: nothing is kept then.
+    if (powod.isEmpty() && !cel.zachowanie.isEmpty() && platforma::PlikWUzyciu(SciezkaPlatformy(cel.plik)))
+        powod = POWOD_W_UZYCIU;
     if (powod.isEmpty() && !cel.zachowanie.isEmpty()) {
         std::string opis;
         switch (platforma::ZachowajPlik(SciezkaPlatformy(cel.plik), SciezkaPlatformy(cel.zachowanie), &opis)) {

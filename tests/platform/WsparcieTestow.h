@@ -120,7 +120,11 @@ bool CzekajNa(Warunek warunek, std::chrono::milliseconds najdluzej = std::chrono
 inline void UstawZmienna(const std::string& nazwa, const std::string& wartosc)
 {
 #ifdef _WIN32
-    _putenv_s(nazwa.c_str(), wartosc.c_str());
+    // The wide call: the narrow one would take the UTF-8 bytes in the system's code page.
+    const auto szeroki = [](const std::string& tekst) {
+        return std::filesystem::path(std::u8string(tekst.begin(), tekst.end())).wstring();
+    };
+    _wputenv_s(szeroki(nazwa).c_str(), szeroki(wartosc).c_str());
 #else
     if (wartosc.empty())
         ::unsetenv(nazwa.c_str());
@@ -131,8 +135,17 @@ inline void UstawZmienna(const std::string& nazwa, const std::string& wartosc)
 
 inline std::string Zmienna(const std::string& nazwa)
 {
+#ifdef _WIN32
+    const wchar_t* wartosc =
+        _wgetenv(std::filesystem::path(std::u8string(nazwa.begin(), nazwa.end())).wstring().c_str());
+    if (!wartosc)
+        return "";
+    const std::u8string utf8 = std::filesystem::path(wartosc).u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
     const char* wartosc = std::getenv(nazwa.c_str());
     return wartosc ? wartosc : "";
+#endif
 }
 
 #ifndef _WIN32

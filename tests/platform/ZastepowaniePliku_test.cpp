@@ -81,8 +81,11 @@ TEST_F(ZastepowaniePliku, ZachowanyPlikMaStaraZawartoscPoZastapieniu)
 
     EXPECT_EQ(testy::CzytajBajty(cel), "nowa baza");
     EXPECT_EQ(testy::CzytajBajty(zachowany), "stara baza");
+#ifndef _WIN32
+    // The kept file has the old file's POSIX mode (Windows keeps its ACL with the file itself).
     EXPECT_EQ(testy::fs::status(zachowany).permissions(),
               testy::fs::perms::owner_read | testy::fs::perms::owner_write);
+#endif
 }
 
 // What may already bear the name the file is to be kept under.

@@ -206,7 +206,7 @@ protected:
         QDeadlineTimer termin(limitMs);
         for (;;) {
             for (const QString& o : s_sesja->okna(GLOWNE))
-                if (s_sesja->polozenie(o).size() == QSize(760, 446))
+                if (s_sesja->polozenie(o).size() == QSize(760, 468))
                     return o;
             if (termin.hasExpired())
                 return {};
