@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
@@ -201,17 +202,9 @@ QString SesjaX::ikonaTrayaKlasy(const QString& klasa, int limitMs) const
                 .trimmed()
                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& okno : okna) {
-            const QString geometria =
-                polecenie(QStringLiteral("xdotool"),
-                          {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
-            int szerokosc = 0, wysokosc = 0;
-            for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
-                if (linia.startsWith(QStringLiteral("WIDTH=")))
-                    szerokosc = linia.mid(6).toInt();
-                else if (linia.startsWith(QStringLiteral("HEIGHT=")))
-                    wysokosc = linia.mid(7).toInt();
-            }
-            if (szerokosc >= 8 && szerokosc <= 64 && wysokosc >= 8 && wysokosc <= 64)
+            const QSize rozmiar = geometria(okno).size();
+            if (rozmiar.width() >= 8 && rozmiar.width() <= 64 && rozmiar.height() >= 8 &&
+                rozmiar.height() <= 64)
                 return okno;
         }
         if (termin.hasExpired())
@@ -239,6 +232,20 @@ QRect SesjaX::polozenie(const QString& okno) const
             wartosc(QStringLiteral("Height"))};
 }
 
+QRect SesjaX::geometria(const QString& okno) const
+{
+    const QString opis = polecenie(QStringLiteral("xdotool"),
+                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
+    QHash<QString, int> wartosci;
+    for (const QString& linia : opis.split(QLatin1Char('\n'))) {
+        const qsizetype rowna = linia.indexOf(QLatin1Char('='));
+        if (rowna > 0)
+            wartosci.insert(linia.left(rowna), linia.mid(rowna + 1).toInt());
+    }
+    return {wartosci.value(QStringLiteral("X")), wartosci.value(QStringLiteral("Y")),
+            wartosci.value(QStringLiteral("WIDTH")), wartosci.value(QStringLiteral("HEIGHT"))};
+}
+
 void SesjaX::kliknijWOknie(const QString& okno, int dx, int dy, int przycisk) const
 {
     const QRect miejsce = polozenie(okno);
@@ -254,17 +261,9 @@ void SesjaX::zamknij(const QString& okno) const
 
 void SesjaX::kliknij(const QString& okno, int dx, int dy, int przycisk) const
 {
-    const QString geometria = polecenie(
-        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
-    int x = 0, y = 0;
-    for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
-        if (linia.startsWith(QStringLiteral("X=")))
-            x = linia.mid(2).toInt();
-        else if (linia.startsWith(QStringLiteral("Y=")))
-            y = linia.mid(2).toInt();
-    }
+    const QPoint rog = geometria(okno).topLeft();
     polecenie(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QString::number(x + dx), QString::number(y + dy),
+              {QStringLiteral("mousemove"), QString::number(rog.x() + dx), QString::number(rog.y() + dy),
                QStringLiteral("click"), QString::number(przycisk)});
 }
 

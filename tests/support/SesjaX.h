@@ -54,6 +54,9 @@ public:
     // The window's place on the screen: the top-left corner of its own area (inside the window
     // manager's frame) and its size.
     QRect polozenie(const QString& okno) const;
+    // The window's place as xdotool reports it (for a framed window the corner is off by the frame,
+    // as xdotool's own moves are) and its size; an empty rectangle when the window is not there.
+    QRect geometria(const QString& okno) const;
 
     // Brings the window to the front with the keyboard focus, then types `klawisze` (xdotool key
     // names: "Return", "alt+F4", "space") as a person at the keyboard does.

@@ -143,16 +143,8 @@ TEST_F(ZadaniaWSesji, EnterDwaRazyNaArchiwizujUruchamiaJednoZadanieIAutomatuNie)
     // again, as a person would, while the window had not yet taken them just after its start.
     bool zadanie = false;
     for (int proba = 0; proba < 3 && !zadanie; ++proba) {
-        const QString geometria =
-            s_sesja->polecenie(QStringLiteral("xdotool"),
-                               {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), okno});
-        int x = 0, y = 0;
-        for (const QString& linia : geometria.split(QLatin1Char('\n'))) {
-            if (linia.startsWith(QStringLiteral("X=")))
-                x = linia.mid(2).toInt();
-            else if (linia.startsWith(QStringLiteral("Y=")))
-                y = linia.mid(2).toInt();
-        }
+        const QPoint rog = s_sesja->geometria(okno).topLeft();
+        const int x = rog.x(), y = rog.y();
         s_sesja->polecenie(QStringLiteral("xdotool"),
                            {QStringLiteral("mousemove"), QString::number(x + 173), QString::number(y + 380),
                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
