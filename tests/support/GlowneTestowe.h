@@ -138,6 +138,7 @@ struct ZamianyGlownego
     UruchamiaczPolecen* uruchamiacz = nullptr;
     KlientFirebird* klient = nullptr;
     const Zegar* zegar = nullptr;
+    Komunikaty* komunikaty = nullptr;
 };
 
 // A tool folder (konfig.ini, gbak/) and a start-with-the-system entry of the test's own, with the seams
@@ -170,7 +171,7 @@ public:
         return {.katalogNarzedzia = katalogNarzedzia(),
                 .katalogUstawien = QDir::toNativeSeparators(katalogNarzedzia()),
                 .sciezkaProgramu = sciezkaProgramu(),
-                .komunikaty = komunikaty,
+                .komunikaty = zamiany.komunikaty ? *zamiany.komunikaty : komunikaty,
                 .dialogi = dialogi,
                 .zegar = zamiany.zegar ? *zamiany.zegar : zegar,
                 .uruchamiacz = zamiany.uruchamiacz ? *zamiany.uruchamiacz : systemowyUruchamiacz,
