@@ -182,8 +182,6 @@ private:
 // file beside it, named in the log.
 TEST_F(PrzywracanieNaEkranie, PytanieEnteremNieIKliknieciemTak)
 {
-    if (HasFatalFailure())
-        return;
     wypelnij();
     if (HasFatalFailure())
         return;
