@@ -1,5 +1,7 @@
 #include "remote/Wysylanie.h"
 
+#include "remote/RetencjaZdalna.h"
+
 #include "platform/SciezkaRclone.h"
 #include "programs/HistoriaKopii.h"
 #include "programs/KopieNaDysku.h"
@@ -59,7 +61,8 @@ CelWysylania CelZUstawien(const Ustawienia& u)
     return {.cel = u.KopiaZdalna.trimmed(),
             .konfiguracja = u.KonfiguracjaRclone.trimmed(),
             .haslo = u.HasloRclone,
-            .limitPasma = u.LimitPasma.trimmed()};
+            .limitPasma = u.LimitPasma.trimmed(),
+            .dniKopii = DniKopiiZdalnych(u)};
 }
 
 bool CzyWyslana(const QString& archiwum, const KopiaDoWyslania& kopia)
