@@ -52,14 +52,16 @@ TEST_P(BlokadaWysylaniaTest, CzekaNaSwojaKolejJakZadanie)
         EXPECT_EQ(blokada.trzymana, p.trzymana);
         EXPECT_EQ(z.przerwano, p.przerwano);
         EXPECT_EQ(z.zajete, p.stan == BlokadaArchiwumTestowa::Stan::ZajetaNaZawsze && !p.przerwano);
-        if (*p.blad)
+        if (*p.blad) {
             EXPECT_TRUE(z.blad.startsWith(QString::fromUtf8(p.blad))) << z.blad.toStdString();
-        else
+        } else {
             EXPECT_TRUE(z.blad.isEmpty()) << z.blad.toStdString();
+        }
         EXPECT_EQ(dziennik.wpisy().contains(TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum.path())),
                   p.czekal);
-        if (!z.blad.isEmpty())
+        if (!z.blad.isEmpty()) {
             EXPECT_TRUE(dziennik.wpisy().contains(z.blad));
+        }
     }
     // Released with the result.
     EXPECT_FALSE(blokada.trzymana);

@@ -110,16 +110,18 @@ TEST_P(StanKopiiZdalnychTest, PoziomyIKodyWKazdymFormacie)
             EXPECT_TRUE(tekst.startsWith(lokalny));
         }
     }
-    if (p.zdalne == Zdalne::Jest)
+    if (p.zdalne == Zdalne::Jest) {
         EXPECT_TRUE(tekst.mid(lokalny.size())
                         .startsWith(p.godzinZdalnej == BRAK
                                         ? QStringLiteral("Klon: BRAK wysłanej kopii w drugim miejscu\n")
                                         : QStringLiteral("Klon: ostatnia kopia w drugim miejscu ") +
                                               Archiwizacja::StempelZadania(TERAZ.addSecs(-3600 * p.godzinZdalnej))))
             << tekst.toStdString();
-    if (p.zdalne == Zdalne::Blad)
+    }
+    if (p.zdalne == Zdalne::Blad) {
         EXPECT_TRUE(bledyTekstu.contains(QStringLiteral("Nie można odczytać kopii w drugim miejscu nas:kopie: ")))
             << bledyTekstu.toStdString();
+    }
 
     QString nagios;
     QString bledy;
@@ -145,10 +147,11 @@ TEST_P(StanKopiiZdalnychTest, PoziomyIKodyWKazdymFormacie)
         return w.isNull() ? qint64(BRAK) : qint64(w.toDouble()) / 3600;
     };
     EXPECT_EQ(wiek(program.value(QStringLiteral("lokalna"))), p.godzinLokalnej);
-    if (p.zdalne == Zdalne::Brak)
+    if (p.zdalne == Zdalne::Brak) {
         EXPECT_TRUE(program.value(QStringLiteral("zdalna")).isNull());
-    else
+    } else {
         EXPECT_EQ(wiek(program.value(QStringLiteral("zdalna"))), p.godzinZdalnej);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
