@@ -6,14 +6,18 @@
 #include "core/Blad.h"
 #include "core/Konsola.h"
 #include "core/Zegar.h"
+#include "engine/BlokadaWysylania.h"
 #include "engine/PodsumowanieZadania.h"
 #include "engine/StanKopii.h"
+#include "engine/StanKopiiZdalnych.h"
 #include "engine/Uslugi.h"
 #include "engine/WidokKonsoli.h"
 #include "engine/ZadaniaKonsoli.h"
 #include "platform/KatalogUstawien.h"
 #include "platform/Przerwanie.h"
 #include "platform/TekstKonsoli.h"
+#include "remote/KopieZdalne.h"
+#include "remote/RetencjaZdalna.h"
 #include "remote/Wysylanie.h"
 #include "settings/PlikUstawien.h"
 
@@ -39,6 +43,8 @@ const QString OPCJA_PRZYWROC = QStringLiteral("--przywroc");
 const QString OPCJA_ZASTAP = QStringLiteral("--zastap");
 const QString OPCJA_STAN = QStringLiteral("--stan");
 const QString OPCJA_WYSLIJ = QStringLiteral("--wyslij");
+// With --stan: the output's format.
+const QString OPCJA_FORMAT = QStringLiteral("--format");
 const QString OPCJA_POMOC = QStringLiteral("--help");
 const QString OPCJA_POMOC_KROTKA = QStringLiteral("-h");
 
@@ -165,10 +171,35 @@ void Pomoc(QTextStream& wyjscie, const QString& katalogUstawien)
                "                                    nie starszą niż DNI dni (domyślnie 1), 1 - gdy nie, 2 - "
                "gdy nie wiadomo\n"
                "                                    (pusta lista, brak katalogu archiwum)\n"
+               "                                    Z drugim miejscem (KopiaZdalna w [Dodatkowe]) podaje też "
+               "najnowszą\n"
+               "                                    wysłaną i sprawdzoną tam kopię każdego programu, oceniając "
+               "ją tą samą\n"
+               "                                    liczbą dni; kod jest gorszym z obu (2, gdy nie można "
+               "odczytać kopii zdalnych)\n"
+               "  zapasnik --stan [DNI] --format nagios\n"
+               "                                    to samo dla systemów nadzoru (Nagios, Icinga, Zabbix): "
+               "jeden wiersz\n"
+               "                                    \"ZAPASNIK OK - ...\" z danymi wydajności (wiek kopii w "
+               "sekundach);\n"
+               "                                    kod 0 OK - kopie nie starsze niż DNI dni, 1 WARNING - "
+               "starsza niż DNI dni,\n"
+               "                                    2 CRITICAL - brak kopii lub starsza niż 2 x DNI dni, 3 "
+               "UNKNOWN - nie wiadomo\n"
+               "  zapasnik --stan [DNI] --format json\n"
+               "                                    to samo jako obiekt JSON (dla każdego programu: stan, "
+               "stempel i wiek\n"
+               "                                    w sekundach kopii na dysku i w drugim miejscu); kody jak "
+               "dla nagios\n"
                "  zapasnik --wyslij                 wysyła do drugiego miejsca (KopiaZdalna w [Dodatkowe]) "
                "kopie,\n"
                "                                    których jeszcze nie wysłano, od najstarszej; kod 0, gdy "
                "wysłano wszystkie\n"
+               "  zapasnik --wyslij --czekaj MINUTY\n"
+               "                                    to samo; wysyłanie, jak zadanie archiwizacji, czeka na "
+               "koniec innego\n"
+               "                                    zadania w katalogu archiwum najwyżej MINUTY minut "
+               "(domyślnie %2), potem kod 3\n"
                "  zapasnik --help                   wyświetla ten opis\n"
                "\n"
                "Dziennik zadania trafia na standardowe wyjście, komunikaty o błędach na standardowe "
@@ -302,22 +333,69 @@ int Sprawdz(const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& b
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
-int Stan(const QStringList& argumenty, const QString& katalogUstawien, QTextStream& wyjscie,
-         QTextStream& bledy)
-{
-    KomunikatyKonsoli komunikaty(bledy);
-    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
-    return StanKopiiTekstowo(u.ustawienia.Archiwum, u.lista,
-                             argumenty.isEmpty() ? DOMYSLNE_DNI_STANU : argumenty.first().toInt(),
-                             ZegarSystemowy().teraz(), wyjscie, bledy);
-}
-
 // The day count of --stan: digits only.
 bool CzyLiczbaDni(const QString& tekst)
 {
     bool liczba = false;
     const int dni = tekst.toInt(&liczba);
     return liczba && dni >= 0 && !tekst.startsWith(QLatin1Char('+'));
+}
+
+struct ArgumentyStanu
+{
+    int dni = DOMYSLNE_DNI_STANU;
+    FormatStanu format = FormatStanu::Tekst;
+};
+
+// What follows --stan: at most one day count and one "--format NAZWA", in either order; none when
+// anything else stands there.
+std::optional<ArgumentyStanu> CzytajArgumentyStanu(const QStringList& argumenty)
+{
+    ArgumentyStanu wynik;
+    bool saDni = false;
+    bool jestFormat = false;
+    for (qsizetype i = 0; i < argumenty.size(); ++i) {
+        const QString& a = argumenty.at(i);
+        if (a == OPCJA_FORMAT && !jestFormat && i + 1 < argumenty.size()) {
+            const QString& nazwa = argumenty.at(++i);
+            if (nazwa == QLatin1String("tekst"))
+                wynik.format = FormatStanu::Tekst;
+            else if (nazwa == QLatin1String("nagios"))
+                wynik.format = FormatStanu::Nagios;
+            else if (nazwa == QLatin1String("json"))
+                wynik.format = FormatStanu::Json;
+            else
+                return std::nullopt;
+            jestFormat = true;
+        } else if (!saDni && CzyLiczbaDni(a)) {
+            wynik.dni = a.toInt();
+            saDni = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return wynik;
+}
+
+int Stan(const ArgumentyStanu& argumenty, const QString& katalogNarzedzia, const QString& katalogUstawien,
+         QTextStream& wyjscie, QTextStream& bledy)
+{
+    KomunikatyKonsoli komunikaty(bledy);
+    const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
+    // With a second place set, its newest checked copies are judged too.
+    ZdalneDoStanu zdalne;
+    const CelWysylania cel = CelZUstawien(u.ustawienia);
+    if (cel.ustawiony()) {
+        zdalne.ustawione = true;
+        zdalne.cel = cel.cel;
+        SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+        Dziennik dziennik;
+        Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = katalogNarzedzia},
+                            cel);
+        zdalne.blad = CzytajKopieZdalne(wysylanie, zdalne.kopie);
+    }
+    return StanKopii(u.ustawienia.Archiwum, u.lista, argumenty.dni, argumenty.format, zdalne,
+                     ZegarSystemowy().teraz(), wyjscie, bledy);
 }
 
 // The arguments of --przywroc without --zastap, wherever it stands among them.
@@ -346,9 +424,10 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
-// Sends the copies that wait for it; 2 when no destination is set.
-int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, QTextStream& wyjscie,
-           QTextStream& bledy)
+// Sends the copies that wait for it, holding the archive folder as a job does (waiting for another job
+// there at most `limitCzekania`: 3 after that); 2 when no destination is set.
+int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, std::chrono::minutes limitCzekania,
+           QTextStream& wyjscie, QTextStream& bledy)
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
@@ -360,13 +439,30 @@ int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, QTex
     SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
     Dziennik dziennik;
     dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
-    const WynikWysylania wynik =
-        Wysylanie({.uruchamiacz = uruchamiacz,
-                   .dziennik = dziennik,
-                   .katalogNarzedzia = katalogNarzedzia,
-                   .przerwano = platforma::CzyPrzerwano},
-                  cel)
-            .wyslijOczekujace(u.ustawienia.Archiwum);
+    const ZajecieDoWysylania zajecie = ZajmijArchiwumDoWysylania(u.ustawienia.Archiwum, {}, limitCzekania,
+                                                                 platforma::CzyPrzerwano, dziennik);
+    if (zajecie.przerwano || platforma::CzyPrzerwano())
+        return KodPrzerwania(bledy);
+    if (zajecie.zajete) {
+        bledy << TekstZwykly(zajecie.blad) << Qt::endl;
+        return 3;
+    }
+    Wysylanie wysylanie({.uruchamiacz = uruchamiacz,
+                         .dziennik = dziennik,
+                         .katalogNarzedzia = katalogNarzedzia,
+                         .przerwano = platforma::CzyPrzerwano},
+                        cel);
+    WynikWysylania wynik = wysylanie.wyslijOczekujace(u.ustawienia.Archiwum);
+    if (!zajecie.blad.isEmpty()) {
+        wynik.bezBledow = false;
+        wynik.bledy.prepend(zajecie.blad);
+    }
+    if (wynik.bezBledow && !platforma::CzyPrzerwano()) {
+        const WynikRetencjiZdalnej usuniete =
+            UsunStareKopieZdalne(wysylanie, dziennik, cel.dniKopii, ZegarSystemowy().teraz());
+        wynik.bezBledow = usuniete.bezBledow;
+        wynik.bledy << usuniete.bledy;
+    }
     for (const QString& opis : wynik.bledy)
         bledy << TekstZwykly(opis) << Qt::endl;
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : wynik.bezBledow ? 0 : 1;
@@ -400,11 +496,10 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
         return 0;
     }
     const QString& opcja = opcje.first();
-    const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ ||
-                                                   opcja == OPCJA_WYSLIJ)) ||
-                            (opcja == OPCJA_ARCHIWIZUJ && LimitCzekania(opcje)) ||
+    const bool znanaOpcja = (opcje.size() == 1 && (opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_SPRAWDZ)) ||
+                            ((opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_WYSLIJ) && LimitCzekania(opcje)) ||
                             (opcja == OPCJA_PRZYWROC && ArgumentyPrzywracania(opcje).size() == 2) ||
-                            (opcja == OPCJA_STAN && opcje.size() <= 2);
+                            (opcja == OPCJA_STAN && (opcje.size() <= 2 || CzytajArgumentyStanu(opcje.mid(1))));
     if (znanaOpcja && !ustawienia.blad.isEmpty()) {
         // No settings file can be read or written: the job does not start.
         bledy << ustawienia.blad << Qt::endl;
@@ -413,26 +508,31 @@ int UruchomWierszPolecen(const QStringList& argumenty, const QString& katalogNar
     if (const std::optional<std::chrono::minutes> limit = LimitCzekania(opcje);
         opcja == OPCJA_ARCHIWIZUJ && limit)
         return Archiwizuj(katalogNarzedzia, ustawienia.katalog, *limit, szczegoly, wyjscie, bledy);
-    if (opcja == OPCJA_WYSLIJ && opcje.size() == 1)
-        return Wyslij(katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
+    if (const std::optional<std::chrono::minutes> limit = LimitCzekania(opcje); opcja == OPCJA_WYSLIJ && limit)
+        return Wyslij(katalogNarzedzia, ustawienia.katalog, *limit, wyjscie, bledy);
     if (opcja == OPCJA_SPRAWDZ && opcje.size() == 1)
         return Sprawdz(ustawienia.katalog, wyjscie, bledy);
-    if (opcja == OPCJA_STAN && (opcje.size() == 1 || (opcje.size() == 2 && CzyLiczbaDni(opcje.at(1)))))
-        return Stan(opcje.mid(1), ustawienia.katalog, wyjscie, bledy);
+    if (const std::optional<ArgumentyStanu> stan = CzytajArgumentyStanu(opcje.mid(1)); opcja == OPCJA_STAN && stan)
+        return Stan(*stan, katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (const QStringList argumenty = ArgumentyPrzywracania(opcje); opcja == OPCJA_PRZYWROC && argumenty.size() == 2)
         return Przywroc(argumenty.at(0), argumenty.at(1),
                         opcje.contains(OPCJA_ZASTAP) ? ZastepowanieBazy::Zastap : ZastepowanieBazy::Odmow,
                         katalogNarzedzia, ustawienia.katalog, wyjscie, bledy);
     if (opcja == OPCJA_PRZYWROC)
         bledy << QStringLiteral("Opcja --przywroc wymaga dwóch argumentów: pliku kopii i pliku bazy.");
+    else if (opcja == OPCJA_STAN && opcje.contains(OPCJA_FORMAT))
+        bledy << QStringLiteral("Opcja --stan przyjmuje co najwyżej liczbę dni i opcję --format z jedną z "
+                                "nazw: tekst, nagios, json.");
     else if (opcja == OPCJA_STAN)
         bledy << QStringLiteral("Opcja --stan przyjmuje co najwyżej jeden argument: liczbę dni.");
-    else if (opcja == OPCJA_ARCHIWIZUJ && opcje.size() == 3 && opcje.at(1) == OPCJA_CZEKAJ)
+    else if ((opcja == OPCJA_ARCHIWIZUJ || opcja == OPCJA_WYSLIJ) && opcje.size() == 3 && opcje.at(1) == OPCJA_CZEKAJ)
         bledy
             << QStringLiteral("Opcja --czekaj wymaga liczby minut od 0 do %1.").arg(NAJWIECEJ_MINUT_CZEKANIA);
     else if (opcja == OPCJA_ARCHIWIZUJ)
         bledy << QStringLiteral("Opcja --archiwizuj nie przyjmuje argumentów poza --czekaj MINUTY.");
-    else if (opcja == OPCJA_SPRAWDZ || opcja == OPCJA_WYSLIJ)
+    else if (opcja == OPCJA_WYSLIJ)
+        bledy << QStringLiteral("Opcja --wyslij nie przyjmuje argumentów poza --czekaj MINUTY.");
+    else if (opcja == OPCJA_SPRAWDZ)
         bledy << QStringLiteral("Opcja %1 nie przyjmuje argumentów.").arg(opcja);
     else
         bledy << QStringLiteral("Nieznana opcja: %1").arg(opcja.isEmpty() ? QStringLiteral("\"\"") : opcja);

@@ -1,5 +1,7 @@
 #include "engine/Uslugi.h"
 
+#include "engine/BlokadaWysylania.h"
+
 #include "core/Blad.h"
 #include "engine/WysylaniePoZadaniu.h"
 #include "programs/Haslo.h"
@@ -79,7 +81,19 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
             .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
         [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
     WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
-    WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), wynik);
+    if (zlecenie.zdalne.ustawiony() && wynik.uruchomiono && !wynik.przerwano && !wynik.zajete) {
+        // The sending takes its turn in the archive folder as the job did.
+        const ZajecieDoWysylania zajecie =
+            ZajmijArchiwumDoWysylania(zlecenie.wejscie.archiwum, m_z.blokadaArchiwum,
+                                      m_z.limitCzekaniaNaArchiwum, m_z.przerwano, m_dziennik);
+        if (!zajecie.blad.isEmpty()) {
+            wynik.bezBledow = false;
+            wynik.bledy << zajecie.blad;
+        }
+        wynik.przerwano = wynik.przerwano || zajecie.przerwano;
+        if (zajecie.wolno)
+            WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), m_z.zegar, wynik);
+    }
     return wynik;
 }
 

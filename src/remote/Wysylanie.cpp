@@ -1,5 +1,7 @@
 #include "remote/Wysylanie.h"
 
+#include "remote/RetencjaZdalna.h"
+
 #include "platform/SciezkaRclone.h"
 #include "programs/HistoriaKopii.h"
 #include "programs/KopieNaDysku.h"
@@ -59,7 +61,8 @@ CelWysylania CelZUstawien(const Ustawienia& u)
     return {.cel = u.KopiaZdalna.trimmed(),
             .konfiguracja = u.KonfiguracjaRclone.trimmed(),
             .haslo = u.HasloRclone,
-            .limitPasma = u.LimitPasma.trimmed()};
+            .limitPasma = u.LimitPasma.trimmed(),
+            .dniKopii = DniKopiiZdalnych(u)};
 }
 
 bool CzyWyslana(const QString& archiwum, const KopiaDoWyslania& kopia)
@@ -184,7 +187,8 @@ QString Wysylanie::wyslij(const QString& archiwum, const KopiaDoWyslania& kopia)
     QString wyjscie;
 
     // Into the partial folder first (a transfer cut halfway leaves only that; the next try goes on there).
-    QStringList kopiuj{QStringLiteral("copy"), lokalny, czesciowy};
+    // The check after it compares every file's hash (or contents), so the copy does not hash them too.
+    QStringList kopiuj{QStringLiteral("copy"), QStringLiteral("--ignore-checksum"), lokalny, czesciowy};
     if (!m_cel.limitPasma.isEmpty())
         kopiuj << QStringLiteral("--bwlimit") << m_cel.limitPasma;
     int kod = rclone(kopiuj, &wyjscie);

@@ -23,6 +23,7 @@ struct CelWysylania
     QString konfiguracja; // rclone's configuration file; empty: rclone's own
     QString haslo;        // the configuration's password, handed over in the environment only
     QString limitPasma;   // rclone's --bwlimit; empty: no limit
+    int dniKopii = 0;     // how many days the remote copies are kept (RetencjaZdalna.h); 0: for good
 
     bool ustawiony() const { return !cel.trimmed().isEmpty(); }
 };
@@ -100,11 +101,13 @@ public:
     // An empty text when all went well, else what is wrong, in plain words.
     QString sprawdzCel();
 
-private:
+    const CelWysylania& cel() const { return m_cel; }
     // One rclone run with the shared options before `argumenty`; the output into `wyjscie`.
     int rclone(const QStringList& argumenty, QString* wyjscie);
     // Why rclone failed, in plain words, from its exit code and output.
     QString powod(int kod, const QString& wyjscie) const;
+
+private:
     // Sends and checks one copy folder; the failure's reason, or an empty text.
     QString wyslij(const QString& archiwum, const KopiaDoWyslania& kopia);
 

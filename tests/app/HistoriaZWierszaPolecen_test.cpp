@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -165,6 +169,62 @@ TEST_F(HistoriaZWierszaPolecenTest, StanPorownujeWiekZLiczbaDni)
     }
 }
 
+// The monitoring formats from the built tool: a copy of three days ago against 1, 2 and 5 days is
+// CRITICAL (older than twice the days), WARNING (older than the days) and OK, in the plugin's one line
+// with its exit code, and in the JSON object.
+TEST_F(HistoriaZWierszaPolecenTest, StanDlaSystemowNadzoru)
+{
+    const QString plik = katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+    ZapiszPlik(plik, "[PROGRAM]\r\nNAZWA=KL\r\n");
+    ustawienia({plik});
+    WpisHistorii stary;
+    stary.stempel = Archiwizacja::StempelZadania(QDateTime::currentDateTime().addDays(-3).addSecs(1800));
+    stary.kod = QStringLiteral("KL");
+    stary.konfiguracja = plik;
+    stary.baza = WynikKroku::Wykonano;
+    stary.weryfikacja = WynikKroku::Wykonano;
+    stary.rozmiarKopii = 5;
+    ZapiszPlik(archiwum + QLatin1Char('/') + stary.stempel + QStringLiteral("/KL/baza.GDK"), "kopia");
+    DopiszDoHistorii(archiwum, stary);
+    struct Przypadek
+    {
+        const char* dni;
+        int kod;
+        const char* stan;
+    };
+    for (const Przypadek& p : {Przypadek{"1", 2, "CRITICAL"}, Przypadek{"2", 1, "WARNING"}, Przypadek{"5", 0, "OK"}}) {
+        const QString dni = QString::fromLatin1(p.dni);
+        const Wynik nagios = uruchom({QStringLiteral("--stan"), dni, QStringLiteral("--format"), QStringLiteral("nagios")});
+        EXPECT_EQ(nagios.kod, p.kod) << p.dni << ": " << nagios.wyjscie.toStdString();
+        const QStringList wiersze = nagios.wyjscie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(wiersze.size(), 1) << nagios.wyjscie.toStdString();
+        EXPECT_TRUE(wiersze.first().startsWith(QStringLiteral("ZAPASNIK %1 - ").arg(QLatin1String(p.stan))))
+            << wiersze.first().toStdString();
+        // The age in seconds, the limits of WARNING and CRITICAL, the minimum.
+        const QRegularExpression dane(QStringLiteral(" \\| 'Klon'=(\\d+)s;%1;%2;0$")
+                                          .arg(dni.toInt() * 86400)
+                                          .arg(2 * dni.toInt() * 86400));
+        const QRegularExpressionMatch m = dane.match(wiersze.first());
+        ASSERT_TRUE(m.hasMatch()) << wiersze.first().toStdString();
+        EXPECT_NEAR(m.captured(1).toLongLong(), 3 * 86400 - 1800, 120);
+
+        const Wynik json = uruchom({QStringLiteral("--stan"), QStringLiteral("--format"), QStringLiteral("json"), dni});
+        EXPECT_EQ(json.kod, p.kod) << json.wyjscie.toStdString();
+        QJsonParseError blad;
+        const QJsonObject obiekt = QJsonDocument::fromJson(json.wyjscie.toUtf8(), &blad).object();
+        ASSERT_EQ(blad.error, QJsonParseError::NoError) << json.wyjscie.toStdString();
+        EXPECT_EQ(obiekt.value(QStringLiteral("stan")).toString(), QLatin1String(p.stan));
+        const QJsonObject program = obiekt.value(QStringLiteral("programy")).toArray().at(0).toObject();
+        EXPECT_EQ(program.value(QStringLiteral("nazwa")).toString(), QStringLiteral("Klon"));
+        const QJsonObject lokalna = program.value(QStringLiteral("lokalna")).toObject();
+        EXPECT_EQ(lokalna.value(QStringLiteral("stempel")).toString(), stary.stempel);
+        EXPECT_TRUE(lokalna.value(QStringLiteral("zweryfikowana")).toBool());
+        EXPECT_NEAR(lokalna.value(QStringLiteral("wiekSekund")).toDouble(), 3 * 86400 - 1800, 120);
+        // No second place set.
+        EXPECT_TRUE(program.value(QStringLiteral("zdalna")).isNull());
+    }
+}
+
 struct PrzypadekNieWiadomo
 {
     const char* opis;
@@ -203,7 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
         PrzypadekNieWiadomo{"brak_katalogu", true, "nie-ma", {QStringLiteral("--stan")}, 2},
         PrzypadekNieWiadomo{"zla_liczba", true, "", {QStringLiteral("--stan"), QStringLiteral("x")}, 2},
         PrzypadekNieWiadomo{
-            "za_duzo", true, "", {QStringLiteral("--stan"), QStringLiteral("1"), QStringLiteral("2")}, 2}),
+            "za_duzo", true, "", {QStringLiteral("--stan"), QStringLiteral("1"), QStringLiteral("2")}, 2},
+        PrzypadekNieWiadomo{"zly_format",
+                            true,
+                            "",
+                            {QStringLiteral("--stan"), QStringLiteral("--format"), QStringLiteral("xml")},
+                            2},
+        PrzypadekNieWiadomo{"format_bez_nazwy", true, "", {QStringLiteral("--stan"), QStringLiteral("--format")}, 2},
+        PrzypadekNieWiadomo{"dwa_formaty",
+                            true,
+                            "",
+                            {QStringLiteral("--stan"), QStringLiteral("--format"), QStringLiteral("json"),
+                             QStringLiteral("--format"), QStringLiteral("json")},
+                            2}),
     [](const ::testing::TestParamInfo<PrzypadekNieWiadomo>& info) { return std::string(info.param.opis); });
 
 // With "Weryfikuj" on, a sound backup is restored, opened and deleted: the log says so and the history

@@ -16,6 +16,7 @@
 #include "archive/Archiwizacja.h"
 #include "platform/BlokadaKatalogu.h"
 #include "programs/HistoriaKopii.h"
+#include "programs/KopieNaDysku.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -378,4 +379,54 @@ TEST_F(ZadaniaWJednymArchiwumTest, ProcesyNarazNieGubiaWpisowHistorii)
     EXPECT_EQ(tresc.count("\r\n"), 3 * PROGRAMOW + 1);
     EXPECT_FALSE(tresc.contains("\r\n\r\n"));
     EXPECT_TRUE(tresc.startsWith(NaglowekHistorii().toUtf8() + "\r\n"));
+}
+
+// "--wyslij" takes its turn in the archive folder as a job does: while another holder keeps the folder's
+// lock it waits (here not at all) and gives up with exit 3, nothing sent and the copy still waiting;
+// with the folder free it goes on to the sending (which fails here: the destination is not in rclone's
+// configuration).
+TEST_F(ZadaniaWJednymArchiwumTest, WyslijCzekaNaKatalogArchiwumJakZadanie)
+{
+    ZAPASNIK_POMIN_NA_WINDOWS("rclone is not available under Wine here");
+    const QString rclone = katalog.sciezka() + QStringLiteral("/rclone.conf");
+    ZapiszPlik(rclone, "[inny]\ntype = local\n");
+    ZapiszPlik(narzedzia.first() + QStringLiteral("/konfig.ini"),
+               TekstIni(QStringLiteral("[Lokalizacja]\r\nArchiwum=") + QDir::toNativeSeparators(archiwum) +
+                        QStringLiteral("\r\nCzy_Usuwac=N\r\n[Dodatkowe]\r\nKopiaZdalna=nas:kopie\r\n"
+                                       "KonfiguracjaRclone=") +
+                        rclone + QStringLiteral("\r\n")));
+    // One whole copy waits to be sent.
+    WpisHistorii w;
+    w.stempel = QStringLiteral("2024.03.05_07.30.00");
+    w.kod = QStringLiteral("KL");
+    w.konfiguracja = katalog.sciezka() + QStringLiteral("/Klon/konfig.ini");
+    w.baza = WynikKroku::Wykonano;
+    w.rozmiarKopii = 5;
+    ZapiszPlik(archiwum + QStringLiteral("/2024.03.05_07.30.00/KL/baza.GDK"), "kopia");
+    DopiszDoHistorii(archiwum, w);
+    const QString znacznik = PlikZnacznikaWyslania(archiwum, w.stempel, w.kod);
+
+    {
+        platforma::BlokadaKatalogu blokada{archiwum.toStdString()};
+        ASSERT_EQ(blokada.sprobuj(), platforma::WynikBlokady::Wzieta);
+        const WynikNarzedzia zajete = UruchomNarzedzie(
+            narzedzia.first(), katalog.sciezka(), {QStringLiteral("--wyslij"), QStringLiteral("--czekaj"), QStringLiteral("0")});
+        EXPECT_EQ(zajete.kod, 3) << zajete.wyjscie.toStdString() << zajete.bledy.toStdString();
+        EXPECT_TRUE(zajete.wyjscie.contains(TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum)))
+            << zajete.wyjscie.toStdString();
+        EXPECT_TRUE(zajete.bledy.contains(QStringLiteral("Kopii nie wysłano: inne zadanie archiwizacji w katalogu ")))
+            << zajete.bledy.toStdString();
+        // The sending never started.
+        EXPECT_FALSE(zajete.wyjscie.contains(QStringLiteral("Wysyłanie kopii do drugiego miejsca")))
+            << zajete.wyjscie.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(znacznik));
+    }
+
+    const WynikNarzedzia wolne = UruchomNarzedzie(
+        narzedzia.first(), katalog.sciezka(), {QStringLiteral("--wyslij"), QStringLiteral("--czekaj"), QStringLiteral("0")});
+    EXPECT_EQ(wolne.kod, 1) << wolne.wyjscie.toStdString() << wolne.bledy.toStdString();
+    EXPECT_TRUE(wolne.wyjscie.contains(QStringLiteral("Wysyłanie kopii do drugiego miejsca: nas:kopie")))
+        << wolne.wyjscie.toStdString();
+    EXPECT_TRUE(wolne.bledy.contains(QStringLiteral("Nie wysłano kopii 2024.03.05_07.30.00/KL")))
+        << wolne.bledy.toStdString();
 }
