@@ -8,6 +8,7 @@
 #include <libdeflate.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ struct Czesc
     uLong crc = 0;
     zip_uint64_t przeczytane = 0;
     bool koniec = false; // the file ended here (it is shorter than it was): the stream ends here
+    bool przejeta = false; // the deflated data are the earlier archive's
 };
 
 struct Plik
@@ -72,6 +74,91 @@ struct Plik
     zip_uint64_t rozmiarWe = 0;
     zip_uint64_t rozmiarWy = 0;
     zip_error_t blad{};
+    std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy;
+};
+
+// A worker's own reading of the earlier archive: libzip's archives are not shared between threads.
+class CzytnikWczesniejszego
+{
+public:
+    explicit CzytnikWczesniejszego(QByteArray sciezka) : m_sciezka(std::move(sciezka)) {}
+    ~CzytnikWczesniejszego()
+    {
+        if (m_archiwum)
+            zip_discard(m_archiwum);
+        if (m_dekompresor)
+            libdeflate_free_decompressor(m_dekompresor);
+    }
+    CzytnikWczesniejszego(const CzytnikWczesniejszego&) = delete;
+    CzytnikWczesniejszego& operator=(const CzytnikWczesniejszego&) = delete;
+
+    // True with `wyjscie` holding the entry's deflated data as they are, when they inflate to exactly the
+    // `n` bytes of `dane`; false for any doubt (the archive gone or damaged, the entry not the one named).
+    bool wez(const KompresjaRownolegla::WpisWczesniejszy& wpis, const unsigned char* dane, std::size_t n,
+             std::vector<unsigned char>& wyjscie)
+    {
+        if (!otworz())
+            return false;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t POTRZEBNE =
+            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(m_archiwum, wpis.indeks, ZIP_FL_ENC_RAW, &st) != 0 ||
+            (st.valid & POTRZEBNE) != POTRZEBNE || wpis.nazwa != st.name || st.size != n ||
+            st.comp_size != wpis.rozmiarSkompresowany || st.crc != wpis.crc ||
+            st.comp_method != ZIP_CM_DEFLATE ||
+            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+            return false;
+        // Deflate never needs much more than the data themselves; more is no entry of ours.
+        if (st.comp_size > zip_uint64_t(n) + n / 8 + 65536)
+            return false;
+        zip_file_t* plik = zip_fopen_index(m_archiwum, wpis.indeks, ZIP_FL_COMPRESSED);
+        if (!plik)
+            return false;
+        wyjscie.resize(std::size_t(st.comp_size));
+        std::size_t przeczytane = 0;
+        while (przeczytane < wyjscie.size()) {
+            const zip_int64_t ile = zip_fread(plik, wyjscie.data() + przeczytane, wyjscie.size() - przeczytane);
+            if (ile <= 0)
+                break;
+            przeczytane += std::size_t(ile);
+        }
+        zip_fclose(plik);
+        if (przeczytane != wyjscie.size())
+            return false;
+        std::vector<unsigned char> rozpakowane(n);
+        std::size_t wejscie = 0, wyszlo = 0;
+        return libdeflate_deflate_decompress_ex(m_dekompresor, wyjscie.data(), wyjscie.size(),
+                                                rozpakowane.data(), n, &wejscie,
+                                                &wyszlo) == LIBDEFLATE_SUCCESS &&
+               wejscie == wyjscie.size() && wyszlo == n && std::memcmp(rozpakowane.data(), dane, n) == 0;
+    }
+
+private:
+    bool otworz()
+    {
+        if (m_proba)
+            return m_archiwum != nullptr;
+        m_proba = true;
+        m_dekompresor = libdeflate_alloc_decompressor();
+        if (!m_dekompresor)
+            return false;
+        zip_error_t blad;
+        zip_error_init(&blad);
+        zip_source_t* zrodlo = zip_source_file_create(m_sciezka.constData(), 0, -1, &blad);
+        if (zrodlo) {
+            m_archiwum = zip_open_from_source(zrodlo, ZIP_RDONLY, &blad);
+            if (!m_archiwum)
+                zip_source_free(zrodlo);
+        }
+        zip_error_fini(&blad);
+        return m_archiwum != nullptr;
+    }
+
+    QByteArray m_sciezka;
+    bool m_proba = false;
+    zip_t* m_archiwum = nullptr;
+    libdeflate_decompressor* m_dekompresor = nullptr;
 };
 
 } // namespace
@@ -92,11 +179,12 @@ struct KompresjaRownolegla::Stan
     bool bladPracownika = false;
     int kodZip = ZIP_ER_OK;
     int kodSystemu = 0;
+    std::size_t przejete = 0; // files whose data came from the earlier archive
     std::vector<std::thread> watki;
 
     void pracuj();
-    bool wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien, int& kodZip,
-                 int& kodSystemu);
+    bool wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien,
+                 CzytnikWczesniejszego& wczesniejsze, int& kodZip, int& kodSystemu);
     void zwolnij(Czesc& czesc);
     void porzuc(std::size_t plik);
     zip_int64_t czytaj(std::size_t plik, unsigned char* dane, zip_uint64_t dlugosc);
@@ -229,11 +317,13 @@ zip_int64_t ObsluzZrodlo(void* dane, void* bufor, zip_uint64_t dlugosc, zip_sour
     }
 }
 
-// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data.
-std::size_t Rezerwacja(const Czesc& czesc)
+// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data
+// (and, with an earlier entry to check, for that entry's data inflated).
+std::size_t Rezerwacja(const Czesc& czesc, bool zWczesniejszym)
 {
     const std::size_t wejscie = std::size_t(czesc.dlugosc) + (czesc.od > 0 ? OKNO : 0);
-    return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536;
+    return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536 +
+           (zWczesniejszym ? std::size_t(czesc.dlugosc) : 0);
 }
 
 } // namespace
@@ -258,7 +348,7 @@ void KompresjaRownolegla::Stan::porzuc(std::size_t indeks)
 }
 
 bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien,
-                                        int& kodZip, int& kodSystemu)
+                                        CzytnikWczesniejszego& wczesniejsze, int& kodZip, int& kodSystemu)
 {
     const Plik& plik = pliki[czesc.plik];
     const std::size_t slownik = czesc.calosc ? 0 : std::size_t(std::min<zip_uint64_t>(czesc.od, OKNO));
@@ -282,7 +372,10 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
     czesc.crc = uLong(libdeflate_crc32(0, dane, n));
 
     std::vector<unsigned char> wyjscie;
-    if (czesc.calosc) {
+    if (czesc.calosc && plik.wczesniejszy && !czesc.koniec && czesc.crc == plik.wczesniejszy->crc &&
+        wczesniejsze.wez(*plik.wczesniejszy, dane, n, wyjscie)) {
+        czesc.przejeta = true;
+    } else if (czesc.calosc) {
         wyjscie.resize(libdeflate_deflate_compress_bound(kompresor, n));
         const std::size_t m = libdeflate_deflate_compress(kompresor, dane, n, wyjscie.data(), wyjscie.size());
         if (m == 0) {
@@ -327,6 +420,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
 void KompresjaRownolegla::Stan::pracuj()
 {
     libdeflate_compressor* kompresor = libdeflate_alloc_compressor(ustawienia.poziom);
+    CzytnikWczesniejszego wczesniejsze(ustawienia.wczesniejszeArchiwum);
     z_stream strumien{};
     const bool zlibGotowy =
         deflateInit2(&strumien, ustawienia.poziom, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -346,7 +440,7 @@ void KompresjaRownolegla::Stan::pracuj()
         if (nastepna == czesci.size())
             break;
         Czesc& czesc = czesci[nastepna];
-        const std::size_t potrzeba = Rezerwacja(czesc);
+        const std::size_t potrzeba = Rezerwacja(czesc, pliki[czesc.plik].wczesniejszy.has_value());
         // An empty budget takes any piece, so that a piece larger than the budget still goes.
         if (zajete > 0 && zajete + potrzeba > ustawienia.budzet) {
             zmianaDlaPracownikow.wait(blokada);
@@ -361,7 +455,7 @@ void KompresjaRownolegla::Stan::pracuj()
         int bladZip = ZIP_ER_OK, bladSystemu = 0;
         bool dobrze = false;
         try {
-            dobrze = wykonaj(czesc, kompresor, strumien, bladZip, bladSystemu);
+            dobrze = wykonaj(czesc, kompresor, strumien, wczesniejsze, bladZip, bladSystemu);
         } catch (const std::bad_alloc&) {
             bladZip = ZIP_ER_MEMORY;
         }
@@ -381,6 +475,8 @@ void KompresjaRownolegla::Stan::pracuj()
             zajete -= czesc.rezerwacja - czesc.dane.size();
             czesc.rezerwacja = czesc.dane.size();
             czesc.stan = StanCzesci::Gotowa;
+            if (czesc.przejeta)
+                ++przejete;
         }
         zmianaDlaPracownikow.notify_all();
         zmianaDlaCzytajacego.notify_all();
@@ -458,7 +554,8 @@ KompresjaRownolegla::~KompresjaRownolegla()
 }
 
 zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t rozmiar, std::time_t czas,
-                                         const zip_file_attributes_t& atrybuty, zip_error_t* blad)
+                                         const zip_file_attributes_t& atrybuty, zip_error_t* blad,
+                                         const WpisWczesniejszy* wczesniejszy)
 {
     Stan& stan = *m_stan;
     Plik plik;
@@ -479,7 +576,9 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         (plik.atrybuty.general_purpose_bit_flags & ~0x0006) | BityPoziomu(stan.ustawienia.poziom));
     zip_error_init(&plik.blad);
     plik.pierwsza = stan.czesci.size();
-    if (rozmiar <= stan.ustawienia.granicaCalosci) {
+    if (czyCalosc(rozmiar)) {
+        if (wczesniejszy && !stan.ustawienia.wczesniejszeArchiwum.isEmpty())
+            plik.wczesniejszy = *wczesniejszy;
         Czesc czesc;
         czesc.plik = stan.pliki.size();
         czesc.dlugosc = rozmiar;
@@ -507,6 +606,17 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         stan.porzuc(stan.pliki.size() - 1);
     }
     return zrodlo;
+}
+
+bool KompresjaRownolegla::czyCalosc(zip_uint64_t rozmiar) const
+{
+    return rozmiar <= m_stan->ustawienia.granicaCalosci;
+}
+
+std::size_t KompresjaRownolegla::ilePrzejetych() const
+{
+    std::lock_guard blokada(m_stan->mutex);
+    return m_stan->przejete;
 }
 
 void KompresjaRownolegla::uruchom()
