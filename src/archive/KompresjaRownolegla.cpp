@@ -86,8 +86,8 @@ public:
     {
         if (m_archiwum)
             zip_discard(m_archiwum);
-        if (m_dekompresor)
-            libdeflate_free_decompressor(m_dekompresor);
+        if (m_inflacja)
+            inflateEnd(&m_strumien);
     }
     CzytnikWczesniejszego(const CzytnikWczesniejszego&) = delete;
     CzytnikWczesniejszego& operator=(const CzytnikWczesniejszego&) = delete;
@@ -118,7 +118,8 @@ public:
         wyjscie.resize(std::size_t(st.comp_size));
         std::size_t przeczytane = 0;
         while (przeczytane < wyjscie.size()) {
-            const zip_int64_t ile = zip_fread(plik, wyjscie.data() + przeczytane, wyjscie.size() - przeczytane);
+            const zip_int64_t ile =
+                zip_fread(plik, wyjscie.data() + przeczytane, wyjscie.size() - przeczytane);
             if (ile <= 0)
                 break;
             przeczytane += std::size_t(ile);
@@ -126,23 +127,43 @@ public:
         zip_fclose(plik);
         if (przeczytane != wyjscie.size())
             return false;
-        std::vector<unsigned char> rozpakowane(n);
-        std::size_t wejscie = 0, wyszlo = 0;
-        return libdeflate_deflate_decompress_ex(m_dekompresor, wyjscie.data(), wyjscie.size(),
-                                                rozpakowane.data(), n, &wejscie,
-                                                &wyszlo) == LIBDEFLATE_SUCCESS &&
-               wejscie == wyjscie.size() && wyszlo == n && std::memcmp(rozpakowane.data(), dane, n) == 0;
+        return zgodne(wyjscie, dane, n);
     }
 
 private:
+    // True when `skompresowane` is one whole deflate stream that inflates to exactly the `n` bytes of
+    // `dane`. Inflated a small step at a time, each step compared: no second copy of the file is held.
+    bool zgodne(const std::vector<unsigned char>& skompresowane, const unsigned char* dane, std::size_t n)
+    {
+        if (inflateReset(&m_strumien) != Z_OK)
+            return false;
+        m_strumien.next_in = const_cast<unsigned char*>(skompresowane.data());
+        m_strumien.avail_in = uInt(skompresowane.size());
+        std::size_t porownane = 0;
+        for (;;) {
+            m_strumien.next_out = m_bufor.data();
+            m_strumien.avail_out = uInt(m_bufor.size());
+            const int wynik = inflate(&m_strumien, Z_NO_FLUSH);
+            if (wynik != Z_OK && wynik != Z_STREAM_END)
+                return false;
+            const std::size_t ile = m_bufor.size() - m_strumien.avail_out;
+            if (ile > n - porownane || std::memcmp(m_bufor.data(), dane + porownane, ile) != 0)
+                return false;
+            porownane += ile;
+            if (wynik == Z_STREAM_END)
+                return porownane == n && m_strumien.avail_in == 0;
+        }
+    }
+
     bool otworz()
     {
         if (m_proba)
             return m_archiwum != nullptr;
         m_proba = true;
-        m_dekompresor = libdeflate_alloc_decompressor();
-        if (!m_dekompresor)
+        m_inflacja = inflateInit2(&m_strumien, -15) == Z_OK;
+        if (!m_inflacja)
             return false;
+        m_bufor.resize(65536);
         zip_error_t blad;
         zip_error_init(&blad);
         zip_source_t* zrodlo = zip_source_file_create(m_sciezka.constData(), 0, -1, &blad);
@@ -158,7 +179,9 @@ private:
     QByteArray m_sciezka;
     bool m_proba = false;
     zip_t* m_archiwum = nullptr;
-    libdeflate_decompressor* m_dekompresor = nullptr;
+    z_stream m_strumien{};
+    bool m_inflacja = false;
+    std::vector<unsigned char> m_bufor;
 };
 
 } // namespace
@@ -317,13 +340,12 @@ zip_int64_t ObsluzZrodlo(void* dane, void* bufor, zip_uint64_t dlugosc, zip_sour
     }
 }
 
-// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data
-// (and, with an earlier entry to check, for that entry's data inflated).
-std::size_t Rezerwacja(const Czesc& czesc, bool zWczesniejszym)
+// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data (or
+// an earlier entry's, which are never larger).
+std::size_t Rezerwacja(const Czesc& czesc)
 {
     const std::size_t wejscie = std::size_t(czesc.dlugosc) + (czesc.od > 0 ? OKNO : 0);
-    return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536 +
-           (zWczesniejszym ? std::size_t(czesc.dlugosc) : 0);
+    return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536;
 }
 
 } // namespace
@@ -413,7 +435,10 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
         wyjscie.resize(zapisane);
     }
     std::vector<unsigned char>().swap(wejscie);
-    czesc.dane.assign(wyjscie.begin(), wyjscie.end()); // no more memory than the data need
+    if (czesc.przejeta)
+        czesc.dane = std::move(wyjscie); // read to its exact size
+    else
+        czesc.dane.assign(wyjscie.begin(), wyjscie.end()); // no more memory than the data need
     return true;
 }
 
@@ -440,7 +465,7 @@ void KompresjaRownolegla::Stan::pracuj()
         if (nastepna == czesci.size())
             break;
         Czesc& czesc = czesci[nastepna];
-        const std::size_t potrzeba = Rezerwacja(czesc, pliki[czesc.plik].wczesniejszy.has_value());
+        const std::size_t potrzeba = Rezerwacja(czesc);
         // An empty budget takes any piece, so that a piece larger than the budget still goes.
         if (zajete > 0 && zajete + potrzeba > ustawienia.budzet) {
             zmianaDlaPracownikow.wait(blokada);

@@ -16,8 +16,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <zip.h>
 
 namespace zapasnik {
@@ -72,6 +72,9 @@ QString Bezwzgledna(const QString& katalog)
 {
     return QDir::cleanPath(QDir(katalog).absolutePath());
 }
+
+// The workers' budget when an earlier archive gives data (see dodajDoArchiwum).
+constexpr std::size_t BUDZET_Z_WCZESNIEJSZYM = std::size_t(16) << 20;
 
 const QString NIECZYTELNY = QStringLiteral("Pominięto plik, którego nie można odczytać: ");
 
@@ -409,8 +412,8 @@ quint32 CzasDos(std::time_t czas)
 
 // The entry of the earlier archive that may hold the data of the file `nazwa` of `rozmiar` bytes
 // modified at `czas`: the same name, size and time, deflated, not encrypted.
-std::optional<KompresjaRownolegla::WpisWczesniejszy> WpisWczesniejszego(zip_t* za, const QByteArray& nazwa,
-                                                                       zip_uint64_t rozmiar, std::time_t czas)
+std::optional<KompresjaRownolegla::WpisWczesniejszy>
+WpisWczesniejszego(zip_t* za, const QByteArray& nazwa, zip_uint64_t rozmiar, std::time_t czas)
 {
     if (!za)
         return std::nullopt;
@@ -421,8 +424,8 @@ std::optional<KompresjaRownolegla::WpisWczesniejszy> WpisWczesniejszego(zip_t* z
     zip_stat_init(&st);
     constexpr zip_uint64_t POTRZEBNE =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
-    if (zip_stat_index(za, zip_uint64_t(indeks), ZIP_FL_ENC_RAW, &st) != 0 || (st.valid & POTRZEBNE) != POTRZEBNE ||
-        st.size != rozmiar || st.comp_method != ZIP_CM_DEFLATE ||
+    if (zip_stat_index(za, zip_uint64_t(indeks), ZIP_FL_ENC_RAW, &st) != 0 ||
+        (st.valid & POTRZEBNE) != POTRZEBNE || st.size != rozmiar || st.comp_method != ZIP_CM_DEFLATE ||
         ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
         CzasDos(st.mtime) != CzasDos(czas))
         return std::nullopt;
@@ -692,8 +695,8 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
     m_zapisane.store(0, std::memory_order_relaxed);
     // The earlier archive serves this call only; the archive being written is never its own source.
     QString wczesniejsze = std::exchange(m_wczesniejsze, QString());
-    if (!wczesniejsze.isEmpty() &&
-        KluczSciezki(Bezwzgledna(wczesniejsze)) == KluczSciezki(QDir::cleanPath(QFileInfo(archiwum).absoluteFilePath())))
+    if (!wczesniejsze.isEmpty() && KluczSciezki(Bezwzgledna(wczesniejsze)) ==
+                                       KluczSciezki(QDir::cleanPath(QFileInfo(archiwum).absoluteFilePath())))
         wczesniejsze.clear();
     Pompa pompa(pompaZlecenia, m_odstepPompy);
 
@@ -766,7 +769,9 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         KompresjaRownolegla::Ustawienia ustawienia;
         ustawienia.watki = m_watki;
         ustawienia.poziom = m_poziom;
-        ustawienia.budzet = m_budzet;
+        // Data taken from the earlier archive are ready long before libzip writes them: they would
+        // keep the whole budget filled. Held to less, they leave the process its usual size.
+        ustawienia.budzet = wczesniejsze.isEmpty() ? m_budzet : std::min(m_budzet, BUDZET_Z_WCZESNIEJSZYM);
         ustawienia.granicaCalosci = m_granicaCalosci;
         ustawienia.czesc = m_czesc;
         if (!wczesniejsze.isEmpty())

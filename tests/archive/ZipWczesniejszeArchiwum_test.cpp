@@ -151,18 +151,20 @@ const Zmiana ZMIANY[] = {
     {"nothing changed", [](const ZipWczesniejszeTest&) {}, PRZEJMOWANE},
     {"same size and time, other content",
      [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), Tekst(5000, 99)); }, PRZEJMOWANE - 1},
-    {"other size",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), Tekst(70001, 1)); }, PRZEJMOWANE - 1},
+    {"other size", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), Tekst(70001, 1)); },
+     PRZEJMOWANE - 1},
     {"other time, same content",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), Tekst(5000, 2), CZAS.addSecs(3600)); },
+     [](const ZipWczesniejszeTest& t) {
+         t.pisz(QStringLiteral("b.txt"), Tekst(5000, 2), CZAS.addSecs(3600));
+     },
      PRZEJMOWANE - 1},
     {"a new file",
      [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/nowy.txt"), Tekst(3000, 7)); },
      PRZEJMOWANE},
     {"a file removed", [](const ZipWczesniejszeTest& t) { QFile::remove(t.plik(QStringLiteral("a.txt"))); },
      PRZEJMOWANE - 1},
-    {"a file emptied",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("c.dat"), QByteArray()); }, PRZEJMOWANE - 1},
+    {"a file emptied", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("c.dat"), QByteArray()); },
+     PRZEJMOWANE - 1},
     {"an empty file filled",
      [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), Tekst(800, 8)); }, PRZEJMOWANE},
     {"the big file changed",
@@ -229,12 +231,11 @@ void ZamienBajt(const QString& archiwum, const QByteArray& koncowka, double gdzi
 }
 
 const Uszkodzenie USZKODZENIA[] = {
-    {"a byte flipped amid an entry's data",
-     [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); }, PRZEJMOWANE - 1},
-    {"a byte flipped near the end of an entry's data",
-     [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); }, PRZEJMOWANE - 1},
-    {"the archive cut short",
-     [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
+    {"a byte flipped amid an entry's data", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
+     PRZEJMOWANE - 1},
+    {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
+     PRZEJMOWANE - 1},
+    {"the archive cut short", [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
     {"the archive deleted", [](const QString& a) { QFile::remove(a); }, 0},
     {"no archive at all", [](const QString& a) { ZapiszPlik(a, Tekst(5000, 11)); }, 0},
     {"the archive unreadable", [](const QString& a) { UstawPrawa(a, 0); }, 0, true},
@@ -247,7 +248,8 @@ class ZipUszkodzenieTest : public ::testing::TestWithParam<Uszkodzenie>
 TEST_P(ZipUszkodzenieTest, FilesAreCompressedAnew)
 {
     if (GetParam().tylkoPosix) {
-        ZAPASNIK_POMIN_NA_WINDOWS("a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
+        ZAPASNIK_POMIN_NA_WINDOWS(
+            "a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
     }
     ZipWczesniejszeTest t;
     ASSERT_TRUE(t.gotowy());
@@ -271,12 +273,14 @@ TEST(ZipWczesniejsze, ServesOneCallOnly)
     ZipLibzip pisarz;
     pisarz.wskazWczesniejszeArchiwum(t.wczesniejsze());
     const QString prog = t.sciezka(QStringLiteral("prog"));
-    EXPECT_GT(pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("1.zip")), prog, {prog + QStringLiteral("/*.*")})
-                  .przejete,
-              0);
-    EXPECT_EQ(pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("2.zip")), prog, {prog + QStringLiteral("/*.*")})
-                  .przejete,
-              0);
+    EXPECT_GT(
+        pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("1.zip")), prog, {prog + QStringLiteral("/*.*")})
+            .przejete,
+        0);
+    EXPECT_EQ(
+        pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("2.zip")), prog, {prog + QStringLiteral("/*.*")})
+            .przejete,
+        0);
 }
 
 } // namespace
