@@ -4,10 +4,16 @@
 // other, in the same run.
 //
 //   bench_zadanie [number of runs]      (default 3; each tool once more first, to warm the caches)
+//   bench_zadanie --ponownie [number of runs]
 //
 // Prints the median wall time of each, the sum of gbak and zip, the ratio job / sum (target at most
 // 0.5) and the job's peak memory. The data is made once under the build folder (bench-zadanie) and
 // reused; the local Firebird server must run (scripts/bench-zadanie.sh starts it).
+//
+// With --ponownie (the second job): each run makes a first job into an empty archive folder, then a
+// second one (a) over the same files and a third (b) after every tenth report file changed; the job's
+// ZIP steps take the unchanged files' data from the copy before. Prints their medians beside gbak and
+// zip's and the peak memory.
 
 #include "DaneLawki.h"
 #include "PomiarProcesu.h"
@@ -18,12 +24,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,12 +121,38 @@ bool Przygotuj(const QString& katalog, Dane& d)
     return true;
 }
 
+// Every tenth report file (by path) changed in place: a few bytes turned, the size kept, the time now.
+int ZmienCzescRaportow(const QString& program, int przebieg)
+{
+    QStringList pliki;
+    QDirIterator it(program + QStringLiteral("/raporty"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pliki << it.next();
+    pliki.sort();
+    int zmienione = 0;
+    for (qsizetype i = przebieg % 10; i < pliki.size(); i += 10) {
+        QFile plik(pliki[i]);
+        if (!plik.open(QIODevice::ReadWrite) || plik.size() == 0)
+            continue;
+        for (qint64 gdzie : {qint64(0), plik.size() / 2, plik.size() - 1}) {
+            char bajt = 0;
+            plik.seek(gdzie);
+            plik.getChar(&bajt);
+            plik.seek(gdzie);
+            plik.putChar(char(bajt ^ (1 + przebieg % 100)));
+        }
+        ++zmienione;
+    }
+    return zmienione;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication aplikacja(argc, argv);
-    const int przebiegi = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool ponownie = argc > 1 && std::strcmp(argv[1], "--ponownie") == 0;
+    const int przebiegi = argc > 1 + int(ponownie) ? std::max(1, std::atoi(argv[1 + int(ponownie)])) : 3;
     if (!testy::SerwerFirebirdDziala()) {
         std::fprintf(stderr, "the local Firebird server does not answer: scripts/firebird-server.sh start\n");
         return 2;
@@ -165,6 +199,44 @@ int main(int argc, char** argv)
     std::printf("reports:    %s, %.0f MB\n", qPrintable(d.program), RozmiarDrzewa(d.program) / 1e6);
     std::printf("runs:       %d (after one warm-up of each)\n", przebiegi);
     std::fflush(stdout);
+    if (ponownie) {
+        auto jeszczeRaz = [&] {
+            return Uruchom({N(testy::ProgramWKatalogu(d.narzedzie)), "--archiwizuj"}, d.narzedzie);
+        };
+        std::vector<double> g, z, j1, ja, jb;
+        double pamiec = 0;
+        int bledy = 0;
+        for (int i = 0; i <= przebiegi; ++i) {
+            const Pomiar pg = gbak(), pz = zip(), p1 = zadanie(), pa = jeszczeRaz();
+            const int zmienione = ZmienCzescRaportow(d.program, i);
+            const Pomiar pb = jeszczeRaz();
+            for (const Pomiar* p : {&pg, &pz, &p1, &pa, &pb})
+                bledy += p->kod != 0;
+            if (i == 0)
+                continue;
+            g.push_back(pg.sekundy);
+            z.push_back(pz.sekundy);
+            j1.push_back(p1.sekundy);
+            ja.push_back(pa.sekundy);
+            jb.push_back(pb.sekundy);
+            pamiec = std::max({pamiec, p1.pamiecMiB, pa.pamiecMiB, pb.pamiecMiB});
+            std::printf("run %d:      gbak %.2f s, zip %.2f s, first job %.2f s, (a) %.2f s, (b) %.2f s "
+                        "(%d files changed)\n",
+                        i, pg.sekundy, pz.sekundy, p1.sekundy, pa.sekundy, pb.sekundy, zmienione);
+            std::fflush(stdout);
+        }
+        std::printf("gbak (client-side backup):        %.2f s median\n", Mediana(g));
+        std::printf("zip -r -6 (reports, program files): %.2f s median\n", Mediana(z));
+        std::printf("first job:                        %.2f s median\n", Mediana(j1));
+        std::printf("(a) second job, nothing changed:  %.2f s median, ratio to zip %.3f\n", Mediana(ja),
+                    Mediana(ja) / Mediana(z));
+        std::printf("(b) second job, 10%% changed:      %.2f s median, ratio to zip %.3f\n", Mediana(jb),
+                    Mediana(jb) / Mediana(z));
+        std::printf("peak memory of the jobs:          %.1f MiB (target at most 64 MiB): %s\n", pamiec,
+                    pamiec <= 64 ? "met" : "MISSED");
+        return bledy == 0 ? 0 : 1;
+    }
+
     std::vector<double> g, u, z, j;
     double pamiec = 0;
     int bledy = 0;

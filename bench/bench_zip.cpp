@@ -2,6 +2,7 @@
 // Info-ZIP's zip and 7-Zip on the same data, in the same run.
 //
 //   bench_zip [--duzy] [--przebiegi N] [folder]
+//   bench_zip --ponownie [--przebiegi N] [folder]
 //
 // Without --duzy the data is a tree of ~300 MB (text, data that does not compress, photographs, 5000
 // small files); with --duzy one text-like file of 2 GB. The folder defaults to /tmp/zapasnik_bench_zip
@@ -10,6 +11,12 @@
 // the wall times, processor times, archive sizes and peak memories are printed, with the ratio ours /
 // Info-ZIP (target at most 0.5 on two cores), our size against Info-ZIP's (target within 2%), our peak
 // memory (target at most 64 MiB) and the longest stretch without a call of the pump.
+//
+// With --ponownie (the second job of the same program): each run archives the tree, archives it again
+// with that archive as the earlier one (a) as it is and (b) with every tenth file changed, and runs
+// Info-ZIP's zip -r -6 on the same tree; the medians and the ratios (a) / Info-ZIP (target at most 0.1)
+// and (b) / Info-ZIP (target at most 0.15) are printed, with our peak memory (target at most 64 MiB).
+// Its tree is made under /tmp/zapasnik_bench_zip_ponownie, and changed by the runs.
 
 #include "DaneLawki.h"
 #include "PomiarProcesu.h"
@@ -18,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -103,13 +111,15 @@ void UtworzDuzyPlik(const QString& drzewo)
     Zapisz(znacznik, "");
 }
 
-// One writer, in a child process: "--nasz <tree> <archive> <results file>".
-int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyniki)
+// One writer, in a child process: "--nasz <tree> <archive> <results file> [<earlier archive>]".
+int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyniki,
+              const QString& wczesniejsze = {})
 {
     auto poprzednia = Zegar::now();
     Zegar::duration najdluzsza{};
     long wywolan = 0;
     ZipLibzip pisarz;
+    pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
     const WynikZip wynik =
         pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")}, [&] {
             const auto teraz = Zegar::now();
@@ -121,7 +131,8 @@ int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyn
     for (const QString& problem : wynik.problemy)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(najdluzsza).count();
-    Zapisz(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)));
+    Zapisz(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)) + ' ' +
+                       QByteArray::number(wynik.przejete));
     return wynik.zapisano ? 0 : 1;
 }
 
@@ -150,6 +161,100 @@ void Wypisz(const char* nazwa, const Pomiar& m)
                 m.sekundy, m.sekundyProcesora, m.bajty, m.pamiecMiB, m.kod);
 }
 
+// Every tenth file of the tree (by path) changed in place: a few bytes turned, the size kept, the time
+// now. `przebieg` makes each run's change its own.
+int ZmienCzescPlikow(const QString& drzewo, int przebieg)
+{
+    QStringList pliki;
+    QDirIterator it(drzewo + QStringLiteral("/raporty"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pliki << it.next();
+    pliki.sort();
+    int zmienione = 0;
+    for (qsizetype i = przebieg % 10; i < pliki.size(); i += 10) {
+        QFile plik(pliki[i]);
+        if (!plik.open(QIODevice::ReadWrite) || plik.size() == 0)
+            continue;
+        for (qint64 gdzie : {qint64(0), plik.size() / 2, plik.size() - 1}) {
+            char bajt = 0;
+            plik.seek(gdzie);
+            plik.getChar(&bajt);
+            plik.seek(gdzie);
+            plik.putChar(char(bajt ^ (1 + przebieg % 100)));
+        }
+        ++zmienione;
+    }
+    return zmienione;
+}
+
+int Ponownie(const QString& drzewo, int przebiegi)
+{
+    UtworzDrzewo(drzewo);
+    const QString wyniki = drzewo + QStringLiteral("/wyniki");
+    const QString pierwsze = wyniki + QStringLiteral("/pierwsze.zip");
+    const QString drugie = wyniki + QStringLiteral("/drugie.zip");
+    const QString infozip = wyniki + QStringLiteral("/infozip.zip");
+    const QString plikPomiaru = wyniki + QStringLiteral("/pompa.txt");
+    const std::string ja = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string d = QFile::encodeName(drzewo).toStdString();
+    auto nasz = [&](const QString& archiwum, const QString& wczesniejsze, int& przejete) {
+        std::vector<std::string> argv{ja, "--nasz", d, QFile::encodeName(archiwum).toStdString(),
+                                      QFile::encodeName(plikPomiaru).toStdString()};
+        if (!wczesniejsze.isEmpty())
+            argv.push_back(QFile::encodeName(wczesniejsze).toStdString());
+        Pomiar p = Uruchom(argv, drzewo);
+        p.bajty = double(QFileInfo(archiwum).size());
+        QFile pompa(plikPomiaru);
+        przejete =
+            (pompa.open(QIODevice::ReadOnly) ? pompa.readAll() : QByteArray()).split(' ').value(2).toInt();
+        return p;
+    };
+
+    std::vector<Pomiar> pierwszy, bezZmian, zeZmianami, zip;
+    int przejeteA = 0, przejeteB = 0, zmienione = 0;
+    for (int i = 0; i < przebiegi; ++i) {
+        std::printf("run %d of %d ...\n", i + 1, przebiegi);
+        std::fflush(stdout);
+        QDir(wyniki).removeRecursively();
+        QDir().mkpath(wyniki);
+        Pomiar z = Uruchom({"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI,
+                            QFile::encodeName(infozip).toStdString(), "raporty"},
+                           drzewo);
+        z.bajty = double(QFileInfo(infozip).size());
+        zip.push_back(z);
+        QFile::remove(infozip);
+        int przejete = 0;
+        pierwszy.push_back(nasz(pierwsze, {}, przejete));
+        bezZmian.push_back(nasz(drugie, pierwsze, przejeteA));
+        QFile::remove(drugie);
+        zmienione = ZmienCzescPlikow(drzewo, i);
+        zeZmianami.push_back(nasz(drugie, pierwsze, przejeteB));
+    }
+    const Pomiar p = Mediany(pierwszy), a = Mediany(bezZmian), b = Mediany(zeZmianami), z = Mediany(zip);
+    std::printf("\ndata:                        %s (tree of ~300 MB), medians of %d runs\n",
+                qPrintable(drzewo), przebiegi);
+    Wypisz("ZipLibzip, first job:", p);
+    Wypisz("(a) again, unchanged:", a);
+    Wypisz("(b) again, 10% changed:", b);
+    Wypisz("zip -r -6 -n ...:", z);
+    std::printf("entries taken over:          (a) %d, (b) %d; files changed for (b): %d\n", przejeteA,
+                przejeteB, zmienione);
+    const double ra = z.sekundy > 0 ? a.sekundy / z.sekundy : 0.0;
+    const double rb = z.sekundy > 0 ? b.sekundy / z.sekundy : 0.0;
+    std::printf("ratio (a)/Info-ZIP:          %.3f wall (target at most 0.1: %s)\n", ra,
+                ra > 0 && ra <= 0.1 ? "met" : "MISSED");
+    std::printf("ratio (b)/Info-ZIP:          %.3f wall (target at most 0.15: %s)\n", rb,
+                rb > 0 && rb <= 0.15 ? "met" : "MISSED");
+    std::printf("ratio first job/Info-ZIP:    %.3f wall\n", z.sekundy > 0 ? p.sekundy / z.sekundy : 0.0);
+    if (z.sekundyProcesora > 0)
+        std::printf("processor (a), (b)/Info-ZIP: %.3f, %.3f\n", a.sekundyProcesora / z.sekundyProcesora,
+                    b.sekundyProcesora / z.sekundyProcesora);
+    const double pamiec = std::max({p.pamiecMiB, a.pamiecMiB, b.pamiecMiB});
+    std::printf("peak memory target:          %s (%.1f MiB, at most 64 MiB)\n",
+                pamiec <= 64 ? "met" : "MISSED", pamiec);
+    return p.kod == 0 && a.kod == 0 && b.kod == 0 && z.kod == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,24 +263,32 @@ int main(int argc, char** argv)
     QStringList argumenty = aplikacja.arguments();
     if (argumenty.size() == 5 && argumenty[1] == QLatin1String("--nasz"))
         return NaszZapis(argumenty[2], argumenty[3], argumenty[4]);
+    if (argumenty.size() == 6 && argumenty[1] == QLatin1String("--nasz"))
+        return NaszZapis(argumenty[2], argumenty[3], argumenty[4], argumenty[5]);
 
     argumenty.removeFirst();
     bool duzy = false;
+    bool ponownie = false;
     int przebiegi = 5;
     QString folder;
     while (!argumenty.isEmpty()) {
         const QString a = argumenty.takeFirst();
         if (a == QLatin1String("--duzy"))
             duzy = true;
+        else if (a == QLatin1String("--ponownie"))
+            ponownie = true;
         else if (a == QLatin1String("--przebiegi") && !argumenty.isEmpty())
             przebiegi = std::max(1, argumenty.takeFirst().toInt());
         else
             folder = a;
     }
     if (folder.isEmpty())
-        folder =
-            duzy ? QStringLiteral("/tmp/zapasnik_bench_zip_duzy") : QStringLiteral("/tmp/zapasnik_bench_zip");
+        folder = duzy       ? QStringLiteral("/tmp/zapasnik_bench_zip_duzy")
+                 : ponownie ? QStringLiteral("/tmp/zapasnik_bench_zip_ponownie")
+                            : QStringLiteral("/tmp/zapasnik_bench_zip");
     const QString drzewo = QDir(folder).absolutePath();
+    if (ponownie)
+        return Ponownie(drzewo, przebiegi);
     if (duzy)
         UtworzDuzyPlik(drzewo);
     else

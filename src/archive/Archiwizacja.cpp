@@ -1,6 +1,7 @@
 #include "archive/Archiwizacja.h"
 
 #include "archive/UsuwanieKopii.h"
+#include "archive/WczesniejszeArchiwum.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
 #include "platform/Konwencje.h"
@@ -1237,6 +1238,11 @@ WynikKroku Archiwizacja::Zadanie::krokZip(const ProgramZadania& p, const Wykonan
     QStringList problemy;
     bool udane = false;
     try {
+        // Unchanged files take their compressed data from the same archive of the previous whole copy.
+        if (m_wejscie.niezmienioneZPoprzedniej)
+            m_z.zip.wskazWczesniejszeArchiwum(WczesniejszeArchiwum(
+                m_wejscie.archiwum, CzytajHistorie(m_wejscie.archiwum), p.plik, m_stempel, nazwaArchiwum,
+                nazwaArchiwum == ARCHIWUM_RAPORTOW ? &WpisHistorii::raporty : &WpisHistorii::pliki));
         // A stop request ends the step where the writer is, with the old archive kept.
         const WynikZip w =
             m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this, krokPostepu] {

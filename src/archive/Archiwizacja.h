@@ -48,6 +48,8 @@ struct WejscieArchiwizacji
     Uruchomienie uruchomienie = Uruchomienie::Okno;
     // The copies are sent to a second place after the job: retention names a kept copy not yet sent.
     bool wysylanie = false;
+    // Files unchanged since the previous whole copy take their compressed data from its archives.
+    bool niezmienioneZPoprzedniej = true;
 };
 
 // The failure of every program's copy when the archive folder is missing and so is the folder it goes

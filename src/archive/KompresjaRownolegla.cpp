@@ -8,6 +8,7 @@
 #include <libdeflate.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ struct Czesc
     uLong crc = 0;
     zip_uint64_t przeczytane = 0;
     bool koniec = false; // the file ended here (it is shorter than it was): the stream ends here
+    bool przejeta = false; // the deflated data are the earlier archive's
 };
 
 struct Plik
@@ -72,6 +74,114 @@ struct Plik
     zip_uint64_t rozmiarWe = 0;
     zip_uint64_t rozmiarWy = 0;
     zip_error_t blad{};
+    std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy;
+};
+
+// A worker's own reading of the earlier archive: libzip's archives are not shared between threads.
+class CzytnikWczesniejszego
+{
+public:
+    explicit CzytnikWczesniejszego(QByteArray sciezka) : m_sciezka(std::move(sciezka)) {}
+    ~CzytnikWczesniejszego()
+    {
+        if (m_archiwum)
+            zip_discard(m_archiwum);
+        if (m_inflacja)
+            inflateEnd(&m_strumien);
+    }
+    CzytnikWczesniejszego(const CzytnikWczesniejszego&) = delete;
+    CzytnikWczesniejszego& operator=(const CzytnikWczesniejszego&) = delete;
+
+    // True with `wyjscie` holding the entry's deflated data as they are, when they inflate to exactly the
+    // `n` bytes of `dane`; false for any doubt (the archive gone or damaged, the entry not the one named).
+    bool wez(const KompresjaRownolegla::WpisWczesniejszy& wpis, const unsigned char* dane, std::size_t n,
+             std::vector<unsigned char>& wyjscie)
+    {
+        if (!otworz())
+            return false;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t POTRZEBNE =
+            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(m_archiwum, wpis.indeks, ZIP_FL_ENC_RAW, &st) != 0 ||
+            (st.valid & POTRZEBNE) != POTRZEBNE || wpis.nazwa != st.name || st.size != n ||
+            st.comp_size != wpis.rozmiarSkompresowany || st.crc != wpis.crc ||
+            st.comp_method != ZIP_CM_DEFLATE ||
+            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+            return false;
+        // Deflate never needs much more than the data themselves; more is no entry of ours.
+        if (st.comp_size > zip_uint64_t(n) + n / 8 + 65536)
+            return false;
+        zip_file_t* plik = zip_fopen_index(m_archiwum, wpis.indeks, ZIP_FL_COMPRESSED);
+        if (!plik)
+            return false;
+        wyjscie.resize(std::size_t(st.comp_size));
+        std::size_t przeczytane = 0;
+        while (przeczytane < wyjscie.size()) {
+            const zip_int64_t ile =
+                zip_fread(plik, wyjscie.data() + przeczytane, wyjscie.size() - przeczytane);
+            if (ile <= 0)
+                break;
+            przeczytane += std::size_t(ile);
+        }
+        zip_fclose(plik);
+        if (przeczytane != wyjscie.size())
+            return false;
+        return zgodne(wyjscie, dane, n);
+    }
+
+private:
+    // True when `skompresowane` is one whole deflate stream that inflates to exactly the `n` bytes of
+    // `dane`. Inflated a small step at a time, each step compared: no second copy of the file is held.
+    bool zgodne(const std::vector<unsigned char>& skompresowane, const unsigned char* dane, std::size_t n)
+    {
+        if (inflateReset(&m_strumien) != Z_OK)
+            return false;
+        m_strumien.next_in = const_cast<unsigned char*>(skompresowane.data());
+        m_strumien.avail_in = uInt(skompresowane.size());
+        std::size_t porownane = 0;
+        for (;;) {
+            m_strumien.next_out = m_bufor.data();
+            m_strumien.avail_out = uInt(m_bufor.size());
+            const int wynik = inflate(&m_strumien, Z_NO_FLUSH);
+            if (wynik != Z_OK && wynik != Z_STREAM_END)
+                return false;
+            const std::size_t ile = m_bufor.size() - m_strumien.avail_out;
+            if (ile > n - porownane || std::memcmp(m_bufor.data(), dane + porownane, ile) != 0)
+                return false;
+            porownane += ile;
+            if (wynik == Z_STREAM_END)
+                return porownane == n && m_strumien.avail_in == 0;
+        }
+    }
+
+    bool otworz()
+    {
+        if (m_proba)
+            return m_archiwum != nullptr;
+        m_proba = true;
+        m_inflacja = inflateInit2(&m_strumien, -15) == Z_OK;
+        if (!m_inflacja)
+            return false;
+        m_bufor.resize(65536);
+        zip_error_t blad;
+        zip_error_init(&blad);
+        zip_source_t* zrodlo = zip_source_file_create(m_sciezka.constData(), 0, -1, &blad);
+        if (zrodlo) {
+            m_archiwum = zip_open_from_source(zrodlo, ZIP_RDONLY, &blad);
+            if (!m_archiwum)
+                zip_source_free(zrodlo);
+        }
+        zip_error_fini(&blad);
+        return m_archiwum != nullptr;
+    }
+
+    QByteArray m_sciezka;
+    bool m_proba = false;
+    zip_t* m_archiwum = nullptr;
+    z_stream m_strumien{};
+    bool m_inflacja = false;
+    std::vector<unsigned char> m_bufor;
 };
 
 } // namespace
@@ -92,11 +202,12 @@ struct KompresjaRownolegla::Stan
     bool bladPracownika = false;
     int kodZip = ZIP_ER_OK;
     int kodSystemu = 0;
+    std::size_t przejete = 0; // files whose data came from the earlier archive
     std::vector<std::thread> watki;
 
     void pracuj();
-    bool wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien, int& kodZip,
-                 int& kodSystemu);
+    bool wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien,
+                 CzytnikWczesniejszego& wczesniejsze, int& kodZip, int& kodSystemu);
     void zwolnij(Czesc& czesc);
     void porzuc(std::size_t plik);
     zip_int64_t czytaj(std::size_t plik, unsigned char* dane, zip_uint64_t dlugosc);
@@ -229,7 +340,8 @@ zip_int64_t ObsluzZrodlo(void* dane, void* bufor, zip_uint64_t dlugosc, zip_sour
     }
 }
 
-// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data.
+// Bytes a piece holds at most while it is compressed: what is read and room for the deflated data (or
+// an earlier entry's, which are never larger).
 std::size_t Rezerwacja(const Czesc& czesc)
 {
     const std::size_t wejscie = std::size_t(czesc.dlugosc) + (czesc.od > 0 ? OKNO : 0);
@@ -258,7 +370,7 @@ void KompresjaRownolegla::Stan::porzuc(std::size_t indeks)
 }
 
 bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kompresor, z_stream& strumien,
-                                        int& kodZip, int& kodSystemu)
+                                        CzytnikWczesniejszego& wczesniejsze, int& kodZip, int& kodSystemu)
 {
     const Plik& plik = pliki[czesc.plik];
     const std::size_t slownik = czesc.calosc ? 0 : std::size_t(std::min<zip_uint64_t>(czesc.od, OKNO));
@@ -282,7 +394,10 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
     czesc.crc = uLong(libdeflate_crc32(0, dane, n));
 
     std::vector<unsigned char> wyjscie;
-    if (czesc.calosc) {
+    if (czesc.calosc && plik.wczesniejszy && !czesc.koniec && czesc.crc == plik.wczesniejszy->crc &&
+        wczesniejsze.wez(*plik.wczesniejszy, dane, n, wyjscie)) {
+        czesc.przejeta = true;
+    } else if (czesc.calosc) {
         wyjscie.resize(libdeflate_deflate_compress_bound(kompresor, n));
         const std::size_t m = libdeflate_deflate_compress(kompresor, dane, n, wyjscie.data(), wyjscie.size());
         if (m == 0) {
@@ -320,13 +435,17 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
         wyjscie.resize(zapisane);
     }
     std::vector<unsigned char>().swap(wejscie);
-    czesc.dane.assign(wyjscie.begin(), wyjscie.end()); // no more memory than the data need
+    if (czesc.przejeta)
+        czesc.dane = std::move(wyjscie); // read to its exact size
+    else
+        czesc.dane.assign(wyjscie.begin(), wyjscie.end()); // no more memory than the data need
     return true;
 }
 
 void KompresjaRownolegla::Stan::pracuj()
 {
     libdeflate_compressor* kompresor = libdeflate_alloc_compressor(ustawienia.poziom);
+    CzytnikWczesniejszego wczesniejsze(ustawienia.wczesniejszeArchiwum);
     z_stream strumien{};
     const bool zlibGotowy =
         deflateInit2(&strumien, ustawienia.poziom, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -361,7 +480,7 @@ void KompresjaRownolegla::Stan::pracuj()
         int bladZip = ZIP_ER_OK, bladSystemu = 0;
         bool dobrze = false;
         try {
-            dobrze = wykonaj(czesc, kompresor, strumien, bladZip, bladSystemu);
+            dobrze = wykonaj(czesc, kompresor, strumien, wczesniejsze, bladZip, bladSystemu);
         } catch (const std::bad_alloc&) {
             bladZip = ZIP_ER_MEMORY;
         }
@@ -381,6 +500,8 @@ void KompresjaRownolegla::Stan::pracuj()
             zajete -= czesc.rezerwacja - czesc.dane.size();
             czesc.rezerwacja = czesc.dane.size();
             czesc.stan = StanCzesci::Gotowa;
+            if (czesc.przejeta)
+                ++przejete;
         }
         zmianaDlaPracownikow.notify_all();
         zmianaDlaCzytajacego.notify_all();
@@ -458,7 +579,8 @@ KompresjaRownolegla::~KompresjaRownolegla()
 }
 
 zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t rozmiar, std::time_t czas,
-                                         const zip_file_attributes_t& atrybuty, zip_error_t* blad)
+                                         const zip_file_attributes_t& atrybuty, zip_error_t* blad,
+                                         const WpisWczesniejszy* wczesniejszy)
 {
     Stan& stan = *m_stan;
     Plik plik;
@@ -479,7 +601,9 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         (plik.atrybuty.general_purpose_bit_flags & ~0x0006) | BityPoziomu(stan.ustawienia.poziom));
     zip_error_init(&plik.blad);
     plik.pierwsza = stan.czesci.size();
-    if (rozmiar <= stan.ustawienia.granicaCalosci) {
+    if (czyCalosc(rozmiar)) {
+        if (wczesniejszy && !stan.ustawienia.wczesniejszeArchiwum.isEmpty())
+            plik.wczesniejszy = *wczesniejszy;
         Czesc czesc;
         czesc.plik = stan.pliki.size();
         czesc.dlugosc = rozmiar;
@@ -507,6 +631,17 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         stan.porzuc(stan.pliki.size() - 1);
     }
     return zrodlo;
+}
+
+bool KompresjaRownolegla::czyCalosc(zip_uint64_t rozmiar) const
+{
+    return rozmiar <= m_stan->ustawienia.granicaCalosci;
+}
+
+std::size_t KompresjaRownolegla::ilePrzejetych() const
+{
+    std::lock_guard blokada(m_stan->mutex);
+    return m_stan->przejete;
 }
 
 void KompresjaRownolegla::uruchom()

@@ -8,6 +8,11 @@
 // last with the stream's end), so that the pieces of one big file are compressed side by side too and
 // their concatenation is one deflate stream. The data in flight (pieces read, compressed pieces not yet
 // written) stay within `budzet` bytes: a worker waits while it is spent.
+//
+// A file compressed whole may come with the entry of an earlier archive that holds the same name, size
+// and time: when the file's CRC-32 is that entry's, the worker reads the entry's deflated data as they
+// are and inflates them once; data that give back exactly the file's bytes are written instead of new
+// ones, anything else (a damaged, changed or unreadable archive) and the file is deflated as usual.
 #pragma once
 
 #include <QByteArray>
@@ -30,6 +35,18 @@ public:
         std::size_t budzet = std::size_t(40) << 20;
         std::size_t granicaCalosci = std::size_t(8) << 20;
         std::size_t czesc = std::size_t(1) << 20;
+        // The earlier archive whose entries `dodaj` may name (as libzip takes paths); empty: none.
+        QByteArray wczesniejszeArchiwum;
+    };
+
+    // An entry of the earlier archive that may hold a file's deflated data, as its central directory
+    // gave them.
+    struct WpisWczesniejszy
+    {
+        zip_uint64_t indeks = 0;
+        QByteArray nazwa;
+        zip_uint32_t crc = 0;
+        zip_uint64_t rozmiarSkompresowany = 0;
     };
 
     // `czekanie` is called on the reading (calling) thread about every 20 ms while libzip waits for a
@@ -43,9 +60,17 @@ public:
 
     // Before `uruchom`: a file of `rozmiar` bytes (more than 0) at `sciezka` (as libzip takes paths),
     // with the modification time and file attributes its entry gets. Gives the source of its deflated
-    // data (owned by the caller until handed to libzip), or null with `blad` set.
+    // data (owned by the caller until handed to libzip), or null with `blad` set. `wczesniejszy` (when
+    // given, for a file compressed whole) is the earlier archive's entry whose data it may take.
     zip_source_t* dodaj(const QByteArray& sciezka, zip_uint64_t rozmiar, std::time_t czas,
-                        const zip_file_attributes_t& atrybuty, zip_error_t* blad);
+                        const zip_file_attributes_t& atrybuty, zip_error_t* blad,
+                        const WpisWczesniejszy* wczesniejszy = nullptr);
+
+    // True when a file of `rozmiar` bytes is compressed whole (and may take an earlier entry's data).
+    bool czyCalosc(zip_uint64_t rozmiar) const;
+
+    // The files whose data came from the earlier archive so far.
+    std::size_t ilePrzejetych() const;
 
     // Starts the workers.
     void uruchom();

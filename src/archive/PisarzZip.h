@@ -16,6 +16,8 @@ struct WynikZip
     // What the log should say although nothing went wrong (a folder that is not there, folders whose
     // names differ only by letter case), one line each.
     QStringList uwagi;
+    // The entries whose compressed data were taken from the earlier archive (wskazWczesniejszeArchiwum).
+    int przejete = 0;
 };
 
 class PisarzZip
@@ -49,6 +51,13 @@ public:
     // exception passed on.
     virtual WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                                      const QStringList& specyfikacje, const std::function<void()>& pompa) = 0;
+
+    // The archive of the same kind in the previous whole copy, for the next call of dodajDoArchiwum only:
+    // a file of the same name, size and time whose data there are sound and the same as on disk takes
+    // that entry's compressed data instead of being compressed again (the archive is the same as one
+    // made from scratch). An archive that cannot be used is passed over. Empty: none. A writer that
+    // cannot take data over ignores it.
+    virtual void wskazWczesniejszeArchiwum(const QString& archiwum) { (void)archiwum; }
 
     // The bytes written so far into the archive by the call under way (read from its pump); a writer
     // that does not count says 0.

@@ -5,6 +5,7 @@
 #include "platform/TrwalyZapis.h"
 #include "platform/UsuwanieDrzewa.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <zip.h>
 
 namespace zapasnik {
@@ -69,6 +72,9 @@ QString Bezwzgledna(const QString& katalog)
 {
     return QDir::cleanPath(QDir(katalog).absolutePath());
 }
+
+// The workers' budget when an earlier archive gives data (see dodajDoArchiwum).
+constexpr std::size_t BUDZET_Z_WCZESNIEJSZYM = std::size_t(16) << 20;
 
 const QString NIECZYTELNY = QStringLiteral("Pominięto plik, którego nie można odczytać: ");
 
@@ -377,6 +383,55 @@ struct ZwalniaczZip
     void operator()(zip_t* za) const { zip_discard(za); }
 };
 
+// The archive at `sciezka` opened for reading only; null when it cannot be (gone, damaged, no archive).
+zip_t* OtworzDoCzytania(const QString& sciezka)
+{
+    zip_error_t blad;
+    zip_error_init(&blad);
+    zip_t* za = nullptr;
+    if (zip_source_t* zrodlo = zip_source_file_create(SciezkaDlaLibzip(sciezka).constData(), 0, -1, &blad)) {
+        za = zip_open_from_source(zrodlo, ZIP_RDONLY, &blad);
+        if (!za)
+            zip_source_free(zrodlo);
+    }
+    zip_error_fini(&blad);
+    return za;
+}
+
+// The DOS date and time an entry keeps of a moment (local time, two-second steps).
+quint32 CzasDos(std::time_t czas)
+{
+    const QDateTime chwila = QDateTime::fromSecsSinceEpoch(qint64(czas));
+    const QDate d = chwila.date();
+    const QTime t = chwila.time();
+    if (d.year() < 1980)
+        return (1 << 5 | 1) << 16;
+    return quint32((d.year() - 1980) << 9 | d.month() << 5 | d.day()) << 16 |
+           quint32(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+}
+
+// The entry of the earlier archive that may hold the data of the file `nazwa` of `rozmiar` bytes
+// modified at `czas`: the same name, size and time, deflated, not encrypted.
+std::optional<KompresjaRownolegla::WpisWczesniejszy>
+WpisWczesniejszego(zip_t* za, const QByteArray& nazwa, zip_uint64_t rozmiar, std::time_t czas)
+{
+    if (!za)
+        return std::nullopt;
+    const zip_int64_t indeks = zip_name_locate(za, nazwa.constData(), ZIP_FL_ENC_RAW);
+    if (indeks < 0)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t POTRZEBNE =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+    if (zip_stat_index(za, zip_uint64_t(indeks), ZIP_FL_ENC_RAW, &st) != 0 ||
+        (st.valid & POTRZEBNE) != POTRZEBNE || st.size != rozmiar || st.comp_method != ZIP_CM_DEFLATE ||
+        ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
+        CzasDos(st.mtime) != CzasDos(czas))
+        return std::nullopt;
+    return KompresjaRownolegla::WpisWczesniejszy{zip_uint64_t(indeks), nazwa, st.crc, st.comp_size};
+}
+
 // The archive's file as libzip reads and writes it, so that a new archive is on the disk before it
 // takes the archive's name. libzip's own file sources do the work: one reads the archive as it is; the
 // other writes the new archive (into its temporary file "<archive>.tmp.XXXXXX", renamed to
@@ -638,6 +693,11 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
 {
     WynikZip wynik;
     m_zapisane.store(0, std::memory_order_relaxed);
+    // The earlier archive serves this call only; the archive being written is never its own source.
+    QString wczesniejsze = std::exchange(m_wczesniejsze, QString());
+    if (!wczesniejsze.isEmpty() && KluczSciezki(Bezwzgledna(wczesniejsze)) ==
+                                       KluczSciezki(QDir::cleanPath(QFileInfo(archiwum).absoluteFilePath())))
+        wczesniejsze.clear();
     Pompa pompa(pompaZlecenia, m_odstepPompy);
 
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
@@ -709,9 +769,13 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         KompresjaRownolegla::Ustawienia ustawienia;
         ustawienia.watki = m_watki;
         ustawienia.poziom = m_poziom;
-        ustawienia.budzet = m_budzet;
+        // Data taken from the earlier archive are ready long before libzip writes them: they would
+        // keep the whole budget filled. Held to less, they leave the process its usual size.
+        ustawienia.budzet = wczesniejsze.isEmpty() ? m_budzet : std::min(m_budzet, BUDZET_Z_WCZESNIEJSZYM);
         ustawienia.granicaCalosci = m_granicaCalosci;
         ustawienia.czesc = m_czesc;
+        if (!wczesniejsze.isEmpty())
+            ustawienia.wczesniejszeArchiwum = SciezkaDlaLibzip(wczesniejsze);
         kompresja = std::make_unique<KompresjaRownolegla>(ustawienia, [&pompa] {
             pompa.pompuj();
             return !pompa.przerwano();
@@ -736,6 +800,12 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         return wynik;
     }
     zip_error_fini(&bladOtwarcia);
+
+    // The earlier archive's directory, where the files compressed whole look for their entries; the
+    // workers read the data themselves.
+    std::unique_ptr<zip_t, ZwalniaczZip> poprzednie;
+    if (kompresja && !wczesniejsze.isEmpty())
+        poprzednie.reset(OtworzDoCzytania(wczesniejsze));
 
     for (const PlikDoArchiwum& plik : std::as_const(zbieracz.pliki)) {
         pompa.pompuj();
@@ -770,9 +840,13 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
             if (zip_source_stat(zrodlo, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
                 (st.valid & ZIP_STAT_MTIME) && st.size > 0 &&
                 zip_source_get_file_attributes(zrodlo, &atrybuty) == 0) {
+                std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy;
+                if (kompresja->czyCalosc(st.size))
+                    wczesniejszy = WpisWczesniejszego(poprzednie.get(), nazwa, st.size, st.mtime);
                 zip_error_init(&blad);
                 zip_source_t* skompresowane =
-                    kompresja->dodaj(SciezkaDlaLibzip(plik.sciezka), st.size, st.mtime, atrybuty, &blad);
+                    kompresja->dodaj(SciezkaDlaLibzip(plik.sciezka), st.size, st.mtime, atrybuty, &blad,
+                                     wczesniejszy ? &*wczesniejszy : nullptr);
                 zip_error_fini(&blad);
                 if (skompresowane) {
                     zip_source_free(zrodlo);
@@ -797,6 +871,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
                                      bezKompresji ? 0 : zip_uint32_t(m_poziom));
     }
 
+    poprzednie.reset();
     if (kompresja)
         kompresja->uruchom();
 
@@ -833,6 +908,8 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         return wynik;
     }
     za.release();
+    if (kompresja)
+        wynik.przejete = int(kompresja->ilePrzejetych());
     return wynik;
 }
 

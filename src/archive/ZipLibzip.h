@@ -57,6 +57,8 @@ public:
     // such files are stored as they are.
     static bool CzyBezKompresji(const QString& nazwaPliku);
 
+    void wskazWczesniejszeArchiwum(const QString& archiwum) override { m_wczesniejsze = archiwum; }
+
     quint64 zapisaneBajty() const override { return m_zapisane.load(std::memory_order_relaxed); }
 
 private:
@@ -67,6 +69,7 @@ private:
     std::size_t m_granicaCalosci;
     std::size_t m_czesc;
     std::atomic<quint64> m_zapisane{0};
+    QString m_wczesniejsze;
 };
 
 } // namespace zapasnik

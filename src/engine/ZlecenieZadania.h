@@ -54,7 +54,7 @@ inline ZlecenieArchiwizacji ZlecenieZUstawien(const Ustawienia& u, const ListaPr
                                               Uruchomienie uruchomienie, bool automat)
 {
     return {.wejscie = {u.Archiwum, u.SYSDBA, u.Baza, u.Raporty, u.Pliki, u.Czy_Usuwac, u.Ile_Dni_Usuwac,
-                        u.Weryfikuj, uruchomienie, CelZUstawien(u).ustawiony()},
+                        u.Weryfikuj, uruchomienie, CelZUstawien(u).ustawiony(), u.NiezmienioneZPoprzedniej},
             .lista = KopiaListy(lista),
             .warunki = {u.SYSDBA, automat, u.PokazujWiadomosci},
             .zdalne = CelZUstawien(u)};

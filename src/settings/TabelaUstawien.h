@@ -139,6 +139,8 @@ inline constexpr std::array TABELA_USTAWIEN{
     WierszUstawien{SEKCJA_DODATKOWE, "DniKopiiZdalnych",
                    forma::Liczba{&Ustawienia::DniKopiiZdalnych, 0, NAJWIECEJ_DNI}, true},
     WierszUstawien{SEKCJA_DODATKOWE, "LimitPasma", forma::Tekst{&Ustawienia::LimitPasma}, true},
+    WierszUstawien{SEKCJA_DODATKOWE, "NiezmienioneZPoprzedniej",
+                   forma::Flaga{&Ustawienia::NiezmienioneZPoprzedniej, true}, true},
 };
 
 namespace szczegoly {

@@ -41,6 +41,8 @@ struct Ustawienia
     QString HasloRclone;        // the password of an encrypted rclone configuration, plain (empty: none)
     int DniKopiiZdalnych = 0;   // how long the remote copies are kept (0: as long as the local ones)
     QString LimitPasma;         // rclone's bandwidth limit, "2M" (empty: no limit)
+    // Files unchanged since the previous copy take their compressed data from its archives.
+    bool NiezmienioneZPoprzedniej = true;
 
     // The weekday flag of ISO weekday `dzien` (1 = Monday ... 7 = Sunday).
     bool dzienTygodnia(int dzien) const;

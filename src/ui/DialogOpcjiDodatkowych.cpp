@@ -34,6 +34,11 @@ DialogOpcjiDodatkowych::DialogOpcjiDodatkowych(const Ustawienia& u, QWidget* rod
     m_nadrabiaj->setObjectName(QStringLiteral("ChNadrabiaj"));
     m_nadrabiaj->setText(QStringLiteral("Nadrabiaj kopię pominiętą, gdy program nie był uruchomiony"));
     m_nadrabiaj->setChecked(u.Nadrabiaj);
+    m_niezmienioneZPoprzedniej = new QCheckBox(this);
+    m_niezmienioneZPoprzedniej->setObjectName(QStringLiteral("ChNiezmienioneZPoprzedniej"));
+    m_niezmienioneZPoprzedniej->setText(
+        QStringLiteral("Pliki niezmienione od poprzedniej kopii przepisuj z niej bez ponownej kompresji"));
+    m_niezmienioneZPoprzedniej->setChecked(u.NiezmienioneZPoprzedniej);
     m_alarm->setObjectName(QStringLiteral("SEAlarmPoDniach"));
     m_alarm->setRange(0, NAJWIECEJ_DNI_ALARMU);
     m_alarm->setValue(u.AlarmPoDniach);
@@ -43,6 +48,7 @@ DialogOpcjiDodatkowych::DialogOpcjiDodatkowych(const Ustawienia& u, QWidget* rod
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(m_weryfikuj);
     uklad->addWidget(m_nadrabiaj);
+    uklad->addWidget(m_niezmienioneZPoprzedniej);
     auto* formularz = new QFormLayout;
     formularz->addRow(QStringLiteral("Ostrzegaj, gdy najnowsza udana kopia jest starsza niż:"), m_alarm);
     uklad->addLayout(formularz);
@@ -99,6 +105,7 @@ void DialogOpcjiDodatkowych::doUstawien(Ustawienia& u) const
 {
     u.Weryfikuj = m_weryfikuj->isChecked();
     u.Nadrabiaj = m_nadrabiaj->isChecked();
+    u.NiezmienioneZPoprzedniej = m_niezmienioneZPoprzedniej->isChecked();
     u.AlarmPoDniach = m_alarm->value();
     u.KopiaZdalna = m_kopiaZdalna->text().trimmed();
     u.KonfiguracjaRclone = m_konfiguracjaRclone->text().trimmed();

@@ -47,6 +47,7 @@ private:
     QLabel* m_wynikSprawdzenia;
     QString m_katalogNarzedzia;
     QThread* m_watekSprawdzenia = nullptr;
+    QCheckBox* m_niezmienioneZPoprzedniej = nullptr;
 };
 
 } // namespace zapasnik

@@ -84,6 +84,7 @@ void DodatkiOkna::zUstawien(const Ustawienia& u)
     m_hasloRclone = u.HasloRclone;
     m_dniKopiiZdalnych = u.DniKopiiZdalnych;
     m_limitPasma = u.LimitPasma;
+    m_niezmienioneZPoprzedniej = u.NiezmienioneZPoprzedniej;
 }
 
 void DodatkiOkna::doUstawien(Ustawienia& u) const
@@ -96,6 +97,7 @@ void DodatkiOkna::doUstawien(Ustawienia& u) const
     u.HasloRclone = m_hasloRclone;
     u.DniKopiiZdalnych = m_dniKopiiZdalnych;
     u.LimitPasma = m_limitPasma;
+    u.NiezmienioneZPoprzedniej = m_niezmienioneZPoprzedniej;
 }
 
 QString DodatkiOkna::archiwum() const

@@ -96,6 +96,7 @@ private:
     QString m_hasloRclone;
     int m_dniKopiiZdalnych = 0;
     QString m_limitPasma;
+    bool m_niezmienioneZPoprzedniej = true;
     bool m_trwa = false;
     QDateTime m_startZadania;
     std::optional<KoniecArchiwizacji> m_koniec; // the result of the job that is ending

@@ -6,6 +6,7 @@
 #include <QList>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace zapasnik::testy {
 
@@ -14,6 +15,7 @@ struct ZlecenieZip
     QString archiwum;
     QString katalogBazowy;
     QStringList specyfikacje;
+    QString wczesniejsze; // the earlier archive named for the call
 };
 
 class PisarzZipTestowy final : public PisarzZip
@@ -23,7 +25,7 @@ public:
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                              const QStringList& specyfikacje, const std::function<void()>& pompa) override
     {
-        zlecenia.append({archiwum, katalogBazowy, specyfikacje});
+        zlecenia.append({archiwum, katalogBazowy, specyfikacje, std::exchange(m_wczesniejsze, QString())});
         if (przyZleceniu)
             przyZleceniu();
         // The work goes on as far as the pump lets it.
@@ -34,11 +36,16 @@ public:
         return wynik;
     }
 
+    void wskazWczesniejszeArchiwum(const QString& archiwum) override { m_wczesniejsze = archiwum; }
+
     QList<ZlecenieZip> zlecenia;
     WynikZip wynik;
     bool rzucBlad = false;
     // Called for every archive, on the thread that asks for it.
     std::function<void()> przyZleceniu;
+
+private:
+    QString m_wczesniejsze;
 };
 
 } // namespace zapasnik::testy

@@ -143,6 +143,29 @@ TEST_F(DodatkiOknaTest, OpcjeDodatkoweZapisaneIWZadaniu)
     EXPECT_TRUE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.weryfikuj);
 }
 
+// Taking unchanged files from the previous copy: on by default with no key in the file; switched off in
+// the dialog, the key is written and the next job compresses everything.
+TEST_F(DodatkiOknaTest, NiezmienionePlikiZPoprzedniejKopiiDoWylaczenia)
+{
+    utworz();
+    EXPECT_TRUE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.niezmienioneZPoprzedniej);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DialogOpcjiDodatkowych*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* pole = Kontrolka<QCheckBox>(*dialog, "ChNiezmienioneZPoprzedniej");
+        EXPECT_TRUE(pole->isChecked());
+        pole->setChecked(false);
+        dialog->accept();
+    });
+    Akcja(*okno, "aOpcjeDodatkowe")->trigger();
+    EXPECT_TRUE(srodowisko.czytajUstawienia().contains("NiezmienioneZPoprzedniej=N\r\n"))
+        << srodowisko.czytajUstawienia().toStdString();
+    EXPECT_FALSE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.niezmienioneZPoprzedniej);
+    okno.reset();
+    utworz({}, false, false);
+    EXPECT_FALSE(okno->zlecenieArchiwizacji(Uruchomienie::Okno).wejscie.niezmienioneZPoprzedniej);
+}
+
 // The second place for the copies: read from the file, carried into the window's jobs, kept by the
 // window's save and changed in the dialog.
 TEST_F(DodatkiOknaTest, DrugieMiejsceWZadaniuZapisieIDialogu)

@@ -1,0 +1,286 @@
+// The ZIP writer taking the compressed data of unchanged files from the previous copy's archive: the
+// archive is the same, byte for byte, as one made from scratch, and an earlier archive that is damaged,
+// gone or unreadable never gives anything.
+#include "archive/ZipLibzip.h"
+#include "support/NaglowkiZip.h"
+#include "support/Pliki.h"
+#include "support/ProgramyLinuksa.h"
+#include "support/System.h"
+#include "support/SystemPlikow.h"
+#include "support/ZwyklyUzytkownik.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace zapasnik;
+using namespace zapasnik::testy;
+
+namespace {
+
+constexpr std::size_t KIB = 1024;
+
+QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
+{
+    static const char* const SLOWA[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
+                                        "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
+    QByteArray tekst;
+    quint32 x = ziarno | 1;
+    while (tekst.size() < rozmiar) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        tekst += SLOWA[x % std::size(SLOWA)];
+        tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
+    }
+    tekst.truncate(rozmiar);
+    return tekst;
+}
+
+const QDateTime CZAS(QDate(2024, 3, 5), QTime(7, 30, 12));
+
+// The files compressed whole that an unchanged tree takes over: a.txt, b.txt, c.dat and the Polish one.
+// The empty file and the picture go through libzip; duzy.txt is compressed in pieces.
+constexpr int PRZEJMOWANE = 4;
+
+class ZipWczesniejszeTest
+{
+public:
+    ZipWczesniejszeTest() : m_prog(m_tmp.path() + QStringLiteral("/prog")) {}
+
+    bool gotowy() const { return m_tmp.isValid(); }
+    QString sciezka(const QString& wzgledna) const { return m_tmp.path() + QLatin1Char('/') + wzgledna; }
+    QString plik(const QString& nazwa) const { return m_prog + QLatin1Char('/') + nazwa; }
+
+    void pisz(const QString& nazwa, const QByteArray& dane, const QDateTime& czas = CZAS) const
+    {
+        ZapiszPlik(plik(nazwa), dane);
+        UstawCzasModyfikacji(plik(nazwa), czas);
+    }
+
+    void drzewo() const
+    {
+        pisz(QStringLiteral("a.txt"), Tekst(70000, 1));
+        pisz(QStringLiteral("b.txt"), Tekst(5000, 2));
+        pisz(QStringLiteral("c.dat"), DaneLosowe(30000, 3));
+        pisz(QStringLiteral("pusty.txt"), QByteArray());
+        pisz(QStringLiteral("d.jpg"), DaneLosowe(20000, 4));
+        pisz(QStringLiteral("raporty/Żółw zażółcony.txt"), Tekst(1000, 5));
+        pisz(QStringLiteral("raporty/duzy.txt"), Tekst(200000, 6));
+    }
+
+    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces.
+    WynikZip zapisz(const QString& archiwum, const QString& wczesniejsze = {}) const
+    {
+        ZipLibzip::Ustawienia ustawienia;
+        ustawienia.watki = 2;
+        ustawienia.granicaCalosci = 100 * KIB;
+        ustawienia.czesc = 32 * KIB;
+        ZipLibzip pisarz(ustawienia);
+        pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
+        return pisarz.dodajDoArchiwum(archiwum, m_prog, {m_prog + QStringLiteral("/*.*")});
+    }
+
+    QString wczesniejsze() const { return sciezka(QStringLiteral("2024.03.04_07.30.00/LIPA/raporty.zip")); }
+    QString nowe() const { return sciezka(QStringLiteral("2024.03.05_07.30.00/LIPA/raporty.zip")); }
+    QString odNowa() const { return sciezka(QStringLiteral("od_nowa/raporty.zip")); }
+
+    // The new archive with the earlier one, against one made from scratch of the same files.
+    void porownaj(int przejete) const
+    {
+        const WynikZip wynik = zapisz(nowe(), wczesniejsze());
+        const WynikZip oczekiwany = zapisz(odNowa());
+        ASSERT_TRUE(wynik.zapisano);
+        EXPECT_EQ(wynik.problemy, oczekiwany.problemy);
+        EXPECT_EQ(wynik.przejete, przejete);
+        EXPECT_EQ(oczekiwany.przejete, 0);
+        const QByteArray bajty = CzytajPlik(nowe());
+        ASSERT_FALSE(bajty.isEmpty());
+        EXPECT_TRUE(bajty == CzytajPlik(odNowa())) << "the archive differs from one made from scratch";
+        // libzip reads every entry back and checks its CRC.
+        const Sprawdzenie test =
+            Uruchom(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), SciezkaLinuksa(nowe())});
+        EXPECT_EQ(test.kod, 0) << test.wyjscie.toStdString();
+    }
+
+    struct Sprawdzenie
+    {
+        int kod = -1;
+        QString wyjscie;
+    };
+    static Sprawdzenie Uruchom(const QString& program, const QStringList& argumenty);
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_prog;
+};
+
+ZipWczesniejszeTest::Sprawdzenie ZipWczesniejszeTest::Uruchom(const QString& program,
+                                                              const QStringList& argumenty)
+{
+    QProcess proces;
+    proces.setProcessChannelMode(QProcess::MergedChannels);
+    proces.start(program, argumenty);
+    proces.closeWriteChannel();
+    if (!proces.waitForStarted() || !proces.waitForFinished(300000))
+        return {-1, QStringLiteral("could not run ") + program};
+    return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
+            QString::fromLocal8Bit(proces.readAll())};
+}
+
+// ---- the same archive as from scratch, whatever changed since the earlier copy ----
+
+struct Zmiana
+{
+    const char* opis;
+    void (*zmien)(const ZipWczesniejszeTest& t);
+    int przejete;
+};
+
+void PrintTo(const Zmiana& z, std::ostream* os)
+{
+    *os << z.opis;
+}
+
+const Zmiana ZMIANY[] = {
+    {"nothing changed", [](const ZipWczesniejszeTest&) {}, PRZEJMOWANE},
+    {"same size and time, other content",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), Tekst(5000, 99)); }, PRZEJMOWANE - 1},
+    {"other size", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), Tekst(70001, 1)); },
+     PRZEJMOWANE - 1},
+    {"other time, same content",
+     [](const ZipWczesniejszeTest& t) {
+         t.pisz(QStringLiteral("b.txt"), Tekst(5000, 2), CZAS.addSecs(3600));
+     },
+     PRZEJMOWANE - 1},
+    {"a new file",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/nowy.txt"), Tekst(3000, 7)); },
+     PRZEJMOWANE},
+    {"a file removed", [](const ZipWczesniejszeTest& t) { QFile::remove(t.plik(QStringLiteral("a.txt"))); },
+     PRZEJMOWANE - 1},
+    {"a file emptied", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("c.dat"), QByteArray()); },
+     PRZEJMOWANE - 1},
+    {"an empty file filled",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), Tekst(800, 8)); }, PRZEJMOWANE},
+    {"the big file changed",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/duzy.txt"), Tekst(200000, 9)); },
+     PRZEJMOWANE},
+    {"permissions changed",
+     [](const ZipWczesniejszeTest& t) { UstawPrawa(t.plik(QStringLiteral("a.txt")), 0640); }, PRZEJMOWANE},
+};
+
+class ZipZmianaTest : public ::testing::TestWithParam<Zmiana>
+{
+};
+
+TEST_P(ZipZmianaTest, ArchiveIsTheSameAsOneMadeFromScratch)
+{
+    ZipWczesniejszeTest t;
+    ASSERT_TRUE(t.gotowy());
+    t.drzewo();
+    ASSERT_TRUE(t.zapisz(t.wczesniejsze()).zapisano);
+    GetParam().zmien(t);
+    t.porownaj(GetParam().przejete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ZipZmianaTest, ::testing::ValuesIn(ZMIANY));
+
+// ---- a damaged earlier archive never leaks into the new copy ----
+
+// The offset of the compressed data of the entry whose name ends with `koncowka`.
+qsizetype DaneWpisu(const QByteArray& archiwum, const QByteArray& koncowka, quint32& dlugosc)
+{
+    for (const NaglowekWpisu& n : CzytajNaglowki(archiwum)) {
+        if (!n.nazwa.endsWith(koncowka))
+            continue;
+        const qsizetype nazwa = archiwum.indexOf(n.nazwa); // the local header comes first
+        dlugosc = n.rozmiarSkompresowany;
+        return nazwa + n.nazwa.size() + n.dodatkoweLokalne.size();
+    }
+    return -1;
+}
+
+struct Uszkodzenie
+{
+    const char* opis;
+    void (*uszkodz)(const QString& archiwum);
+    int przejete;
+    bool tylkoPosix = false;
+};
+
+void PrintTo(const Uszkodzenie& u, std::ostream* os)
+{
+    *os << u.opis;
+}
+
+void ZamienBajt(const QString& archiwum, const QByteArray& koncowka, double gdzie)
+{
+    QByteArray bajty = CzytajPlik(archiwum);
+    quint32 dlugosc = 0;
+    const qsizetype dane = DaneWpisu(bajty, koncowka, dlugosc);
+    ASSERT_GE(dane, 0);
+    ASSERT_GT(dlugosc, 2u);
+    const qsizetype i = dane + qsizetype(dlugosc * gdzie);
+    bajty[i] = char(bajty[i] ^ 0x5a);
+    ZapiszPlik(archiwum, bajty);
+}
+
+const Uszkodzenie USZKODZENIA[] = {
+    {"a byte flipped amid an entry's data", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
+     PRZEJMOWANE - 1},
+    {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
+     PRZEJMOWANE - 1},
+    {"the archive cut short", [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
+    {"the archive deleted", [](const QString& a) { QFile::remove(a); }, 0},
+    {"no archive at all", [](const QString& a) { ZapiszPlik(a, Tekst(5000, 11)); }, 0},
+    {"the archive unreadable", [](const QString& a) { UstawPrawa(a, 0); }, 0, true},
+};
+
+class ZipUszkodzenieTest : public ::testing::TestWithParam<Uszkodzenie>
+{
+};
+
+TEST_P(ZipUszkodzenieTest, FilesAreCompressedAnew)
+{
+    if (GetParam().tylkoPosix) {
+        ZAPASNIK_POMIN_NA_WINDOWS(
+            "a file its owner may not read needs POSIX modes (Wine maps no Windows ACLs)");
+    }
+    ZipWczesniejszeTest t;
+    ASSERT_TRUE(t.gotowy());
+    JakoZwyklyUzytkownik(t.sciezka(QString()), [&t] {
+        t.drzewo();
+        ASSERT_TRUE(t.zapisz(t.wczesniejsze()).zapisano);
+        GetParam().uszkodz(t.wczesniejsze());
+        t.porownaj(GetParam().przejete);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ZipUszkodzenieTest, ::testing::ValuesIn(USZKODZENIA));
+
+// The earlier archive is named for one call only: the next call compresses everything.
+TEST(ZipWczesniejsze, ServesOneCallOnly)
+{
+    ZipWczesniejszeTest t;
+    ASSERT_TRUE(t.gotowy());
+    t.drzewo();
+    ASSERT_TRUE(t.zapisz(t.wczesniejsze()).zapisano);
+    ZipLibzip pisarz;
+    pisarz.wskazWczesniejszeArchiwum(t.wczesniejsze());
+    const QString prog = t.sciezka(QStringLiteral("prog"));
+    EXPECT_GT(
+        pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("1.zip")), prog, {prog + QStringLiteral("/*.*")})
+            .przejete,
+        0);
+    EXPECT_EQ(
+        pisarz.dodajDoArchiwum(t.sciezka(QStringLiteral("2.zip")), prog, {prog + QStringLiteral("/*.*")})
+            .przejete,
+        0);
+}
+
+} // namespace
