@@ -5,6 +5,7 @@
 #include "connection/RaportPolaczen.h"
 #include "core/Blad.h"
 #include "core/Konsola.h"
+#include "core/Przerwanie.h"
 #include "core/Zegar.h"
 #include "engine/PodsumowanieZadania.h"
 #include "engine/StanKopii.h"
@@ -27,6 +28,15 @@
 namespace zapasnik {
 
 namespace {
+
+// The command line's stop request: a signal to the process.
+class PrzerwanieSygnalem final : public Przerwanie
+{
+public:
+    bool czyPrzerwano() const override { return platforma::CzyPrzerwano(); }
+};
+
+const PrzerwanieSygnalem PRZERWANIE_SYGNALEM{};
 
 const QString OPCJA_ARCHIWIZUJ = QStringLiteral("--archiwizuj");
 const QString OPCJA_CZEKAJ = QStringLiteral("--czekaj");
@@ -238,7 +248,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
 
     const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     ZipLibzip zip;
     KlientFbclient klient;
     WidokKonsoli widok;
@@ -255,7 +265,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .widokPrzywracania = widok,
                    .zapisUstawien = zapisUstawien,
                    .formaty = formaty,
-                   .przerwano = platforma::CzyPrzerwano,
+                   .przerwanie = PRZERWANIE_SYGNALEM,
                    .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
     // The saved log keeps everything; the terminal gets gbak's long output only when asked.
@@ -298,7 +308,7 @@ int Sprawdz(const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& b
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     KlientFbclient klient;
     const int kod = SprawdzPolaczeniaTekstowo(u.lista.KONFIG(), u.ustawienia.SYSDBA, klient, wyjscie, bledy,
-                                              platforma::CzyPrzerwano);
+                                              PRZERWANIE_SYGNALEM);
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
@@ -334,7 +344,7 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::Systemowe();
     const int kod =
@@ -357,16 +367,15 @@ int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, QTex
         bledy << TEKST_BRAK_CELU_WYSYLANIA << Qt::endl;
         return 2;
     }
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     Dziennik dziennik;
     dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
-    const WynikWysylania wynik =
-        Wysylanie({.uruchamiacz = uruchamiacz,
-                   .dziennik = dziennik,
-                   .katalogNarzedzia = katalogNarzedzia,
-                   .przerwano = platforma::CzyPrzerwano},
-                  cel)
-            .wyslijOczekujace(u.ustawienia.Archiwum);
+    const WynikWysylania wynik = Wysylanie({.uruchamiacz = uruchamiacz,
+                                            .dziennik = dziennik,
+                                            .katalogNarzedzia = katalogNarzedzia,
+                                            .przerwanie = PRZERWANIE_SYGNALEM},
+                                           cel)
+                                     .wyslijOczekujace(u.ustawienia.Archiwum);
     for (const QString& opis : wynik.bledy)
         bledy << TekstZwykly(opis) << Qt::endl;
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : wynik.bezBledow ? 0 : 1;

@@ -21,7 +21,7 @@ public:
     void sprawdzPolaczenia() override
     {
         CzyJestPolaczenieZbaza(m_zlecenie.lista.KONFIG(), m_zlecenie.warunki, m_u.m_sprawdzanie,
-                               m_u.m_z.komunikaty, m_u.m_z.przerwano);
+                               m_u.m_z.komunikaty, m_u.m_z.przerwanie);
     }
     void zapiszUstawienia() override
     {
@@ -49,36 +49,33 @@ Uslugi::Uslugi(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)), m_sprawdzani
                                  .zapiszDziennik = m_z.zapiszDziennik,
                                  .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
                                  .dostepSerwera = m_z.dostepSerwera,
-                                 .przerwano = m_z.przerwano,
+                                 .przerwanie = m_z.przerwanie,
                                  .katalogUstawien = m_z.katalogUstawien});
 }
 
 WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
 {
     Kroki kroki(*this, zlecenie);
-    Archiwizacja archiwizacja(
-        Archiwizacja::Zaleznosci{
-            .zegar = m_z.zegar,
-            .uruchamiacz = m_z.uruchamiacz,
-            .zip = m_z.zip,
-            .komunikaty = m_z.komunikaty,
-            .dziennik = m_dziennik,
-            .widok = m_z.widokZadania,
-            .przedZadaniem = kroki,
-            .stan = m_stan,
-            .formaty = m_z.formaty,
-            .katalogNarzedzia = m_z.katalogNarzedzia,
-            .limitBezczynnosci = m_z.limitBezczynnosci,
-            .przerwano = m_z.przerwano,
-            .zapiszHistorie = DopiszDoHistorii,
-            .otworzBaze = [this](const QString& plik,
-                                 const QString& haslo) { return otworzBaze(plik, haslo); },
-            .zipObokBazy = true,
-            .kopiaPrzezSerwer = true,
-            .blokadaArchiwum = m_z.blokadaArchiwum,
-            .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
-        [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
-    WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
+    Archiwizacja archiwizacja(Archiwizacja::Zaleznosci{
+        .zegar = m_z.zegar,
+        .uruchamiacz = m_z.uruchamiacz,
+        .zip = m_z.zip,
+        .komunikaty = m_z.komunikaty,
+        .dziennik = m_dziennik,
+        .widok = m_z.widokZadania,
+        .przedZadaniem = kroki,
+        .stan = m_stan,
+        .formaty = m_z.formaty,
+        .katalogNarzedzia = m_z.katalogNarzedzia,
+        .limitBezczynnosci = m_z.limitBezczynnosci,
+        .przerwanie = m_z.przerwanie,
+        .zapiszHistorie = DopiszDoHistorii,
+        .otworzBaze = [this](const QString& plik, const QString& haslo) { return otworzBaze(plik, haslo); },
+        .zipObokBazy = true,
+        .kopiaPrzezSerwer = true,
+        .blokadaArchiwum = m_z.blokadaArchiwum,
+        .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum});
+    WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute(zlecenie.wejscie, zlecenie.lista);
     WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), wynik);
     return wynik;
 }
@@ -94,7 +91,7 @@ Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania()
     return {.uruchamiacz = m_z.uruchamiacz,
             .dziennik = m_dziennik,
             .katalogNarzedzia = m_z.katalogNarzedzia,
-            .przerwano = m_z.przerwano};
+            .przerwanie = m_z.przerwanie};
 }
 
 Uslugi::~Uslugi() = default;

@@ -31,7 +31,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
                    .widokPrzywracania = widok,
                    .zapisUstawien = zapisUstawien,
                    .formaty = zaleznosci.formaty,
-                   .przerwano = {},
+                   .przerwanie = BEZ_PRZERWANIA,
                    .zapiszDziennik = zaleznosci.zapiszDziennik,
                    .dostepSerwera = zaleznosci.dostepSerwera,
                    .katalogUstawien = zaleznosci.katalogUstawien});

@@ -355,7 +355,7 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia,
                             przezSerwer ? PRZEZ_SERWER + sciezkaTymczasowa : sciezkaTymczasowa);
     zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
-    zlecenie.przerwano = m_z.przerwano;
+    zlecenie.przerwanie = m_z.przerwanie;
     zlecenie.postep = [plik = tymczasowy.sciezka()] { return quint64(QFileInfo(plik).size()); };
 
     QString wyjscie;

@@ -5,6 +5,7 @@
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
+#include "core/Przerwanie.h"
 #include "core/Zegar.h"
 #include "platform/Polecenie.h"
 #include "platform/WlascicielPliku.h"
@@ -102,7 +103,7 @@ public:
         // The local server's access to the target's folder; empty: platforma::DostepSerweraDoKatalogu.
         std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
         // Asked while gbak runs; true ends it (the tool is closing).
-        std::function<bool()> przerwano = {};
+        const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // The tool's settings folder: "log_ostatni.txt" is saved there, and so is the restore log when
         // there is neither a copy folder nor an existing archive folder. Empty: the current folder.
         QString katalogUstawien = {};

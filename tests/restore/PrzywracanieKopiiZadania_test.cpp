@@ -77,9 +77,8 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
     wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
     Archiwizacja archiwizacja(
-        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie},
-        [&] { return wejscie; }, lista);
-    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje().bezBledow);
+        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie});
+    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje(wejscie, lista).bezBledow);
     const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");
     ASSERT_TRUE(QFile::exists(kopia));
 
