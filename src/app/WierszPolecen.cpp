@@ -255,6 +255,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
     // The command line reads the settings file and never writes it: its job has nothing to save.
     const ZapisUstawien zapisUstawien(PlikUstawien::WKatalogu(katalogUstawien));
     const Formaty formaty = Formaty::Systemowe();
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
@@ -266,6 +268,8 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .zapisUstawien = zapisUstawien,
                    .formaty = formaty,
                    .przerwanie = PRZERWANIE_SYGNALEM,
+                   .zapisDziennika = zapisDziennika,
+                   .dostepSerwera = dostepSerwera,
                    .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
     // The saved log keeps everything; the terminal gets gbak's long output only when asked.
@@ -347,12 +351,16 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
     SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::Systemowe();
-    const int kod =
-        PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
-                                {.uruchamiacz = uruchamiacz,
-                                 .zegar = zegar,
-                                 .formaty = formaty,
-                                 .katalogUstawien = katalogUstawien});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    const int kod = PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia,
+                                            wyjscie, bledy,
+                                            {.uruchamiacz = uruchamiacz,
+                                             .zegar = zegar,
+                                             .formaty = formaty,
+                                             .zapisDziennika = zapisDziennika,
+                                             .dostepSerwera = dostepSerwera,
+                                             .katalogUstawien = katalogUstawien});
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 

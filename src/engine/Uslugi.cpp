@@ -46,9 +46,9 @@ Uslugi::Uslugi(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)), m_sprawdzani
                                  .stan = m_stan,
                                  .formaty = m_z.formaty,
                                  .katalogNarzedzia = m_z.katalogNarzedzia,
-                                 .zapiszDziennik = m_z.zapiszDziennik,
-                                 .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
+                                 .zapisDziennika = m_z.zapisDziennika,
                                  .dostepSerwera = m_z.dostepSerwera,
+                                 .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
                                  .przerwanie = m_z.przerwanie,
                                  .katalogUstawien = m_z.katalogUstawien});
 }

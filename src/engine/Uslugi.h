@@ -47,9 +47,9 @@ public:
         const Przerwanie& przerwanie;
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         std::chrono::milliseconds limitBezczynnosciPrzywracania = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
-        // The restore's log saving and the server's access to a folder; empty: the real ones.
-        std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
-        std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+        // The restore's log saving and the server's access to a folder.
+        const ZapisDziennika& zapisDziennika;
+        const SprawdzanieDostepuSerwera& dostepSerwera;
         // The tool's settings folder, where the restore saves "log_ostatni.txt" (empty: the current
         // folder).
         QString katalogUstawien = {};

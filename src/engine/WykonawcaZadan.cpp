@@ -140,6 +140,8 @@ WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
                                                            .formaty = m_z.formaty,
                                                            .przerwanie = m_przerwano,
                                                            .limitBezczynnosci = m_z.limitBezczynnosci,
+                                                           .zapisDziennika = m_zapisDziennika,
+                                                           .dostepSerwera = m_dostepSerwera,
                                                            .katalogUstawien = m_z.katalogUstawien});
 }
 

@@ -114,6 +114,8 @@ private:
     static bool CzyAutomatyczne(Uruchomienie uruchomienie);
 
     Zaleznosci m_z;
+    const SystemowyZapisDziennika m_zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera m_dostepSerwera;
     PosrednikOkna m_posrednik;
     std::unique_ptr<KomunikatyZWatku> m_komunikaty;
     std::unique_ptr<WidokZadaniaZWatku> m_widokZadania;

@@ -89,7 +89,10 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     ASSERT_TRUE(QDir::setCurrent(katalogStartu));
     const QString nowaBaza = katalog.sciezka() + QStringLiteral("/odtworzona baza.GDB");
     WidokPrzywracaniaTestowy widok;
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie,
+                               zapisDziennika, dostepSerwera});
     const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, nowaBaza, QString()});
     QDir::setCurrent(biezacy);
 
@@ -156,7 +159,10 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     const QString biezacy = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(katalog.sciezka()));
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie,
+                               zapisDziennika, dostepSerwera});
     const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, zywa, QString()});
     QDir::setCurrent(biezacy);
 
@@ -201,6 +207,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
     StanZadan stan;
     stan.KatalogKopii = katalog.sciezka();
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     Przywracanie przywracanie({.zegar = zegar,
                                .uruchamiacz = uruchamiacz,
                                .komunikaty = komunikaty,
@@ -209,6 +217,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
                                .stan = stan,
                                .formaty = formaty,
                                .katalogNarzedzia = narzedzie,
+                               .zapisDziennika = zapisDziennika,
+                               .dostepSerwera = dostepSerwera,
                                .katalogUstawien = katalog.sciezka()});
     const WejsciePrzywracania wejscie{
         .kopia = kopia, .baza = lacze, .haslo = QString(), .zastepowanie = ZastepowanieBazy::Zastap};
