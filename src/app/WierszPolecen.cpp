@@ -5,6 +5,7 @@
 #include "connection/RaportPolaczen.h"
 #include "core/Blad.h"
 #include "core/Konsola.h"
+#include "core/Przerwanie.h"
 #include "core/Zegar.h"
 #include "engine/BlokadaWysylania.h"
 #include "engine/PodsumowanieZadania.h"
@@ -31,6 +32,15 @@
 namespace zapasnik {
 
 namespace {
+
+// The command line's stop request: a signal to the process.
+class PrzerwanieSygnalem final : public Przerwanie
+{
+public:
+    bool czyPrzerwano() const override { return platforma::CzyPrzerwano(); }
+};
+
+const PrzerwanieSygnalem PRZERWANIE_SYGNALEM{};
 
 const QString OPCJA_ARCHIWIZUJ = QStringLiteral("--archiwizuj");
 const QString OPCJA_CZEKAJ = QStringLiteral("--czekaj");
@@ -269,13 +279,15 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
 
     const ZegarSystemowy zegar;
     // A stop request ends gbak with all it started.
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     ZipLibzip zip;
     KlientFbclient klient;
     WidokKonsoli widok;
     // The command line reads the settings file and never writes it: its job has nothing to save.
     const ZapisUstawien zapisUstawien(PlikUstawien::WKatalogu(katalogUstawien));
     const Formaty formaty = Formaty::Systemowe();
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
@@ -286,7 +298,9 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .widokPrzywracania = widok,
                    .zapisUstawien = zapisUstawien,
                    .formaty = formaty,
-                   .przerwano = platforma::CzyPrzerwano,
+                   .przerwanie = PRZERWANIE_SYGNALEM,
+                   .zapisDziennika = zapisDziennika,
+                   .dostepSerwera = dostepSerwera,
                    .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
     // The saved log keeps everything; the terminal gets gbak's long output only when asked.
@@ -329,7 +343,7 @@ int Sprawdz(const QString& katalogUstawien, QTextStream& wyjscie, QTextStream& b
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
     KlientFbclient klient;
     const int kod = SprawdzPolaczeniaTekstowo(u.lista.KONFIG(), u.ustawienia.SYSDBA, klient, wyjscie, bledy,
-                                              platforma::CzyPrzerwano);
+                                              PRZERWANIE_SYGNALEM);
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
@@ -388,7 +402,7 @@ int Stan(const ArgumentyStanu& argumenty, const QString& katalogNarzedzia, const
     if (cel.ustawiony()) {
         zdalne.ustawione = true;
         zdalne.cel = cel.cel;
-        SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+        SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
         Dziennik dziennik;
         Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = katalogNarzedzia},
                             cel);
@@ -412,15 +426,19 @@ int Przywroc(const QString& kopia, const QString& baza, ZastepowanieBazy zastepo
 {
     KomunikatyKonsoli komunikaty(bledy);
     const UstawieniaNarzedzia u = WczytajUstawienia(katalogUstawien, komunikaty);
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::Systemowe();
-    const int kod =
-        PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia, wyjscie, bledy,
-                                {.uruchamiacz = uruchamiacz,
-                                 .zegar = zegar,
-                                 .formaty = formaty,
-                                 .katalogUstawien = katalogUstawien});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    const int kod = PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, u.ustawienia.SYSDBA, katalogNarzedzia,
+                                            wyjscie, bledy,
+                                            {.uruchamiacz = uruchamiacz,
+                                             .zegar = zegar,
+                                             .formaty = formaty,
+                                             .zapisDziennika = zapisDziennika,
+                                             .dostepSerwera = dostepSerwera,
+                                             .katalogUstawien = katalogUstawien});
     return platforma::CzyPrzerwano() ? KodPrzerwania(bledy) : kod;
 }
 
@@ -436,11 +454,11 @@ int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, std:
         bledy << TEKST_BRAK_CELU_WYSYLANIA << Qt::endl;
         return 2;
     }
-    SystemowyUruchamiacz uruchamiacz(platforma::CzyPrzerwano);
+    SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     Dziennik dziennik;
     dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
     const ZajecieDoWysylania zajecie = ZajmijArchiwumDoWysylania(u.ustawienia.Archiwum, {}, limitCzekania,
-                                                                 platforma::CzyPrzerwano, dziennik);
+                                                                 PRZERWANIE_SYGNALEM, dziennik);
     if (zajecie.przerwano || platforma::CzyPrzerwano())
         return KodPrzerwania(bledy);
     if (zajecie.zajete) {
@@ -450,7 +468,7 @@ int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, std:
     Wysylanie wysylanie({.uruchamiacz = uruchamiacz,
                          .dziennik = dziennik,
                          .katalogNarzedzia = katalogNarzedzia,
-                         .przerwano = platforma::CzyPrzerwano},
+                         .przerwanie = PRZERWANIE_SYGNALEM},
                         cel);
     WynikWysylania wynik = wysylanie.wyslijOczekujace(u.ustawienia.Archiwum);
     if (!zajecie.blad.isEmpty()) {

@@ -504,10 +504,7 @@ struct UruchomionyGbak
 
 } // namespace
 
-Archiwizacja::Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista)
-    : m_z(std::move(zaleznosci)), m_wejscie(std::move(wejscie)), m_lista(lista)
-{
-}
+Archiwizacja::Archiwizacja(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)) {}
 
 QString Archiwizacja::StempelZadania(const QDateTime& chwila)
 {
@@ -544,12 +541,12 @@ ZlecenieUruchomienia Archiwizacja::zlecenieKopiiPrzezSerwer(const QString& haslo
                          QDir::toNativeSeparators(plikKopii)});
 }
 
-WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
+WynikArchiwizacji Archiwizacja::aArchiwizujExecute(const WejscieArchiwizacji& wejscie,
+                                                   const ListaProgramow& lista)
 {
-    const WejscieArchiwizacji wejscie = m_wejscie();
     m_z.przedZadaniem.ustawParametryPolaczenia(UZYTKOWNIK_ADMINISTRATORA, HasloWUzyciu(wejscie.haslo));
     m_z.przedZadaniem.sprawdzPolaczenia();
-    if (m_lista.pusta()) {
+    if (lista.pusta()) {
         m_z.komunikaty.pokaz(KOMUNIKAT_PUSTA_LISTA, IkonaKomunikatu::Informacja);
         return {};
     }
@@ -564,7 +561,7 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
     } catch (const BladZapasnika& blad) {
         m_z.komunikaty.pokaz(blad.tekst(), IkonaKomunikatu::Blad);
     }
-    return WykonajArchiwizacje();
+    return WykonajArchiwizacje(wejscie, lista);
 }
 
 // One run of the archive job: the state its steps share, from the lock of the archive folder to the
@@ -572,7 +569,8 @@ WynikArchiwizacji Archiwizacja::aArchiwizujExecute()
 class Archiwizacja::Zadanie
 {
 public:
-    Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie);
+    Zadanie(const Archiwizacja& archiwizacja, const WejscieArchiwizacji& wejscie,
+            const ListaProgramow& lista);
 
     WynikArchiwizacji wykonajZadanie();
 
@@ -656,20 +654,20 @@ private:
     bool m_przerwane = false;
 };
 
-WynikArchiwizacji Archiwizacja::WykonajArchiwizacje()
+WynikArchiwizacji Archiwizacja::WykonajArchiwizacje(const WejscieArchiwizacji& wejscie,
+                                                    const ListaProgramow& lista)
 {
-    const WejscieArchiwizacji wejscie = m_wejscie();
     if (wejscie.archiwum.trimmed().isEmpty()) {
         m_z.komunikaty.pokaz(KOMUNIKAT_BRAK_ARCHIWUM, IkonaKomunikatu::Blad);
         return {};
     }
-    return Zadanie(*this, wejscie).wykonajZadanie();
+    return Zadanie(*this, wejscie, lista).wykonajZadanie();
 }
 
-Archiwizacja::Zadanie::Zadanie(const Archiwizacja& archiwizacja, WejscieArchiwizacji wejscie)
-    : m_archiwizacja(archiwizacja), m_z(archiwizacja.m_z), m_lista(archiwizacja.m_lista),
-      m_wejscie(std::move(wejscie)), m_haslo(HasloWUzyciu(m_wejscie.haslo)), m_log(m_z.dziennik),
-      m_f(m_z.formaty), m_widok(m_z.widok)
+Archiwizacja::Zadanie::Zadanie(const Archiwizacja& archiwizacja, const WejscieArchiwizacji& wejscie,
+                               const ListaProgramow& lista)
+    : m_archiwizacja(archiwizacja), m_z(archiwizacja.m_z), m_lista(lista), m_wejscie(wejscie),
+      m_haslo(HasloWUzyciu(m_wejscie.haslo)), m_log(m_z.dziennik), m_f(m_z.formaty), m_widok(m_z.widok)
 {
     m_wynik.uruchomiono = true;
 }
@@ -788,7 +786,7 @@ bool Archiwizacja::Zadanie::zajmijArchiwum()
         const QString czekam = TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum);
         m_log.dodaj(czekam);
         m_z.widok.pokazPostep(czekam);
-        stan = m_blokada->czekaj(m_z.limitCzekaniaNaArchiwum, m_z.przerwano, &opis);
+        stan = m_blokada->czekaj(m_z.limitCzekaniaNaArchiwum, m_z.przerwanie, &opis);
     }
     switch (stan) {
     case platforma::WynikBlokady::Wzieta:
@@ -1112,7 +1110,7 @@ UruchomionyGbak Archiwizacja::Zadanie::uruchomGbak(ZlecenieUruchomienia zlecenie
         m_postep.bajtyGbak(bajty);
         return bajty;
     };
-    zlecenie.przerwano = m_z.przerwano;
+    zlecenie.przerwanie = m_z.przerwanie;
     const int kod = m_z.uruchamiacz.uruchom(zlecenie, wyjscie);
     return {std::move(zlecenie), kod};
 }
@@ -1369,7 +1367,7 @@ bool Archiwizacja::Zadanie::czyPrzerwano()
 // The stop request itself, safe to ask from the ZIP thread.
 bool Archiwizacja::Zadanie::zadanoPrzerwania() const
 {
-    return m_z.przerwano && m_z.przerwano();
+    return m_z.przerwanie.czyPrzerwano();
 }
 
 void Archiwizacja::Zadanie::zapiszPrzerwanie()

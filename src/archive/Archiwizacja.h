@@ -7,6 +7,7 @@
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
+#include "core/Przerwanie.h"
 #include "core/Zegar.h"
 #include "programs/HistoriaKopii.h"
 #include "programs/ListaProgramow.h"
@@ -164,7 +165,7 @@ public:
         // gbak is ended when for this long it writes nothing and its backup file does not grow.
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         // Asked between programs and steps and while gbak runs; true stops the job there.
-        std::function<bool()> przerwano = {};
+        const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // Takes the history record of every program once its log is saved, with the job's archive folder
         // (empty: no history). A
         // BladZapasnika from it is reported like a log that cannot be saved, and the job goes on.
@@ -191,15 +192,13 @@ public:
         std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;
     };
 
-    // The inputs and the list are read through these at the moment of use.
-    using ZrodloWejscia = std::function<WejscieArchiwizacji()>;
+    explicit Archiwizacja(Zaleznosci zaleznosci);
 
-    Archiwizacja(Zaleznosci zaleznosci, ZrodloWejscia wejscie, const ListaProgramow& lista);
-
-    // "Archiwizuj teraz": connection check, the empty-list refusal, the settings save, the job.
-    WynikArchiwizacji aArchiwizujExecute();
+    // "Archiwizuj teraz": connection check, the empty-list refusal, the settings save, the job. The
+    // inputs and the list are the job's own value, taken when it was asked for.
+    WynikArchiwizacji aArchiwizujExecute(const WejscieArchiwizacji& wejscie, const ListaProgramow& lista);
     // The job itself.
-    WynikArchiwizacji WykonajArchiwizacje();
+    WynikArchiwizacji WykonajArchiwizacje(const WejscieArchiwizacji& wejscie, const ListaProgramow& lista);
 
     // The job stamp of a moment: 2024.03.05_07.30.00.
     static QString StempelZadania(const QDateTime& chwila);
@@ -220,8 +219,6 @@ private:
     class Zadanie;
 
     Zaleznosci m_z;
-    ZrodloWejscia m_wejscie;
-    const ListaProgramow& m_lista;
 };
 
 } // namespace zapasnik

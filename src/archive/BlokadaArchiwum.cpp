@@ -19,10 +19,11 @@ public:
     }
 
     platforma::WynikBlokady czekaj(std::optional<std::chrono::milliseconds> limit,
-                                   const std::function<bool()>& przerwano, QString* opis) override
+                                   const Przerwanie& przerwanie, QString* opis) override
     {
         std::string tekst;
-        const platforma::WynikBlokady wynik = m_blokada.czekaj(limit, przerwano, &tekst);
+        const platforma::WynikBlokady wynik = m_blokada.czekaj(
+            limit, [&przerwanie] { return przerwanie.czyPrzerwano(); }, &tekst);
         if (opis)
             *opis = QString::fromStdString(tekst);
         return wynik;

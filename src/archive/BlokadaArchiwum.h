@@ -4,6 +4,7 @@
 // file in the folder (platforma::BlokadaKatalogu); the job's tests may hand in a double.
 #pragma once
 
+#include "core/Przerwanie.h"
 #include "platform/BlokadaKatalogu.h"
 
 #include <QString>
@@ -21,10 +22,10 @@ public:
     virtual ~BlokadaArchiwum() = default;
     // One attempt, as platforma::BlokadaKatalogu::sprobuj; `opis` gets the reason of a Blad.
     virtual platforma::WynikBlokady sprobuj(QString* opis) = 0;
-    // Attempts until the lock is taken, `przerwano` turns true or `limit` passes (none: no limit), as
+    // Attempts until the lock is taken, `przerwanie` turns true or `limit` passes (none: no limit), as
     // platforma::BlokadaKatalogu::czekaj.
     virtual platforma::WynikBlokady czekaj(std::optional<std::chrono::milliseconds> limit,
-                                           const std::function<bool()>& przerwano, QString* opis) = 0;
+                                           const Przerwanie& przerwanie, QString* opis) = 0;
 };
 
 // Makes the lock (not taken yet) of the archive folder `archiwum`, which exists.

@@ -18,11 +18,11 @@ const QString KONIEC_WIERSZA = QStringLiteral("\r\n");
 
 bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
                           const std::function<void(const FragmentRaportu&)>& ujscie,
-                          const std::function<bool()>& przerwano)
+                          const Przerwanie& przerwanie)
 {
     bool wszystkie = true;
     for (const QString& plik : konfig) {
-        if (przerwano && przerwano())
+        if (przerwanie.czyPrzerwano())
             return false;
         const QString nazwa = NazwaWyswietlana(plik);
         const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);
@@ -43,8 +43,7 @@ bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawd
 }
 
 int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,
-                              QTextStream& wyjscie, QTextStream& bledy,
-                              const std::function<bool()>& przerwano)
+                              QTextStream& wyjscie, QTextStream& bledy, const Przerwanie& przerwanie)
 {
     if (konfig.isEmpty()) {
         bledy << KOMUNIKAT_PUSTA_LISTA << '\n';
@@ -61,7 +60,7 @@ int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasl
                 wyjscie << TekstZwykly(f.tekst);
                 wyjscie.flush();
             },
-            przerwano);
+            przerwanie);
         return wszystkie ? 0 : 1;
     } catch (const BladZapasnika& blad) {
         wyjscie.flush();

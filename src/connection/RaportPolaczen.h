@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Konsola.h"
+#include "core/Przerwanie.h"
 
 #include "connection/KlientFirebird.h"
 #include "connection/SprawdzaniePolaczen.h"
@@ -38,19 +39,19 @@ struct FragmentRaportu
 // Builds the report for the konfig.ini paths in list order, handing every run to `ujscie` as soon as it
 // is made. Set the password field (and the user) on `sprawdzanie` first. A client that cannot be used
 // at all propagates its error: the runs already delivered, that program's name and location included,
-// stay. Once `przerwano` turns true no more programs are reported. Returns true when every connection
+// stay. Once `przerwanie` turns true no more programs are reported. Returns true when every connection
 // opened (and every program was reported).
 bool ZbudujRaportPolaczen(const QStringList& konfig, SprawdzaniePolaczen& sprawdzanie,
                           const std::function<void(const FragmentRaportu&)>& ujscie,
-                          const std::function<bool()>& przerwano = {});
+                          const Przerwanie& przerwanie = BEZ_PRZERWANIA);
 
 // `zapasnik --sprawdz`: the report as plain text on `wyjscie`, one block per program, as user "SYSDBA"
 // with the password field's text (empty: the default password). Returns 0 when every connection opened,
 // 1 otherwise. A client that cannot be used: what was written stays, the error goes to `bledy`, 1. An
 // empty list gets its message on `bledy` and 1, as the window refuses it too. A stop request
-// (`przerwano`) ends the report before the next program, with 1.
+// (`przerwanie`) ends the report before the next program, with 1.
 int SprawdzPolaczeniaTekstowo(const QStringList& konfig, const QString& poleHasla, KlientFirebird& klient,
                               QTextStream& wyjscie, QTextStream& bledy,
-                              const std::function<bool()>& przerwano = {});
+                              const Przerwanie& przerwanie = BEZ_PRZERWANIA);
 
 } // namespace zapasnik

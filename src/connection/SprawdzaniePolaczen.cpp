@@ -55,13 +55,13 @@ QString KomunikatBrakuPolaczenia(const QString& nazwaProgramu)
 
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<bool()>& przerwano)
+                            const Przerwanie& przerwanie)
 {
     sprawdzanie.ustawPoleHasla(warunki.poleHasla);
     const bool testowac = !warunki.automatycznaArchiwizacja || warunki.pokazujWiadomosci;
     bool klientNiedostepny = false;
     for (const QString& plik : konfig) {
-        if (przerwano && przerwano())
+        if (przerwanie.czyPrzerwano())
             break;
         const QString nazwa = NazwaWyswietlana(plik);
         const PolozenieBazy polozenie = CzytajPolozenieBazy(plik);

@@ -4,6 +4,7 @@
 
 #include "connection/KlientFirebird.h"
 #include "core/Komunikaty.h"
+#include "core/Przerwanie.h"
 #include "programs/RodzajProgramu.h"
 
 #include <QString>
@@ -77,9 +78,9 @@ struct WarunkiTestuPolaczen
 // next program. A
 // client that cannot be used at all (its library cannot be loaded) is said once, with its reason, and
 // every program tested is then one whose test failed: the job goes on as after any failed test. Once
-// `przerwano` turns true (a stop request to the process), no more programs are tested.
+// `przerwanie` turns true (a stop request to the process), no more programs are tested.
 void CzyJestPolaczenieZbaza(const QStringList& konfig, const WarunkiTestuPolaczen& warunki,
                             SprawdzaniePolaczen& sprawdzanie, Komunikaty& komunikaty,
-                            const std::function<bool()>& przerwano = {});
+                            const Przerwanie& przerwanie = BEZ_PRZERWANIA);
 
 } // namespace zapasnik

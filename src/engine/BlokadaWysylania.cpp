@@ -10,7 +10,7 @@ namespace zapasnik {
 
 ZajecieDoWysylania ZajmijArchiwumDoWysylania(const QString& archiwum, const TworzenieBlokadyArchiwum& tworzenie,
                                              std::optional<std::chrono::milliseconds> limit,
-                                             const std::function<bool()>& przerwano, Dziennik& dziennik)
+                                             const Przerwanie& przerwanie, Dziennik& dziennik)
 {
     ZajecieDoWysylania wynik;
     if (archiwum.isEmpty() || !QFileInfo(archiwum).isDir())
@@ -20,7 +20,7 @@ ZajecieDoWysylania ZajmijArchiwumDoWysylania(const QString& archiwum, const Twor
     platforma::WynikBlokady stan = wynik.blokada->sprobuj(&opis);
     if (stan == platforma::WynikBlokady::Zajeta) {
         dziennik.dodaj(TEKST_CZEKAM_NA_ARCHIWUM + QDir::toNativeSeparators(archiwum));
-        stan = wynik.blokada->czekaj(limit, przerwano, &opis);
+        stan = wynik.blokada->czekaj(limit, przerwanie, &opis);
     }
     switch (stan) {
     case platforma::WynikBlokady::Wzieta:

@@ -5,6 +5,7 @@
 
 #include "archive/BlokadaArchiwum.h"
 #include "core/Dziennik.h"
+#include "core/Przerwanie.h"
 
 #include <QString>
 #include <chrono>
@@ -35,6 +36,6 @@ inline const QString TEKST_WYSYLANIE_ZAJETE = QStringLiteral(
 // and `blad`), yet the sending goes on without it, as a job does.
 ZajecieDoWysylania ZajmijArchiwumDoWysylania(const QString& archiwum, const TworzenieBlokadyArchiwum& tworzenie,
                                              std::optional<std::chrono::milliseconds> limit,
-                                             const std::function<bool()>& przerwano, Dziennik& dziennik);
+                                             const Przerwanie& przerwanie, Dziennik& dziennik);
 
 } // namespace zapasnik

@@ -23,7 +23,7 @@ public:
     void sprawdzPolaczenia() override
     {
         CzyJestPolaczenieZbaza(m_zlecenie.lista.KONFIG(), m_zlecenie.warunki, m_u.m_sprawdzanie,
-                               m_u.m_z.komunikaty, m_u.m_z.przerwano);
+                               m_u.m_z.komunikaty, m_u.m_z.przerwanie);
     }
     void zapiszUstawienia() override
     {
@@ -48,51 +48,49 @@ Uslugi::Uslugi(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)), m_sprawdzani
                                  .stan = m_stan,
                                  .formaty = m_z.formaty,
                                  .katalogNarzedzia = m_z.katalogNarzedzia,
-                                 .zapiszDziennik = m_z.zapiszDziennik,
-                                 .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
+                                 .zapisDziennika = m_z.zapisDziennika,
                                  .dostepSerwera = m_z.dostepSerwera,
-                                 .przerwano = m_z.przerwano,
+                                 .limitBezczynnosci = m_z.limitBezczynnosciPrzywracania,
+                                 .przerwanie = m_z.przerwanie,
                                  .katalogUstawien = m_z.katalogUstawien});
 }
 
 WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
 {
     Kroki kroki(*this, zlecenie);
-    Archiwizacja archiwizacja(
-        Archiwizacja::Zaleznosci{
-            .zegar = m_z.zegar,
-            .uruchamiacz = m_z.uruchamiacz,
-            .zip = m_z.zip,
-            .komunikaty = m_z.komunikaty,
-            .dziennik = m_dziennik,
-            .widok = m_z.widokZadania,
-            .przedZadaniem = kroki,
-            .stan = m_stan,
-            .formaty = m_z.formaty,
-            .katalogNarzedzia = m_z.katalogNarzedzia,
-            .limitBezczynnosci = m_z.limitBezczynnosci,
-            .przerwano = m_z.przerwano,
-            .zapiszHistorie = DopiszDoHistorii,
-            .otworzBaze = [this](const QString& plik,
-                                 const QString& haslo) { return otworzBaze(plik, haslo); },
-            .zipObokBazy = true,
-            .kopiaPrzezSerwer = true,
-            .blokadaArchiwum = m_z.blokadaArchiwum,
-            .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
-        [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
-    WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
+    Archiwizacja archiwizacja(Archiwizacja::Zaleznosci{
+        .zegar = m_z.zegar,
+        .uruchamiacz = m_z.uruchamiacz,
+        .zip = m_z.zip,
+        .komunikaty = m_z.komunikaty,
+        .dziennik = m_dziennik,
+        .widok = m_z.widokZadania,
+        .przedZadaniem = kroki,
+        .stan = m_stan,
+        .formaty = m_z.formaty,
+        .katalogNarzedzia = m_z.katalogNarzedzia,
+        .limitBezczynnosci = m_z.limitBezczynnosci,
+        .przerwanie = m_z.przerwanie,
+        .zapiszHistorie = DopiszDoHistorii,
+        .otworzBaze = [this](const QString& plik, const QString& haslo) { return otworzBaze(plik, haslo); },
+        .zipObokBazy = true,
+        .kopiaPrzezSerwer = true,
+        .blokadaArchiwum = m_z.blokadaArchiwum,
+        .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum});
+    WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute(zlecenie.wejscie, zlecenie.lista);
     if (zlecenie.zdalne.ustawiony() && wynik.uruchomiono && !wynik.przerwano && !wynik.zajete) {
         // The sending takes its turn in the archive folder as the job did.
         const ZajecieDoWysylania zajecie =
             ZajmijArchiwumDoWysylania(zlecenie.wejscie.archiwum, m_z.blokadaArchiwum,
-                                      m_z.limitCzekaniaNaArchiwum, m_z.przerwano, m_dziennik);
+                                      m_z.limitCzekaniaNaArchiwum, m_z.przerwanie, m_dziennik);
         if (!zajecie.blad.isEmpty()) {
             wynik.bezBledow = false;
             wynik.bledy << zajecie.blad;
         }
         wynik.przerwano = wynik.przerwano || zajecie.przerwano;
         if (zajecie.wolno)
-            WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), m_z.zegar, wynik);
+            WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), m_z.zegar,
+                            wynik);
     }
     return wynik;
 }
@@ -108,7 +106,7 @@ Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania()
     return {.uruchamiacz = m_z.uruchamiacz,
             .dziennik = m_dziennik,
             .katalogNarzedzia = m_z.katalogNarzedzia,
-            .przerwano = m_z.przerwano};
+            .przerwanie = m_z.przerwanie};
 }
 
 Uslugi::~Uslugi() = default;

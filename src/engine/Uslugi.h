@@ -11,6 +11,7 @@
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
+#include "core/Przerwanie.h"
 #include "core/Zegar.h"
 #include "engine/ZlecenieZadania.h"
 #include "programs/ListaProgramow.h"
@@ -43,12 +44,12 @@ public:
         const ZapisUstawien& zapisUstawien;
         const Formaty& formaty;
         // A stop request (the tool closing, a signal to the process): the jobs end at their next step.
-        std::function<bool()> przerwano;
+        const Przerwanie& przerwanie;
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         std::chrono::milliseconds limitBezczynnosciPrzywracania = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
-        // The restore's log saving and the server's access to a folder; empty: the real ones.
-        std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
-        std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+        // The restore's log saving and the server's access to a folder.
+        const ZapisDziennika& zapisDziennika;
+        const SprawdzanieDostepuSerwera& dostepSerwera;
         // The tool's settings folder, where the restore saves "log_ostatni.txt" (empty: the current
         // folder).
         QString katalogUstawien = {};

@@ -138,8 +138,10 @@ WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
                                                            .widokPrzywracania = *m_widokPrzywracania,
                                                            .zapisUstawien = m_z.zapisUstawien,
                                                            .formaty = m_z.formaty,
-                                                           .przerwano = [this] { return m_przerwano.load(); },
+                                                           .przerwanie = m_przerwano,
                                                            .limitBezczynnosci = m_z.limitBezczynnosci,
+                                                           .zapisDziennika = m_zapisDziennika,
+                                                           .dostepSerwera = m_dostepSerwera,
                                                            .katalogUstawien = m_z.katalogUstawien});
 }
 
@@ -191,7 +193,7 @@ void WykonawcaZadan::przywroc(WejsciePrzywracania wejscie)
 void WykonawcaZadan::dodaj(Oczekujace oczekujace)
 {
     const Zadanie zadanie = Rodzaj(oczekujace);
-    if (m_przerwano || czeka(zadanie))
+    if (m_przerwano.czyPrzerwano() || czeka(zadanie))
         return;
     ustawDostepne(zadanie, false);
     m_kolejka.push_back(std::move(oczekujace));
@@ -200,14 +202,14 @@ void WykonawcaZadan::dodaj(Oczekujace oczekujace)
 
 void WykonawcaZadan::przerwij()
 {
-    m_przerwano = true;
+    m_przerwano.przerwij();
     m_posrednik.porzuc();
     m_kolejka.clear();
 }
 
 void WykonawcaZadan::nastepne()
 {
-    if (m_trwa || m_kolejka.empty() || m_przerwano)
+    if (m_trwa || m_kolejka.empty() || m_przerwano.czyPrzerwano())
         return;
     Oczekujace oczekujace = std::move(m_kolejka.front());
     m_kolejka.pop_front();
@@ -267,7 +269,7 @@ void WykonawcaZadan::poZakonczeniu(Zadanie zadanie, const QString& blad,
     // is usable again unless a job of its kind waits.
     if (!czeka(zadanie))
         ustawDostepne(zadanie, true);
-    if (!blad.isEmpty() && !m_przerwano)
+    if (!blad.isEmpty() && !m_przerwano.czyPrzerwano())
         Q_EMIT bladZadania(blad);
     Q_EMIT zakonczono(zadanie);
     nastepne();

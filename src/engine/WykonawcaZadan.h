@@ -11,6 +11,7 @@
 // this object's alone: taken when a job is asked for, given back when the last job of its kind ends.
 #pragma once
 
+#include "core/Przerwanie.h"
 #include "engine/PosrednikOkna.h"
 #include "engine/Uslugi.h"
 #include "engine/ZlecenieZadania.h"
@@ -77,7 +78,7 @@ public:
     // The running job stops at its next step (gbak is ended) and no waiting job starts; the window no
     // longer answers the job, which gets default answers from then on.
     void przerwij();
-    bool przerwano() const { return m_przerwano; }
+    bool przerwano() const { return m_przerwano.czyPrzerwano(); }
 
     // The log's entries and its clearing reach the window's thread in the order they are written.
     void obserwujDziennik(Dziennik::Obserwator przyDodaniu, Dziennik::ObserwatorCzyszczenia przyCzyszczeniu);
@@ -113,6 +114,8 @@ private:
     static bool CzyAutomatyczne(Uruchomienie uruchomienie);
 
     Zaleznosci m_z;
+    const SystemowyZapisDziennika m_zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera m_dostepSerwera;
     PosrednikOkna m_posrednik;
     std::unique_ptr<KomunikatyZWatku> m_komunikaty;
     std::unique_ptr<WidokZadaniaZWatku> m_widokZadania;
@@ -121,7 +124,7 @@ private:
 
     std::deque<Oczekujace> m_kolejka;
     bool m_trwa = false;
-    std::atomic<bool> m_przerwano{false};
+    FlagaPrzerwania m_przerwano;
     std::unique_ptr<QThread> m_watek;
 };
 

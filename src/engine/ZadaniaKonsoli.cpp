@@ -31,8 +31,8 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
                    .widokPrzywracania = widok,
                    .zapisUstawien = zapisUstawien,
                    .formaty = zaleznosci.formaty,
-                   .przerwano = {},
-                   .zapiszDziennik = zaleznosci.zapiszDziennik,
+                   .przerwanie = BEZ_PRZERWANIA,
+                   .zapisDziennika = zaleznosci.zapisDziennika,
                    .dostepSerwera = zaleznosci.dostepSerwera,
                    .katalogUstawien = zaleznosci.katalogUstawien});
     uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) {
@@ -60,8 +60,14 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
     SystemowyUruchamiacz uruchamiacz;
     const ZegarSystemowy zegar;
     const Formaty formaty = Formaty::Systemowe();
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     return PrzywrocZWierszaPolecen(kopia, baza, zastepowanie, haslo, katalogNarzedzia, wyjscie, bledy,
-                                   {.uruchamiacz = uruchamiacz, .zegar = zegar, .formaty = formaty});
+                                   {.uruchamiacz = uruchamiacz,
+                                    .zegar = zegar,
+                                    .formaty = formaty,
+                                    .zapisDziennika = zapisDziennika,
+                                    .dostepSerwera = dostepSerwera});
 }
 
 } // namespace zapasnik

@@ -29,14 +29,14 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
                             const QString& haslo, const QString& katalogNarzedzia, QTextStream& wyjscie,
                             QTextStream& bledy);
 
-// The same with the runner, the clock and the formats given (and, optionally, the log saving).
+// The same with the runner, the clock, the formats, the log saving and the server's access given.
 struct ZaleznosciWierszaPolecen
 {
     UruchamiaczPolecen& uruchamiacz;
     const Zegar& zegar;
     const Formaty& formaty;
-    std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
-    std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
+    const ZapisDziennika& zapisDziennika;
+    const SprawdzanieDostepuSerwera& dostepSerwera;
     // The tool's settings folder: "log_ostatni.txt" goes there (empty: the current folder).
     QString katalogUstawien = {};
 };

@@ -1,6 +1,7 @@
 // The console command runner as a seam of the jobs: the real one runs the program, tests use a double.
 #pragma once
 
+#include "core/Przerwanie.h"
 #include "platform/Polecenie.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ struct ZlecenieUruchomienia
     // Progress besides the output: the size of the file the program writes.
     std::function<quint64()> postep;
     // Asked while the program runs; true ends it (the job that asked for it was interrupted).
-    std::function<bool()> przerwano;
+    std::reference_wrapper<const Przerwanie> przerwanie = BEZ_PRZERWANIA;
 };
 
 class UruchamiaczPolecen
@@ -41,9 +42,9 @@ public:
 class SystemowyUruchamiacz final : public UruchamiaczPolecen
 {
 public:
-    // `przerwano` ends the program when it turns true (a stop request to the process), as does the
-    // run's own `przerwano`.
-    explicit SystemowyUruchamiacz(std::function<bool()> przerwano = {}) : m_przerwano(std::move(przerwano)) {}
+    // `przerwanie` ends the program when it turns true (a stop request to the process), as does the
+    // run's own `przerwanie`.
+    explicit SystemowyUruchamiacz(const Przerwanie& przerwanie = BEZ_PRZERWANIA) : m_przerwanie(przerwanie) {}
 
     int uruchom(const ZlecenieUruchomienia& zlecenie, QString* wyjscie) override
     {
@@ -54,10 +55,9 @@ public:
         for (const auto& [nazwa, wartosc] : zlecenie.srodowisko)
             program.srodowisko.emplace_back(nazwa.toStdString(), wartosc.toStdString());
         platforma::OpcjeUruchomienia opcje;
-        if (m_przerwano || zlecenie.przerwano)
-            opcje.przerwano = [wlasne = m_przerwano, zlecenia = zlecenie.przerwano] {
-                return (wlasne && wlasne()) || (zlecenia && zlecenia());
-            };
+        opcje.przerwano = [&wlasne = m_przerwanie, &zlecenia = zlecenie.przerwanie.get()] {
+            return wlasne.czyPrzerwano() || zlecenia.czyPrzerwano();
+        };
         opcje.limitBezczynnosci = zlecenie.limitBezczynnosci;
         if (zlecenie.postep)
             opcje.postep = [f = zlecenie.postep] { return std::uint64_t(f()); };
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    std::function<bool()> m_przerwano;
+    const Przerwanie& m_przerwanie;
 };
 
 } // namespace zapasnik

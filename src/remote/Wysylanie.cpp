@@ -124,7 +124,7 @@ int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie)
     if (!m_cel.haslo.isEmpty())
         z.srodowisko << qMakePair(QStringLiteral("RCLONE_CONFIG_PASS"), m_cel.haslo);
     z.limitBezczynnosci = LIMIT_BEZCZYNNOSCI_RCLONE;
-    z.przerwano = m_z.przerwano;
+    z.przerwanie = m_z.przerwanie;
     return m_z.uruchamiacz.uruchom(z, wyjscie);
 }
 
@@ -233,7 +233,7 @@ WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
     for (const KopiaDoWyslania& kopia : kopie) {
         const QString nazwa = kopia.stempel + SEP() + kopia.kod;
         QString blad;
-        if (m_z.przerwano && m_z.przerwano())
+        if (m_z.przerwanie.czyPrzerwano())
             blad = QStringLiteral("przerwano na żądanie użytkownika lub systemu");
         else if (m_program.isEmpty())
             blad = TEKST_BRAK_RCLONE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Dziennik.h"
+#include "core/Przerwanie.h"
 #include "programs/UruchamiaczPolecen.h"
 #include "settings/Ustawienia.h"
 
@@ -86,7 +87,7 @@ public:
         Dziennik& dziennik;
         QString katalogNarzedzia; // rclone is looked for beside the tool first
         // Asked between copies and while rclone runs; true stops the step there.
-        std::function<bool()> przerwano = {};
+        const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // rclone's executable; empty: found as the system's lookup says (platforma::SciezkaRclone).
         QString rclone = {};
     };

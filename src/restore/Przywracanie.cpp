@@ -310,8 +310,7 @@ std::optional<Przywracanie::Cel> Przywracanie::sprawdzCel(const WejsciePrzywraca
     // A live database named by mistake.
     if (platforma::PlikWUzyciu(SciezkaPlatformy(cel.plik)))
         return odmow(TEKST_BAZA_W_UZYCIU, WynikPrzywracania::Przebieg::Odmowa);
-    cel.dostep = m_z.dostepSerwera ? m_z.dostepSerwera(katalog)
-                                   : platforma::DostepSerweraDoKatalogu(SciezkaPlatformy(katalog));
+    cel.dostep = m_z.dostepSerwera.dostep(katalog);
     if (cel.dostep == platforma::DostepSerwera::BezDostepu)
         return odmow(TEKST_SERWER_BEZ_DOSTEPU.arg(QDir::toNativeSeparators(katalog)),
                      WynikPrzywracania::Przebieg::Odmowa);
@@ -355,7 +354,7 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
         ZlecenieOdtworzenia(m_z.katalogNarzedzia, haslo, wejscie.kopia,
                             przezSerwer ? PRZEZ_SERWER + sciezkaTymczasowa : sciezkaTymczasowa);
     zlecenie.limitBezczynnosci = m_z.limitBezczynnosci;
-    zlecenie.przerwano = m_z.przerwano;
+    zlecenie.przerwanie = m_z.przerwanie;
     zlecenie.postep = [plik = tymczasowy.sciezka()] { return quint64(QFileInfo(plik).size()); };
 
     QString wyjscie;
@@ -460,10 +459,7 @@ void Przywracanie::PrzywrocBazeSerwer(const WejsciePrzywracania& wejscie, const 
 void Przywracanie::zapiszDziennik(const QString& plik, QStringList& bledy) const
 {
     try {
-        if (m_z.zapiszDziennik)
-            m_z.zapiszDziennik(m_z.dziennik, plik);
-        else
-            m_z.dziennik.zapisz(plik);
+        m_z.zapisDziennika.zapisz(m_z.dziennik, plik);
     } catch (const BladZapasnika& blad) {
         bledy << blad.tekst();
     } catch (const std::exception& blad) {

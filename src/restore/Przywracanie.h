@@ -5,11 +5,14 @@
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
+#include "core/Przerwanie.h"
+#include "core/ZapisDziennika.h"
 #include "core/Zegar.h"
 #include "platform/Polecenie.h"
 #include "platform/WlascicielPliku.h"
 #include "programs/StanZadan.h"
 #include "programs/UruchamiaczPolecen.h"
+#include "restore/DostepSerwera.h"
 
 #include <QString>
 #include <QStringList>
@@ -95,14 +98,13 @@ public:
         const StanZadan& stan; // KatalogKopii is read when the log is saved
         const Formaty& formaty;
         QString katalogNarzedzia; // the folder of the tool's executable (gbak is in its gbak subfolder)
-        // Saves the log to a file; empty: Dziennik::zapisz. Tests point the root and the current
-        // folder elsewhere through it.
-        std::function<void(const Dziennik& dziennik, const QString& plik)> zapiszDziennik = {};
+        // Saves the log to a file. Tests point the root and the current folder elsewhere through it.
+        const ZapisDziennika& zapisDziennika;
+        // The local server's access to the target's folder.
+        const SprawdzanieDostepuSerwera& dostepSerwera;
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_PRZYWRACANIA;
-        // The local server's access to the target's folder; empty: platforma::DostepSerweraDoKatalogu.
-        std::function<platforma::DostepSerwera(const QString& katalog)> dostepSerwera = {};
         // Asked while gbak runs; true ends it (the tool is closing).
-        std::function<bool()> przerwano = {};
+        const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // The tool's settings folder: "log_ostatni.txt" is saved there, and so is the restore log when
         // there is neither a copy folder nor an existing archive folder. Empty: the current folder.
         QString katalogUstawien = {};

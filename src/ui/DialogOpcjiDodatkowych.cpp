@@ -1,6 +1,7 @@
 #include "ui/DialogOpcjiDodatkowych.h"
 
 #include "core/Dziennik.h"
+#include "core/Przerwanie.h"
 #include "programs/UruchamiaczPolecen.h"
 #include "remote/Wysylanie.h"
 
@@ -13,9 +14,25 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace zapasnik {
+
+namespace {
+
+// The check of the second place stops when its thread is asked to end (the dialog closing).
+class PrzerwanieWatku final : public Przerwanie
+{
+public:
+    explicit PrzerwanieWatku(const QThread& watek) : m_watek(watek) {}
+    bool czyPrzerwano() const override { return m_watek.isInterruptionRequested(); }
+
+private:
+    const QThread& m_watek;
+};
+
+} // namespace
 
 DialogOpcjiDodatkowych::DialogOpcjiDodatkowych(const Ustawienia& u, QWidget* rodzic, QString katalogNarzedzia)
     : QDialog(rodzic), m_weryfikuj(new QCheckBox(this)), m_nadrabiaj(new QCheckBox(this)),
@@ -136,7 +153,8 @@ void DialogOpcjiDodatkowych::sprawdzCel()
     QPointer<DialogOpcjiDodatkowych> dialog(this);
     m_watekSprawdzenia = QThread::create([dialog, cel, katalog = m_katalogNarzedzia] {
         QThread* watek = QThread::currentThread();
-        SystemowyUruchamiacz uruchamiacz([watek] { return watek->isInterruptionRequested(); });
+        const PrzerwanieWatku przerwanie(*watek);
+        SystemowyUruchamiacz uruchamiacz(przerwanie);
         Dziennik dziennik;
         const QString blad =
             Wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = katalog}, cel)

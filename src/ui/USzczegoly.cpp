@@ -48,7 +48,7 @@ void TFSzczegoly::zatrzymajRaport()
 {
     if (!m_watek)
         return;
-    m_przerwij = true;
+    m_przerwij.przerwij();
     m_watek->wait();
     m_watek.reset();
     if (m_kursor) {
@@ -76,7 +76,7 @@ void TFSzczegoly::FormShow()
     const DaneSzczegolow dane = m_z.dane ? m_z.dane() : DaneSzczegolow{};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_kursor = true;
-    m_przerwij = false;
+    m_przerwij.wyczysc();
     // The checks wait for the servers (an unreachable one for the client's whole time-out): they run
     // on a worker, the runs reach the window as they are made, in order.
     m_watek.reset(QThread::create([this, dane] {
@@ -90,7 +90,7 @@ void TFSzczegoly::FormShow()
                     QMetaObject::invokeMethod(
                         this, [this, fragment] { dopiszFragment(fragment); }, Qt::QueuedConnection);
                 },
-                [this] { return m_przerwij.load(); });
+                m_przerwij);
         } catch (const BladZapasnika& wyjatek) {
             blad = wyjatek.tekst();
         } catch (const std::exception& wyjatek) {
@@ -111,7 +111,7 @@ void TFSzczegoly::poRaporcie(const QString& blad)
     }
     // A failure the check does not recognise has stopped the report at that program: what is written
     // stays, the window stays open with it, and the failure goes to the general error report.
-    if (!blad.isEmpty() && !m_przerwij) {
+    if (!blad.isEmpty() && !m_przerwij.czyPrzerwano()) {
         if (m_z.bladOgolny)
             m_z.bladOgolny(blad);
         else

@@ -4,6 +4,7 @@
 
 #include "connection/RaportPolaczen.h"
 #include "connection/SprawdzaniePolaczen.h"
+#include "core/Przerwanie.h"
 
 #include <QDialog>
 #include <QString>
@@ -82,7 +83,7 @@ private:
     Ui::TFSzczegoly* m_ui;
     Zaleznosci m_z;
     std::unique_ptr<QThread> m_watek;
-    std::atomic<bool> m_przerwij{false};
+    FlagaPrzerwania m_przerwij;
     bool m_kursor = false;
 };
 

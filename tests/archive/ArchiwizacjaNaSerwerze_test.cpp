@@ -65,8 +65,7 @@ protected:
                                    formaty,  katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")};
         z.kopiaPrzezSerwer = przezSerwer;
         z.zipObokBazy = przezSerwer;
-        return Archiwizacja(
-            z, [this] { return wejscie; }, lista);
+        return Archiwizacja(z);
     }
 
     bool przezSerwer = false;
@@ -127,7 +126,7 @@ TEST_P(PelneZadanieNaSerwerzeTest, DwaProgramyDwochRodzajowPelneZadanie)
         zakonczoneGbak << QFileInfo(cel).fileName();
     };
 
-    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje(wejscie, lista);
     EXPECT_EQ(zakonczoneGbak, QStringList({"lipa.GDK.tmp", "klon.GDK.tmp"}));
     // The server wrote both backups itself; they are the tool user's alone, and the server's way into
     // the folders is gone.
@@ -248,7 +247,7 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, SerwerBezDostepuDoKopiiToKopiaPrzezKlienta)
         przebiegi << std::pair{z.argumenty.contains(QStringLiteral("-se")), kod};
     };
 
-    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(przebiegi, (QList<std::pair<bool, int>>{{true, 1}, {false, 0}}));
     const QString kopie = wejscie.archiwum + QLatin1Char('/') + Stempel() + QStringLiteral("/LI");
@@ -282,7 +281,7 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, PowtorzonyPlikNaLiscieZarchiwizowanyRaz)
         kopie << QFileInfo(z.argumenty.last()).fileName();
     };
 
-    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(kopie, QStringList({"lipa.GDK.tmp", "klon.GDK.tmp"}));
@@ -334,7 +333,7 @@ TEST_P(NieudanaKopiaNaSerwerzeTest, TekstGbakWLoguKrokNieudanyIZadnegoPliku)
         EXPECT_EQ(kod, 1);
         EXPECT_FALSE(QFileInfo::exists(z.argumenty.last().chopped(4)));
     };
-    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje(wejscie, lista);
     ASSERT_TRUE(gbakSkonczyl);
 
     const QString linia = QStringLiteral("Nie utworzono kopii bazy danych: gbak zakończył pracę z kodem 1.");
@@ -369,7 +368,7 @@ TEST_F(ArchiwizacjaNaSerwerzeTest, PustyWpisLokalizacjiIBrakRaportow)
 {
     const QString plik = UtworzKonfigProgramu(biuro + QStringLiteral("/pusty"), QStringLiteral("BU"));
     lista.dodaj(NazwaWyswietlana(plik), plik);
-    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja().WykonajArchiwizacje(wejscie, lista);
     EXPECT_FALSE(wynik.bezBledow); // gbak cannot back up ":/"
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Przetwarzam bazę danych: :") + SEP()));
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Tworzę plik archiwalny: ") + stan.KatalogKopii +

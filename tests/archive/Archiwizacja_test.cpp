@@ -8,6 +8,7 @@
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/KrokiPrzedZadaniemTestowe.h"
 #include "doubles/PisarzZipTestowy.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
@@ -39,10 +40,8 @@ class ArchiwizacjaTest : public ::testing::Test, protected SrodowiskoZadania
 {
 protected:
     ArchiwizacjaTest()
-        : archiwizacja(
-              {zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-               katalogNarzedzia()},
-              [this] { return wejscie; }, lista)
+        : archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+                        katalogNarzedzia()})
     {
         wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
         wejscie.usuwacKopie = false;
@@ -53,11 +52,9 @@ protected:
     // A job with a stop request of its own.
     Archiwizacja zadanie(std::function<bool()> przerwano)
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    katalogNarzedzia()};
-        z.przerwano = std::move(przerwano);
-        return Archiwizacja(
-            z, [this] { return wejscie; }, lista);
+        przerwanie = PrzerwanieTestowe(std::move(przerwano));
+        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+                             katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie});
     }
 
     QString katalogNarzedzia() const { return katalog.path() + QStringLiteral("/narzedzie"); }
@@ -78,6 +75,7 @@ protected:
     }
 
     UruchamiaczTestowy uruchamiacz;
+    PrzerwanieTestowe przerwanie;
     Archiwizacja archiwizacja;
 };
 
@@ -132,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Przypadki, NazwaKopiiTest,
 TEST_F(ArchiwizacjaTest, JedenProgramDajeWszystkieLinieDziennika)
 {
     const QString plik = dodajProgram(QStringLiteral("lipa"), QStringLiteral("Lipa 2024"));
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     const QString kk = katalogKopii(QStringLiteral("LI"));
     const QString dt = QStringLiteral("05.03.2024 07:30:00");
@@ -178,7 +176,7 @@ TEST_F(ArchiwizacjaTest, GbakDostajeArgumentyWCalosciAHasloWSrodowisku)
 {
     dodajProgram(QStringLiteral("dąb"), QStringLiteral("DA"), QStringLiteral("dab.fdb"));
     wejscie.haslo = QStringLiteral("tajne \"hasło\"");
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
     const ZlecenieUruchomienia& z = uruchamiacz.zlecenia[0];
     EXPECT_EQ(QDir::fromNativeSeparators(z.program),
@@ -204,7 +202,7 @@ TEST_F(ArchiwizacjaTest, PusteHasloToHasloDomyslneWLiniiIParametrach)
         uzytkownik = u;
         haslo = h;
     });
-    archiwizacja.aArchiwizujExecute();
+    archiwizacja.aArchiwizujExecute(wejscie, lista);
     EXPECT_EQ(uzytkownik, QStringLiteral("SYSDBA"));
     EXPECT_EQ(haslo, QStringLiteral("budzikowy"));
     ASSERT_EQ(uruchamiacz.zlecenia.size(), 1);
@@ -219,7 +217,7 @@ TEST_F(ArchiwizacjaTest, DwaProgramyMajaWspolnyPoczatekALogiRosna)
     wejscie.raporty = wejscie.pliki = wejscie.baza = false;
     zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
     uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) { zegar.przesun(60'000); };
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     // With every step off, a section is the header, an empty line and the closing lines.
     const QStringList sekcja = Naglowek() + Zakonczenie();
@@ -238,7 +236,7 @@ TEST_F(ArchiwizacjaTest, KazdaSekcjaNosiCzasStartuZadania)
     dodajProgram(QStringLiteral("olcha"), QStringLiteral("OL"));
     wejscie.raporty = wejscie.pliki = false;
     uruchamiacz.przyUruchomieniu = [this](const ZlecenieUruchomienia&) { zegar.przesun(65'000); };
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_EQ(dziennik.wpisy().count(QStringLiteral("Godzina rozpoczęcia: 07:30:00")), 2);
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Godzina zakończenia: 07:31:05")));
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Godzina zakończenia: 07:32:10")));
@@ -252,7 +250,7 @@ TEST_F(ArchiwizacjaTest, BrakGbakDajePustaLinieINazwePliku)
     wejscie.raporty = wejscie.pliki = false;
     uruchamiacz.wyjscieDziecka.clear();
     uruchamiacz.kodWyjscia = -1;
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     const QStringList w = dziennik.wpisy();
     const qsizetype i =
         w.indexOf(QStringLiteral("Przetwarzam bazę danych: srv:/dane") + SEP() + QStringLiteral("cis.fdb"));
@@ -267,7 +265,7 @@ TEST_F(ArchiwizacjaTest, BladUruchamianiaToLiniaOBledzieIDalszeKroki)
 {
     dodajProgram(QStringLiteral("mo"), QStringLiteral("MO"), QStringLiteral("mo.fdb"));
     uruchamiacz.przyUruchomieniu = [](const ZlecenieUruchomienia&) { throw std::runtime_error("pipe"); };
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     const QStringList w = dziennik.wpisy();
     const qsizetype i = w.indexOf(QStringLiteral("Wystąpił błąd podczas przetwarzania bazy"));
     ASSERT_GE(i, 0);
@@ -280,7 +278,7 @@ TEST_F(ArchiwizacjaTest, BladZipDajeLinieBleduZDataICzasem)
     dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
     wejscie.baza = false;
     zip.rzucBlad = true;
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(dziennik.wpisy().contains(
         QStringLiteral("W trakcie archiwizacji raportów wystąpił błąd: 05.03.2024 07:30:00")));
     EXPECT_TRUE(dziennik.wpisy().contains(
@@ -293,7 +291,7 @@ TEST_F(ArchiwizacjaTest, DataICzasOPolnocyBezCzasu)
     dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
     wejscie.baza = wejscie.pliki = false;
     zegar.ustaw(QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(dziennik.wpisy().contains(QStringLiteral("Rozpoczęto archiwizację raportów: 06.03.2024")));
 }
 
@@ -304,7 +302,7 @@ TEST_F(ArchiwizacjaTest, NieznanyRodzajDajeFolderZakonczonySeparatorem)
                              QStringLiteral("/d"), QStringLiteral("x.fdb"));
     lista.dodaj(QString(), plik);
     wejscie.raporty = wejscie.pliki = false;
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_EQ(stan.KatalogKopii, wejscie.archiwum + SEP() + QStringLiteral("2024.03.05_07.30.00") + SEP());
     EXPECT_TRUE(QFileInfo(stan.KatalogKopii + QStringLiteral("log_archiwum.txt")).isFile());
 }
@@ -316,7 +314,7 @@ TEST_F(ArchiwizacjaTest, NiezapisywalnyKatalogKopiiKazdyProgramZawodziIOddajePol
     // A file where the archive folder should be: no copy folder can be made, the log cannot be saved.
     ZapiszPlik(wejscie.archiwum, "plik");
     WynikArchiwizacji wynik;
-    EXPECT_NO_THROW(wynik = archiwizacja.WykonajArchiwizacje());
+    EXPECT_NO_THROW(wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista));
     // Every program is tried, and fails without gbak being asked to write there.
     EXPECT_FALSE(wynik.bezBledow);
     for (const char* kod : {"LI", "KL"}) {
@@ -336,7 +334,7 @@ TEST_F(ArchiwizacjaTest, PolecenieZPustaListaOdmawiaBezZapisu)
     bool sprawdzono = false, zapisano = false;
     kroki.ustawSprawdzaniePolaczen([&] { sprawdzono = true; });
     kroki.ustawZapisUstawien([&] { zapisano = true; });
-    const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
+    const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute(wejscie, lista);
     EXPECT_FALSE(wynik.uruchomiono);
     EXPECT_TRUE(sprawdzono);
     EXPECT_FALSE(zapisano);
@@ -355,7 +353,7 @@ TEST_F(ArchiwizacjaTest, PolecenieSprawdzaZapisujeIArchiwizujeWTejKolejnosci)
     kroki.ustawSprawdzaniePolaczen([&] { kolejnosc << QStringLiteral("sprawdz"); });
     kroki.ustawZapisUstawien([&] { kolejnosc << QStringLiteral("zapisz"); });
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) { kolejnosc << QStringLiteral("gbak"); };
-    archiwizacja.aArchiwizujExecute();
+    archiwizacja.aArchiwizujExecute(wejscie, lista);
     EXPECT_EQ(kolejnosc, (QStringList{QStringLiteral("parametry"), QStringLiteral("sprawdz"),
                                       QStringLiteral("zapisz"), QStringLiteral("gbak")}));
 }
@@ -364,7 +362,7 @@ TEST_F(ArchiwizacjaTest, NieudanyZapisUstawienNieKosztujeKopii)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     kroki.ustawZapisUstawien([] { throw BladZapasnika(QStringLiteral("Unable to write to /x/konfig.ini")); });
-    const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
+    const WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute(wejscie, lista);
     EXPECT_TRUE(wynik.uruchomiono);
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
     EXPECT_EQ(komunikaty.teksty(), QStringList{QStringLiteral("Unable to write to /x/konfig.ini")});
@@ -375,7 +373,7 @@ TEST_F(ArchiwizacjaTest, PolecenieJestWylaczonePodczasZadania)
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
     bool dostepneWTrakcie = true;
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia&) { dostepneWTrakcie = widok.dostepne; };
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_FALSE(dostepneWTrakcie);
     EXPECT_TRUE(widok.dostepne);
 }
@@ -388,7 +386,7 @@ TEST_F(ArchiwizacjaTest, UsunietyWpisListyWTrakcieKonczyZadanieBezBledu)
         if (lista.liczba() == 2)
             lista.usun(1);
     };
-    EXPECT_NO_THROW(archiwizacja.WykonajArchiwizacje());
+    EXPECT_NO_THROW(archiwizacja.WykonajArchiwizacje(wejscie, lista));
     EXPECT_EQ(uruchamiacz.linie().size(), 1);
 }
 
@@ -417,7 +415,7 @@ TEST_P(KopiaBazyTest, KopiaMaSwojaNazweTylkoGdyJestCala)
     wejscie.pliki = false;
     uruchamiacz.kodWyjscia = p.kodWyjscia;
     uruchamiacz.trescPliku = p.trescPliku;
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     const QString kk = katalogKopii(QStringLiteral("LI"));
     const QStringList w = dziennik.wpisy();
@@ -474,7 +472,7 @@ TEST_F(ArchiwizacjaTest, PozostalosciPrzerwanychKopiiZnikajaLaczaNieSaSledzone)
     // Outside the copy folders nothing is touched.
     ZapiszPlik(wejscie.archiwum + QStringLiteral("/inne/LI/moje.GDK.tmp"), "nie kopia zadania");
 
-    archiwizacja.WykonajArchiwizacje();
+    archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     EXPECT_FALSE(QFileInfo::exists(stary + QStringLiteral("/LI/lipa.GDK.tmp")));
     EXPECT_FALSE(QFileInfo::exists(stary + QStringLiteral("/bez_rodzaju.GDK.tmp")));
@@ -517,7 +515,7 @@ TEST_P(TaSamaNazwaKopiiTest, KazdaKopiaZostajeISwojaNazwaWDzienniku)
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
         ZapiszPlik(z.argumenty.last(), QByteArray("kopia ") + QByteArray::number(++numer));
     };
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
 
     const QString kk = katalogKopii(QStringLiteral("LI"));
@@ -563,7 +561,7 @@ TEST_P(KlopotyZipTest, KazdyKlopotWDziennikuILiniaBledu)
     wejscie.baza = wejscie.pliki = false;
     zip.wynik.zapisano = p.zapisano;
     zip.wynik.problemy = p.problemy;
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     const QString dt = QStringLiteral("05.03.2024 07:30:00");
     const QStringList w = dziennik.wpisy();
@@ -594,7 +592,7 @@ TEST_F(ArchiwizacjaTest, NiezapisaneArchiwumBezOpisuNazywaPlik)
     dodajProgram(QStringLiteral("je"), QStringLiteral("JE"));
     wejscie.baza = wejscie.pliki = false;
     zip.wynik.zapisano = false;
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     const QStringList w = dziennik.wpisy();
     const qsizetype i = w.indexOf(QStringLiteral("Nie zapisano archiwum ") +
                                   QDir::toNativeSeparators(katalogKopii(QStringLiteral("JE"))) + SEP() +
@@ -622,7 +620,7 @@ TEST_P(NieczytelnaKonfiguracjaTest, KrokNieudanyAZadanieIdzieDalej)
         QDir().mkpath(brakujacy); // a folder where the file should be
     lista.dodaj(QStringLiteral("Lipa"), brakujacy);
     dodajProgram(QStringLiteral("klon"), QStringLiteral("KL"), QStringLiteral("klon.fdb"));
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     const QString linia =
         QStringLiteral("Pominięto archiwizację programu: nie można odczytać pliku konfiguracyjnego ") +
@@ -662,8 +660,8 @@ TEST_P(BezKataloguArchiwumTest, OdmowaZKomunikatemINicNaDysku)
     wejscie.archiwum = QString::fromUtf8(GetParam());
     bool zapisano = false;
     kroki.ustawZapisUstawien([&] { zapisano = true; });
-    EXPECT_FALSE(archiwizacja.aArchiwizujExecute().uruchomiono);
-    EXPECT_FALSE(archiwizacja.WykonajArchiwizacje().uruchomiono);
+    EXPECT_FALSE(archiwizacja.aArchiwizujExecute(wejscie, lista).uruchomiono);
+    EXPECT_FALSE(archiwizacja.WykonajArchiwizacje(wejscie, lista).uruchomiono);
     EXPECT_FALSE(zapisano);
     EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
     EXPECT_TRUE(zip.zlecenia.isEmpty());
@@ -708,7 +706,7 @@ TEST_P(WartosciKonfiguracjiTest, KrokNieudanyINicPozaFolderem)
                                               QString::fromUtf8(p.nazwa), QString::fromUtf8(p.serwer),
                                               QString::fromUtf8(p.katalogBazy), QString::fromUtf8(p.baza));
     lista.dodaj(QStringLiteral("Program"), plik);
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
 
     EXPECT_FALSE(wynik.bezBledow);
     EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty()); // gbak never sees the value
@@ -779,7 +777,7 @@ TEST_P(PodstawioneLaczeTest, LaczeZastapioneCudzyPlikNietkniety)
             podstawiono = UtworzDowiazanie(cudzy, lacze);
     });
 
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     if (!podstawiono && NaWindows())
         GTEST_SKIP() << "symbolic links cannot be made here (Wine's CreateSymbolicLinkW makes none)";
     ASSERT_TRUE(podstawiono);
@@ -825,9 +823,9 @@ TEST_P(PrzerwanieTest, DziennikMowiOPrzerwaniuIResztaNieRobiona)
     uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
         przerwij = p.zadanieZglasza;
         // The job's request reaches the runner too.
-        EXPECT_EQ(z.przerwano && z.przerwano(), p.zadanieZglasza);
+        EXPECT_EQ(z.przerwanie.get().czyPrzerwano(), p.zadanieZglasza);
     };
-    const WynikArchiwizacji wynik = zadanie([&] { return przerwij; }).WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = zadanie([&] { return przerwij; }).WykonajArchiwizacje(wejscie, lista);
 
     EXPECT_TRUE(wynik.uruchomiono);
     EXPECT_TRUE(wynik.przerwano);
@@ -859,7 +857,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ArchiwizacjaTest, PrzerwanieOdRazuNieRobiNiczego)
 {
     dodajProgram(QStringLiteral("lipa"), QStringLiteral("LI"));
-    const WynikArchiwizacji wynik = zadanie([] { return true; }).WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = zadanie([] { return true; }).WykonajArchiwizacje(wejscie, lista);
     EXPECT_TRUE(wynik.przerwano);
     EXPECT_FALSE(wynik.bezBledow);
     EXPECT_TRUE(uruchamiacz.zlecenia.isEmpty());
@@ -896,13 +894,10 @@ protected:
 
     WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    narzedzie()};
-        z.limitBezczynnosci = limit;
-        z.przerwano = std::move(przerwano);
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        const PrzerwanieTestowe przerwanie(std::move(przerwano));
+        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+                             narzedzie(), limit, przerwanie})
+            .WykonajArchiwizacje(wejscie, lista);
     }
 
     QString narzedzie() const { return katalog.path() + QStringLiteral("/narzedzie"); }
@@ -1015,7 +1010,7 @@ TEST_F(ArchiwizacjaTest, NieusunietaStaraKopiaToNieudanyKrok)
         GTEST_SKIP() << "mounting a file system is refused here: the test needs root's rights";
     UstawCzasModyfikacji(stara, QDateTime(QDate(2024, 1, 1), QTime(7, 0)));
 
-    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
     Odmontuj(dysk);
 
     EXPECT_FALSE(wynik.bezBledow);
@@ -1035,8 +1030,7 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
     Archiwizacja::Zaleznosci z{zegar, uruchamiacz, prawdziwyZip, komunikaty, dziennik,
                                widok, kroki,       stan,         formaty,    katalogNarzedzia()};
     z.zapiszHistorie = [&historia](const QString&, const WpisHistorii& w) { historia << w; };
-    Archiwizacja zadanie(
-        z, [this] { return wejscie; }, lista);
+    Archiwizacja zadanie(z);
     const QString lipa = QFileInfo(dodajProgram(QStringLiteral("Lipa"), QStringLiteral("LI"))).path();
     const QString klon = QFileInfo(dodajProgram(QStringLiteral("Klon"), QStringLiteral("KL"))).path();
     ZapiszPlik(lipa + QStringLiteral("/RAPORTY/2024/marzec.txt"), "raport");
@@ -1045,7 +1039,7 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
     ZapiszPlik(lipa + QStringLiteral("/xml/e.xml"), "<e/>");
     wejscie.baza = false;
 
-    const WynikArchiwizacji wynik = zadanie.WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = zadanie.WykonajArchiwizacje(wejscie, lista);
 
     EXPECT_TRUE(wynik.bezBledow) << wynik.bledy.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(komunikaty.pokazane.isEmpty());

@@ -154,9 +154,7 @@ protected:
         Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
                                    widok, kroki,       stan, formaty,    katalog.path()};
         z.zapiszHistorie = DopiszDoHistorii;
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     UruchamiaczTestowy uruchamiacz;

@@ -47,9 +47,7 @@ protected:
             otwarte << plik;
             return bladOtwarcia;
         };
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     QString dodajProgram(const QString& folder, const QString& nazwa)

@@ -59,9 +59,7 @@ protected:
         Archiwizacja::Zaleznosci z{zegar, obserwowany, zip,  komunikaty, dziennik,
                                    widok, kroki,       stan, formaty,    narzedzie()};
         z.zapiszHistorie = DopiszDoHistorii;
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     // Every program of the list has a failure that names it and holds `powod`.

@@ -59,9 +59,7 @@ TEST_P(KopiaPrzezSerwerTest, UslugaAlboGbakKlienta)
     Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
                                widok, kroki,       stan, formaty,    katalog.path()};
     z.kopiaPrzezSerwer = true;
-    const WynikArchiwizacji wynik = Archiwizacja(
-                                        z, [this] { return wejscie; }, lista)
-                                        .WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 
     EXPECT_EQ(przebiegi, p.przebiegi);
     const QString kopia = stan.KatalogKopii + SEP() + QStringLiteral("lipa.GDK");

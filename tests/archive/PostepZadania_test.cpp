@@ -58,9 +58,7 @@ protected:
         Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
                                    widok, kroki,       stan, formaty,    narzedzie};
         z.zipObokBazy = zipObokBazy;
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     // The bytes reported for `krok` of program `program`, in order.

@@ -5,6 +5,7 @@
 // unverified one in the history.
 #include "archive/Archiwizacja.h"
 #include "connection/KlientFbclient.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
@@ -126,13 +127,23 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     const QString bazaTymczasowa = kopia + ROZSZERZENIE_WERYFIKACJI;
 
     SystemowyUruchamiacz uruchamiacz;
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                               widok, kroki,       stan, formaty,    narzedzie};
-    z.limitBezczynnosci = std::chrono::seconds(5);
-    if (p.przerwij) // the stand-in marks the start of the restore
-        z.przerwano = [znacznik = bazaTymczasowa + QStringLiteral(".start")] {
-            return QFileInfo::exists(znacznik);
-        };
+    // With `przerwij` the stand-in marks the start of the restore.
+    const PrzerwanieTestowe przerwanie(
+        [znacznik = bazaTymczasowa + QStringLiteral(".start"), przerwij = p.przerwij] {
+            return przerwij && QFileInfo::exists(znacznik);
+        });
+    Archiwizacja::Zaleznosci z{zegar,
+                               uruchamiacz,
+                               zip,
+                               komunikaty,
+                               dziennik,
+                               widok,
+                               kroki,
+                               stan,
+                               formaty,
+                               narzedzie,
+                               std::chrono::seconds(5),
+                               przerwanie};
     z.zapiszHistorie = [](const QString& archiwum, const WpisHistorii& w) { DopiszDoHistorii(archiwum, w); };
     std::optional<KlientFbclient> klient;
     if (p.bibliotekaKlienta) {
@@ -142,9 +153,7 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
             return w.nawiazane ? QString() : w.komunikat;
         };
     }
-    const WynikArchiwizacji wynik = Archiwizacja(
-                                        z, [this] { return wejscie; }, lista)
-                                        .WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 
     const QStringList log = dziennik.wpisy();
     const QString powod = QString::fromUtf8(p.powod);

@@ -6,6 +6,7 @@
 #include "archive/Archiwizacja.h"
 #include "archive/UsuwanieKopii.h"
 #include "doubles/BlokadaArchiwumTestowa.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
@@ -44,9 +45,19 @@ protected:
     // The job on the test's lock (`prawdziwa`: on the real one) with the real history.
     WynikArchiwizacji wykonaj(bool prawdziwa = false)
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    katalog.path()};
-        z.przerwano = [this] { return przerwij; };
+        const PrzerwanieTestowe przerwanie([this] { return przerwij; });
+        Archiwizacja::Zaleznosci z{zegar,
+                                   uruchamiacz,
+                                   zip,
+                                   komunikaty,
+                                   dziennik,
+                                   widok,
+                                   kroki,
+                                   stan,
+                                   formaty,
+                                   katalog.path(),
+                                   LIMIT_BEZCZYNNOSCI_GBAK,
+                                   przerwanie};
         z.zapiszHistorie = [this](const QString& archiwum, const WpisHistorii& w) {
             EXPECT_TRUE(blokada.trzymana || prawdziwaBlokada ||
                         blokada.stan == BlokadaArchiwumTestowa::Stan::Blad)
@@ -57,9 +68,7 @@ protected:
             z.blokadaArchiwum = blokada.tworzenie();
         prawdziwaBlokada = prawdziwa;
         z.limitCzekaniaNaArchiwum = limit;
-        return Archiwizacja(
-                   z, [this] { return wejscie; }, lista)
-            .WykonajArchiwizacje();
+        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     void dodajProgram(const QString& folder, const QString& nazwa)

@@ -3,6 +3,7 @@
 #include "archive/Archiwizacja.h"
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
@@ -60,9 +61,7 @@ struct Zadanie : SrodowiskoZadania
             zegar, uruchamiacz, zip,  komunikaty, dziennik,
             widok, kroki,       stan, formaty,    katalog.path() + QStringLiteral("/narzedzie")};
         z.zipObokBazy = obok;
-        wynik = Archiwizacja(
-                    z, [this] { return wejscie; }, lista)
-                    .WykonajArchiwizacje();
+        wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 
     // The job's traces with the test's own folder left out, so that two jobs compare.
@@ -150,9 +149,7 @@ TEST(ZipObokBazy, ZipPracujeGdyGbakJeszczeDziala)
     Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,  s.komunikaty, s.dziennik,
                                s.widok, s.kroki,     s.stan, s.formaty,    s.katalog.path()};
     z.zipObokBazy = true;
-    const WynikArchiwizacji wynik = Archiwizacja(
-                                        z, [&] { return s.wejscie; }, s.lista)
-                                        .WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
     EXPECT_TRUE(zipPodczasGbak);
     EXPECT_TRUE(wynik.bezBledow);
     EXPECT_EQ(s.zip.zlecenia.size(), 2);
@@ -184,13 +181,21 @@ TEST_P(StopWKrokuZipTest, KrokRaportowKonczySiePrzerwaniem)
     s.zip.przyZleceniu = [&] { przerwano = true; };
     UruchamiaczTestowy uruchamiacz;
     uruchamiacz.trescPliku = QByteArray("kopia bazy");
-    Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,  s.komunikaty, s.dziennik,
-                               s.widok, s.kroki,     s.stan, s.formaty,    s.katalog.path()};
+    const PrzerwanieTestowe przerwanie([&] { return przerwano.load(); });
+    Archiwizacja::Zaleznosci z{s.zegar,
+                               uruchamiacz,
+                               s.zip,
+                               s.komunikaty,
+                               s.dziennik,
+                               s.widok,
+                               s.kroki,
+                               s.stan,
+                               s.formaty,
+                               s.katalog.path(),
+                               LIMIT_BEZCZYNNOSCI_GBAK,
+                               przerwanie};
     z.zipObokBazy = GetParam();
-    z.przerwano = [&] { return przerwano.load(); };
-    const WynikArchiwizacji wynik = Archiwizacja(
-                                        z, [&] { return s.wejscie; }, s.lista)
-                                        .WykonajArchiwizacje();
+    const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
 
     EXPECT_EQ(s.zip.zlecenia.size(), 1);
     EXPECT_TRUE(wynik.przerwano);

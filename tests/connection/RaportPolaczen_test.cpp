@@ -1,6 +1,7 @@
 #include "connection/RaportPolaczen.h"
 #include "core/Blad.h"
 #include "doubles/KlientFirebirdTestowy.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/DrukowanieTestow.h"
 #include "support/Pliki.h"
 
@@ -104,8 +105,8 @@ TEST_F(RaportTest, AnyRefusalIsThatProgramsAndTheReportGoesOn)
 
 TEST_F(RaportTest, StopRequestEndsTheReportBeforeTheNextProgram)
 {
-    EXPECT_FALSE(
-        ZbudujRaportPolaczen(konfig, sprawdzanie, ujscie, [this] { return klient.proby.size() == 2; }));
+    EXPECT_FALSE(ZbudujRaportPolaczen(konfig, sprawdzanie, ujscie,
+                                      PrzerwanieTestowe([this] { return klient.proby.size() == 2; })));
     EXPECT_EQ(fragmenty.size(), 7 + 6);
     EXPECT_EQ(klient.proby.size(), 2);
 }

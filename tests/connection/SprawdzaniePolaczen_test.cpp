@@ -2,6 +2,7 @@
 #include "core/Blad.h"
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/DrukowanieTestow.h"
 #include "support/Pliki.h"
 
@@ -240,7 +241,8 @@ TEST_F(TestPrzedZadaniem, UnusableClientIsSaidOnceAndEveryProgramFails)
 
 TEST_F(TestPrzedZadaniem, StopRequestEndsTheTestBeforeTheNextProgram)
 {
-    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty, [this] { return !klient.proby.isEmpty(); });
+    CzyJestPolaczenieZbaza(konfig, {}, sprawdzanie, komunikaty,
+                           PrzerwanieTestowe([this] { return !klient.proby.isEmpty(); }));
     EXPECT_EQ(klient.polaczenia(), QStringList{QStringLiteral("srv:D:/dane/lipa.gdb")});
 }
 

@@ -72,14 +72,14 @@ private:
         }
 
         platforma::WynikBlokady czekaj(std::optional<std::chrono::milliseconds> limit,
-                                       const std::function<bool()>& przerwano, QString* opis) override
+                                       const Przerwanie& przerwanie, QString* opis) override
         {
             m_t.limity << limit;
             if (m_t.wCzasieCzekania)
                 m_t.wCzasieCzekania();
             if (m_t.stan == Stan::Wolna || m_t.stan == Stan::Blad)
                 return sprobuj(opis);
-            if (przerwano && przerwano())
+            if (przerwanie.czyPrzerwano())
                 return platforma::WynikBlokady::Przerwana;
             if (m_t.stan == Stan::ZajetaDoCzekania)
                 return wez();

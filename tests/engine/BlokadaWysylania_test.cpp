@@ -3,6 +3,7 @@
 // the limit, a failure that leaves the copies waiting), a stop request during the wait ends it, and a
 // lock that cannot be had at all is a failure the sending goes on without.
 #include "doubles/BlokadaArchiwumTestowa.h"
+#include "doubles/PrzerwanieTestowe.h"
 
 #include "archive/Archiwizacja.h"
 #include "engine/BlokadaWysylania.h"
@@ -46,8 +47,9 @@ TEST_P(BlokadaWysylaniaTest, CzekaNaSwojaKolejJakZadanie)
     blokada.stan = p.stan;
     Dziennik dziennik;
     {
-        const ZajecieDoWysylania z = ZajmijArchiwumDoWysylania(
-            archiwum.path(), blokada.tworzenie(), std::chrono::minutes(5), [&p] { return p.przerwano; }, dziennik);
+        const PrzerwanieTestowe przerwanie([&p] { return p.przerwano; });
+        const ZajecieDoWysylania z = ZajmijArchiwumDoWysylania(archiwum.path(), blokada.tworzenie(),
+                                                               std::chrono::minutes(5), przerwanie, dziennik);
         EXPECT_EQ(z.wolno, p.wolno);
         EXPECT_EQ(blokada.trzymana, p.trzymana);
         EXPECT_EQ(z.przerwano, p.przerwano);

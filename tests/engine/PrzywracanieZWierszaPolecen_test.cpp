@@ -3,7 +3,9 @@
 
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "doubles/DostepSerweraTestowy.h"
 #include "doubles/UruchamiaczTestowy.h"
+#include "doubles/ZapisDziennikaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Pliki.h"
 
@@ -73,12 +75,17 @@ protected:
     ZegarTestowy zegar;
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     QStringList zapisane;
-    ZaleznosciWierszaPolecen zaleznosci{
-        .uruchamiacz = uruchamiacz,
-        .zegar = zegar,
-        .formaty = formaty,
-        .zapiszDziennik = [this](const Dziennik&, const QString& plik) { zapisane << plik; },
-        .dostepSerwera = [](const QString&) { return platforma::DostepSerwera::Systemowy; }};
+    std::function<void(const Dziennik&, const QString&)> zapiszDziennik =
+        [this](const Dziennik&, const QString& plik) { zapisane << plik; };
+    const ZapisDziennikaTestowy zapisDziennika{
+        [this](const Dziennik& dziennik, const QString& plik) { zapiszDziennik(dziennik, plik); }};
+    const DostepSerweraTestowy dostepSerwera{
+        [](const QString&) { return platforma::DostepSerwera::Systemowy; }};
+    ZaleznosciWierszaPolecen zaleznosci{.uruchamiacz = uruchamiacz,
+                                        .zegar = zegar,
+                                        .formaty = formaty,
+                                        .zapisDziennika = zapisDziennika,
+                                        .dostepSerwera = dostepSerwera};
     QString tekstWyjscia, tekstBledow;
 };
 
@@ -163,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WierszPolecenTest, AFailedLogSaveGoesToStandardErrorAndTheDatabaseDecides)
 {
-    zaleznosci.zapiszDziennik = [](const Dziennik&, const QString& plik) {
+    zapiszDziennik = [](const Dziennik&, const QString& plik) {
         if (plik.endsWith(QStringLiteral("log_przywracania.txt")))
             throw BladZapasnika(
                 QStringLiteral("Nie można zapisać pliku \"%1\": Permission denied").arg(plik));

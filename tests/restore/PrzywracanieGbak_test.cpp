@@ -7,6 +7,7 @@
 #include "core/Sciezki.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
+#include "doubles/ZapisDziennikaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "programs/Gbak.h"
 #include "support/Firebird.h"
@@ -86,6 +87,8 @@ protected:
 
     WynikPrzywracania przywroc(UruchamiaczPolecen& uruchamiacz)
     {
+        const SystemowyZapisDziennika zapisDziennika;
+        const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
         Przywracanie przywracanie({.zegar = zegar,
                                    .uruchamiacz = uruchamiacz,
                                    .komunikaty = komunikaty,
@@ -94,6 +97,8 @@ protected:
                                    .stan = stan,
                                    .formaty = formaty,
                                    .katalogNarzedzia = katalogNarzedzia,
+                                   .zapisDziennika = zapisDziennika,
+                                   .dostepSerwera = dostepSerwera,
                                    .limitBezczynnosci = limitBezczynnosci});
         return przywracanie.PrzywrocKopie(wejscie);
     }
@@ -429,11 +434,14 @@ TEST_F(PrzywracanieGbakTest, CommandLineRestoreExitsByTheDatabaseFile)
     QString tekstWyjscia, tekstBledow;
     QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
     // Where the logs go is recorded, not written.
-    const ZaleznosciWierszaPolecen zaleznosci{
-        .uruchamiacz = uruchamiacz,
-        .zegar = zegar,
-        .formaty = formaty,
-        .zapiszDziennik = [&](const Dziennik&, const QString& plik) { zapisane << plik; }};
+    const ZapisDziennikaTestowy zapisDziennika(
+        [&](const Dziennik&, const QString& plik) { zapisane << plik; });
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    const ZaleznosciWierszaPolecen zaleznosci{.uruchamiacz = uruchamiacz,
+                                              .zegar = zegar,
+                                              .formaty = formaty,
+                                              .zapisDziennika = zapisDziennika,
+                                              .dostepSerwera = dostepSerwera};
 
     const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, wejscie.baza, ZastepowanieBazy::Odmow, QString(),
                                             katalogNarzedzia, wyjscie, bledy, zaleznosci);
@@ -477,10 +485,13 @@ TEST_P(WierszPolecenGbakTest, ExitCodeAndReasonMatchWhatHappened)
     SystemowyUruchamiacz uruchamiacz;
     QString tekstWyjscia, tekstBledow;
     QTextStream wyjscie(&tekstWyjscia), bledy(&tekstBledow);
+    const ZapisDziennikaTestowy zapisDziennika([](const Dziennik&, const QString&) {});
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     const ZaleznosciWierszaPolecen zaleznosci{.uruchamiacz = uruchamiacz,
                                               .zegar = zegar,
                                               .formaty = formaty,
-                                              .zapiszDziennik = [](const Dziennik&, const QString&) {}};
+                                              .zapisDziennika = zapisDziennika,
+                                              .dostepSerwera = dostepSerwera};
 
     const int kod = PrzywrocZWierszaPolecen(wejscie.kopia, QString::fromUtf8(p.przedrostek) + wejscie.baza,
                                             p.zastap ? ZastepowanieBazy::Zastap : ZastepowanieBazy::Odmow,

@@ -77,9 +77,8 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
     wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
     Archiwizacja archiwizacja(
-        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie},
-        [&] { return wejscie; }, lista);
-    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje().bezBledow);
+        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie});
+    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje(wejscie, lista).bezBledow);
     const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");
     ASSERT_TRUE(QFile::exists(kopia));
 
@@ -90,7 +89,10 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     ASSERT_TRUE(QDir::setCurrent(katalogStartu));
     const QString nowaBaza = katalog.sciezka() + QStringLiteral("/odtworzona baza.GDB");
     WidokPrzywracaniaTestowy widok;
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie,
+                               zapisDziennika, dostepSerwera});
     const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, nowaBaza, QString()});
     QDir::setCurrent(biezacy);
 
@@ -157,7 +159,10 @@ TEST_F(PrzywracanieKopiiZadania, BazaOtwartaNaSerwerzeNieJestUsuwana)
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     const QString biezacy = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(katalog.sciezka()));
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie});
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie,
+                               zapisDziennika, dostepSerwera});
     const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, zywa, QString()});
     QDir::setCurrent(biezacy);
 
@@ -202,6 +207,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
     StanZadan stan;
     stan.KatalogKopii = katalog.sciezka();
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    const SystemowyZapisDziennika zapisDziennika;
+    const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
     Przywracanie przywracanie({.zegar = zegar,
                                .uruchamiacz = uruchamiacz,
                                .komunikaty = komunikaty,
@@ -210,6 +217,8 @@ TEST_F(PrzywracanieKopiiZadania, DowiazanieDoBazyWUzyciuNieJestPrzywracaneAPoZwo
                                .stan = stan,
                                .formaty = formaty,
                                .katalogNarzedzia = narzedzie,
+                               .zapisDziennika = zapisDziennika,
+                               .dostepSerwera = dostepSerwera,
                                .katalogUstawien = katalog.sciezka()});
     const WejsciePrzywracania wejscie{
         .kopia = kopia, .baza = lacze, .haslo = QString(), .zastepowanie = ZastepowanieBazy::Zastap};

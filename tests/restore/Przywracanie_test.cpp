@@ -3,9 +3,11 @@
 
 #include "core/Blad.h"
 #include "core/Sciezki.h"
+#include "doubles/DostepSerweraTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
+#include "doubles/ZapisDziennikaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "platform/TekstKonsoli.h"
 #include "support/Pliki.h"
@@ -99,8 +101,8 @@ protected:
                                          .stan = stan,
                                          .formaty = formaty,
                                          .katalogNarzedzia = QStringLiteral("/opt/Zapasnik"),
-                                         .zapiszDziennik = zapiszDziennik,
-                                         .dostepSerwera = [this](const QString&) { return dostep; },
+                                         .zapisDziennika = zapisDziennika,
+                                         .dostepSerwera = dostepSerwera,
                                          .katalogUstawien = katalogUstawien});
         }
         return *m_przywracanie;
@@ -116,6 +118,13 @@ protected:
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
     std::function<void(const Dziennik&, const QString&)> zapiszDziennik;
     platforma::DostepSerwera dostep = platforma::DostepSerwera::Systemowy;
+    const ZapisDziennikaTestowy zapisDziennika{[this](const Dziennik& d, const QString& plik) {
+        if (zapiszDziennik)
+            zapiszDziennik(d, plik);
+        else
+            d.zapisz(plik);
+    }};
+    const DostepSerweraTestowy dostepSerwera{[this](const QString&) { return dostep; }};
     QString katalogUstawien; // empty: the current folder
 
     bool tworzBaze = true;
