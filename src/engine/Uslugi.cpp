@@ -79,7 +79,7 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
             .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum},
         [&zlecenie] { return zlecenie.wejscie; }, zlecenie.lista);
     WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute();
-    WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), wynik);
+    WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), m_z.widokZadania, wynik);
     return wynik;
 }
 

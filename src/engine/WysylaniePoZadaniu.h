@@ -10,7 +10,19 @@ namespace zapasnik {
 // is set and the job ran to its end; a failure is a failed step of the job: its line joins the job's
 // failures. Nothing happens without a destination, or after a job that was refused, stopped or found
 // its archive folder taken.
+// Its progress shows as the job's (`widok`): the status bar's line and both labels, hidden at its end.
 void WyslijPoZadaniu(const CelWysylania& cel, const QString& archiwum, Wysylanie::Zaleznosci zaleznosci,
-                     WynikArchiwizacji& wynik);
+                     WidokZadania& widok, WynikArchiwizacji& wynik);
+
+// The sending's progress as a job's: the status bar's line and the labels (TekstPostepu).
+class WidokWysylaniaZadania final : public WidokWysylania
+{
+public:
+    explicit WidokWysylaniaZadania(WidokZadania& widok) : m_widok(widok) {}
+    void pokazWysylanie(const PostepWysylania& postep) override;
+
+private:
+    WidokZadania& m_widok;
+};
 
 } // namespace zapasnik
