@@ -177,7 +177,7 @@ QString Wysylanie::powod(int kod, const QString& wyjscie) const
                QStringLiteral(")");
     if (kod == platforma::KOD_ZATRZYMANY)
         return QStringLiteral("przesyłanie stanęło (przez %1 min nic się nie zmieniło)")
-            .arg(std::chrono::duration_cast<std::chrono::minutes>(LIMIT_BEZCZYNNOSCI_RCLONE).count());
+            .arg(std::chrono::duration_cast<std::chrono::minutes>(m_z.limitBezczynnosci).count());
     if (kod == platforma::KOD_PRZERWANY)
         return QStringLiteral("przerwano na żądanie użytkownika lub systemu");
     const QString w = wyjscie.toLower();
