@@ -219,13 +219,13 @@ TEST_F(HistoriaKopiiTest, WyslanieDoDrugiegoMiejscaToWlasnyWpisNajnowszyWygrywa)
     const QString powod = QStringLiteral("serwer nie przyjmuje połączeń; \"nas\"\nport 22");
     DopiszWyslanieDoHistorii(katalog.path(), {.stempel = wczorajszy, .kod = QStringLiteral("LI"), .powod = powod});
     DopiszWyslanieDoHistorii(katalog.path(),
-                             {.stempel = wczorajszy, .kod = QStringLiteral("KL"), .wyslano = true});
+                             {.stempel = wczorajszy, .kod = QStringLiteral("KL"), .wyslano = true, .powod = {}});
     DopiszDoHistorii(katalog.path(), Wpis(dzisiejszy));
     DopiszWyslanieDoHistorii(katalog.path(), {.stempel = dzisiejszy, .kod = QStringLiteral("LI"),
                                               .powod = QStringLiteral("czeka za niewysłaną kopią")});
     // The next try sends today's copy.
     DopiszWyslanieDoHistorii(katalog.path(),
-                             {.stempel = dzisiejszy, .kod = QStringLiteral("LI"), .wyslano = true});
+                             {.stempel = dzisiejszy, .kod = QStringLiteral("LI"), .wyslano = true, .powod = {}});
 
     int pominiete = -1;
     const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path(), &pominiete);
