@@ -95,6 +95,7 @@ enum class KrokPostepu
     Weryfikacja, // the backup is restored into a test database
     Raporty,     // the ZIP archive of the reports
     Pliki,       // the ZIP archive of the program's files
+    Wysylanie,   // the copies are sent to the second place (program: the copy, programow: how many)
 };
 
 // Where a running job is: the program (1 to `programow`), its step and that step's bytes so far (the
@@ -105,6 +106,7 @@ struct PostepZadania
     int programow = 0;
     KrokPostepu krok = KrokPostepu::Baza;
     quint64 bajty = 0;
+    quint64 calosc = 0; // the step's bytes in all, where it is known beforehand (0: not known)
 
     bool operator==(const PostepZadania&) const = default;
 };

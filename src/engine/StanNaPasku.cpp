@@ -18,6 +18,8 @@ QString NazwaKroku(KrokPostepu krok)
         return QStringLiteral("archiwum raportów");
     case KrokPostepu::Pliki:
         return QStringLiteral("archiwum plików programu");
+    case KrokPostepu::Wysylanie:
+        return QStringLiteral("wysyłanie kopii");
     }
     return {};
 }
@@ -110,6 +112,12 @@ TekstyStanu StanNaPasku::opisz(const QList<WpisHistorii>& historia, const QStrin
 
 QString TekstPostepu(const PostepZadania& postep)
 {
+    if (postep.krok == KrokPostepu::Wysylanie) {
+        QString tekst = QStringLiteral("Wysyłanie kopii %1 z %2").arg(postep.program).arg(postep.programow);
+        if (postep.calosc > 0)
+            tekst += QStringLiteral(": %1 z %2").arg(TekstBajtow(postep.bajty), TekstBajtow(postep.calosc));
+        return tekst;
+    }
     QString tekst = QStringLiteral("Program %1 z %2: %3")
                         .arg(postep.program)
                         .arg(postep.programow)

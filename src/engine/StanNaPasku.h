@@ -48,7 +48,8 @@ private:
     const Formaty& m_formaty;
 };
 
-// "Program 2 z 3: kopia bazy danych, 120 MB": where a running job is.
+// "Program 2 z 3: kopia bazy danych, 120 MB": where a running job is; while the copies are sent,
+// "Wysyłanie kopii 2 z 3: 120 MB z 300 MB".
 QString TekstPostepu(const PostepZadania& postep);
 // A count of bytes as people read it: "512 kB", "120 MB", "2,4 GB".
 QString TekstBajtow(quint64 bajty);

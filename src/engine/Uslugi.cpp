@@ -88,9 +88,10 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
             wynik.bledy << zajecie.blad;
         }
         wynik.przerwano = wynik.przerwano || zajecie.przerwano;
+        WidokWysylaniaZadania widokWysylania(m_z.widokZadania);
         if (zajecie.wolno)
-            WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(), m_z.zegar,
-                            wynik);
+            WyslijPoZadaniu(zlecenie.zdalne, zlecenie.wejscie.archiwum, zaleznosciWysylania(widokWysylania),
+                            m_z.zegar, m_z.widokZadania, wynik);
     }
     return wynik;
 }
@@ -101,12 +102,13 @@ WynikWysylania Uslugi::wyslij(const CelWysylania& cel, const QString& archiwum)
     return Wysylanie(zaleznosciWysylania(), cel).wyslijOczekujace(archiwum);
 }
 
-Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania()
+Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania(WidokWysylania& widok)
 {
     return {.uruchamiacz = m_z.uruchamiacz,
             .dziennik = m_dziennik,
             .katalogNarzedzia = m_z.katalogNarzedzia,
-            .przerwanie = m_z.przerwanie};
+            .przerwanie = m_z.przerwanie,
+            .widok = widok};
 }
 
 Uslugi::~Uslugi() = default;

@@ -79,7 +79,7 @@ private:
     // The check of a backup opens its restored database (a plain path) through the Firebird client.
     // Throws BladZapasnika when the client cannot be used at all (its library cannot be loaded).
     QString otworzBaze(const QString& plik, const QString& haslo);
-    Wysylanie::Zaleznosci zaleznosciWysylania();
+    Wysylanie::Zaleznosci zaleznosciWysylania(WidokWysylania& widok = BEZ_WIDOKU_WYSYLANIA);
 
     Zaleznosci m_z;
     Dziennik m_dziennik;

@@ -12,7 +12,20 @@ namespace zapasnik {
 // failures. Nothing happens without a destination, or after a job that was refused, stopped or found
 // its archive folder taken. After a sending without failures the remote copies older than the remote
 // days go (UsunStareKopieZdalne, `zegar` tells the day); a failure there is a failed step too.
+// Its progress shows where `zaleznosci` say (as the job's: WidokWysylaniaZadania); `widok`'s progress
+// line is hidden at its end.
 void WyslijPoZadaniu(const CelWysylania& cel, const QString& archiwum, Wysylanie::Zaleznosci zaleznosci,
-                     const Zegar& zegar, WynikArchiwizacji& wynik);
+                     const Zegar& zegar, WidokZadania& widok, WynikArchiwizacji& wynik);
+
+// The sending's progress as a job's: the status bar's line and the labels (TekstPostepu).
+class WidokWysylaniaZadania final : public WidokWysylania
+{
+public:
+    explicit WidokWysylaniaZadania(WidokZadania& widok) : m_widok(widok) {}
+    void pokazWysylanie(const PostepWysylania& postep) override;
+
+private:
+    WidokZadania& m_widok;
+};
 
 } // namespace zapasnik

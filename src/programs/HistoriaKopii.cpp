@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace zapasnik {
@@ -14,6 +15,11 @@ namespace {
 
 const QChar SEPARATOR = QLatin1Char(';');
 constexpr int LICZBA_POL = 12;
+// A sending record has the columns of a program's record and its reason after them.
+constexpr int LICZBA_POL_WYSLANIA = LICZBA_POL + 1;
+constexpr int POLE_WYNIKU = 11;
+const QString WYSLANO = QStringLiteral("WYSŁANO");
+const QString NIE_WYSLANO = QStringLiteral("NIE WYSŁANO");
 
 struct Nazwa
 {
@@ -106,11 +112,16 @@ bool CzyBladKroku(const WpisHistorii& w)
            w.weryfikacja == WynikKroku::Blad;
 }
 
+QString KluczKopii(const QString& stempel, const QString& kod)
+{
+    return stempel + QLatin1Char('/') + kod;
+}
+
 } // namespace
 
 bool WpisHistorii::udany() const
 {
-    return !CzyBladKroku(*this) && !bladPozaKrokami;
+    return !CzyBladKroku(*this) && !bladPozaKrokami && wyslanie != WynikKroku::Blad;
 }
 
 QString TekstWyniku(WynikKroku wynik)
@@ -175,7 +186,36 @@ std::optional<WpisHistorii> WpisZWiersza(const QString& wiersz)
     return w;
 }
 
-void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis)
+QString WierszWyslania(const WpisWyslania& w)
+{
+    QStringList pola{Pole(w.stempel), Pole(w.kod)};
+    while (pola.size() < POLE_WYNIKU)
+        pola << QString();
+    pola << (w.wyslano ? WYSLANO : NIE_WYSLANO) << Pole(w.wyslano ? QString() : w.powod);
+    return pola.join(SEPARATOR);
+}
+
+std::optional<WpisWyslania> WpisWyslaniaZWiersza(const QString& wiersz)
+{
+    const std::optional<QStringList> pola = Pola(wiersz);
+    if (!pola || pola->size() != LICZBA_POL_WYSLANIA || !ChwilaStempla(pola->at(0)).isValid() ||
+        pola->at(1).isEmpty())
+        return std::nullopt;
+    for (int i = 2; i < POLE_WYNIKU; ++i)
+        if (!pola->at(i).isEmpty())
+            return std::nullopt;
+    const QString wynik = pola->at(POLE_WYNIKU);
+    if (wynik != WYSLANO && wynik != NIE_WYSLANO)
+        return std::nullopt;
+    return WpisWyslania{.stempel = pola->at(0),
+                        .kod = pola->at(1),
+                        .wyslano = wynik == WYSLANO,
+                        .powod = wynik == WYSLANO ? QString() : pola->at(POLE_WYNIKU + 1)};
+}
+
+namespace {
+
+void Dopisz(const QString& archiwum, const QString& wiersz)
 {
     const QString sciezka = SciezkaHistorii(archiwum);
     auto blad = [&sciezka](const QString& opis) {
@@ -186,7 +226,7 @@ void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis)
     // jobs that write at once lose nothing and mix no lines.
     std::string opis;
     switch (platforma::DopiszWiersz(QDir::toNativeSeparators(sciezka).toStdString(),
-                                    (WierszHistorii(wpis) + QStringLiteral("\r\n")).toStdString(),
+                                    (wiersz + QStringLiteral("\r\n")).toStdString(),
                                     (NaglowekHistorii() + QStringLiteral("\r\n")).toStdString(), "\r\n",
                                     &opis)) {
     case platforma::WynikDopisania::Dopisano:
@@ -200,9 +240,22 @@ void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis)
     }
 }
 
+} // namespace
+
+void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis)
+{
+    Dopisz(archiwum, WierszHistorii(wpis));
+}
+
+void DopiszWyslanieDoHistorii(const QString& archiwum, const WpisWyslania& wpis)
+{
+    Dopisz(archiwum, WierszWyslania(wpis));
+}
+
 QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete)
 {
     QList<WpisHistorii> wpisy;
+    QHash<QString, WpisWyslania> wyslania; // the newest sending record of each copy
     int ilePominietych = 0;
     QFile plik(SciezkaHistorii(archiwum));
     if (plik.open(QIODevice::ReadOnly)) {
@@ -219,9 +272,18 @@ QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete)
                 continue;
             if (std::optional<WpisHistorii> w = WpisZWiersza(wiersz))
                 wpisy << *w;
+            else if (std::optional<WpisWyslania> s = WpisWyslaniaZWiersza(wiersz))
+                wyslania.insert(KluczKopii(s->stempel, s->kod), *s);
             else
                 ++ilePominietych;
         }
+    }
+    for (WpisHistorii& w : wpisy) {
+        const auto s = wyslania.constFind(KluczKopii(w.stempel, w.kod));
+        if (s == wyslania.constEnd())
+            continue;
+        w.wyslanie = s->wyslano ? WynikKroku::Wykonano : WynikKroku::Blad;
+        w.powodWyslania = s->powod;
     }
     if (pominiete)
         *pominiete = ilePominietych;

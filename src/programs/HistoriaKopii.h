@@ -46,10 +46,28 @@ struct WpisHistorii
     // completed (stopped, no room for its database...), so the copy is neither verified nor condemned.
     // Stored as the record's result "BŁĄD" beside steps that did not fail, so the file keeps its columns.
     bool bladPozaKrokami = false;
+    // The copy's sending to the second place, from the newest sending record of its stamp and kind
+    // (WpisWyslania): not done (no destination set, or not tried yet), sent and checked, or failed.
+    WynikKroku wyslanie = WynikKroku::NieWykonano;
+    QString powodWyslania; // why the sending failed
 
-    // Every step that ran succeeded and nothing else went wrong.
+    // Every step that ran succeeded (the sending too, when it was tried) and nothing else went wrong.
     bool udany() const;
     bool operator==(const WpisHistorii&) const = default;
+};
+
+// What became of the sending of one copy folder (stamp/kind) to the second place. The sending comes
+// after the job's program records are written, and a copy that could not be sent is sent by a later
+// job, so its result is a record of its own appended to the history, never a change of the program's
+// record: the file only ever grows, by the same safe append. The newest sending record of a copy
+// stands for it.
+struct WpisWyslania
+{
+    QString stempel;
+    QString kod;
+    bool wyslano = false; // sent and checked
+    QString powod;        // why not
+    bool operator==(const WpisWyslania&) const = default;
 };
 
 QString TekstWyniku(WynikKroku wynik);
@@ -63,15 +81,23 @@ QString WierszHistorii(const WpisHistorii& wpis);
 // One line back into a record; none for a line that is no record (damaged, the header, empty).
 std::optional<WpisHistorii> WpisZWiersza(const QString& wiersz);
 
+// A sending record as its CSV line: the stamp and the kind in their columns, the other columns of a
+// program's record empty, "WYSŁANO" or "NIE WYSŁANO" in the result column and the reason after it.
+QString WierszWyslania(const WpisWyslania& wpis);
+std::optional<WpisWyslania> WpisWyslaniaZWiersza(const QString& wiersz);
+
 // Appends `wpis` to historia.csv in `archiwum`, with the header when the file is new or empty; a
 // damaged last line (no line end) is closed first so the record stands on a line of its own. Never
 // writes through a link. Jobs that append at the same time (several processes) lose no record and mix
 // no lines, and the record is on the disk when the call returns (platforma::DopiszWiersz). Throws
 // BladZapasnika naming the file when it cannot be written.
 void DopiszDoHistorii(const QString& archiwum, const WpisHistorii& wpis);
+// The same for a sending record.
+void DopiszWyslanieDoHistorii(const QString& archiwum, const WpisWyslania& wpis);
 
-// The records of historia.csv in `archiwum`, in file order; lines that are no record are skipped and
-// counted in `pominiete` (when given). A missing or unreadable file gives no records.
+// The records of historia.csv in `archiwum`, in file order, each with the result of its copy's newest
+// sending record; lines that are no record of either kind are skipped and counted in `pominiete` (when
+// given). A missing or unreadable file gives no records.
 QList<WpisHistorii> CzytajHistorie(const QString& archiwum, int* pominiete = nullptr);
 
 // The moment of a job stamp (local time); invalid for a text that is no stamp.

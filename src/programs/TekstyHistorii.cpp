@@ -59,6 +59,8 @@ QString TekstWynikuWpisu(const WpisHistorii& wpis)
         co << QStringLiteral("kopia nie przeszła weryfikacji");
     if (wpis.bladPozaKrokami)
         co << QStringLiteral("weryfikacji nie dokończono");
+    if (wpis.wyslanie == WynikKroku::Blad)
+        co << QStringLiteral("nie wysłano do drugiego miejsca");
     return QStringLiteral("błąd: ") + co.join(QStringLiteral(", "));
 }
 
@@ -67,6 +69,20 @@ KolorWpisu KolorWpisuHistorii(const WpisHistorii& wpis)
     if (!wpis.udany())
         return KolorWpisu::Blad;
     return wpis.weryfikacja == WynikKroku::Wykonano ? KolorWpisu::Zweryfikowany : KolorWpisu::Zwykly;
+}
+
+QString TekstWyslania(const WpisHistorii& wpis)
+{
+    switch (wpis.wyslanie) {
+    case WynikKroku::Wykonano:
+        return QStringLiteral("wysłano i sprawdzono");
+    case WynikKroku::Blad:
+        return wpis.powodWyslania.isEmpty() ? QStringLiteral("nie wysłano")
+                                            : QStringLiteral("nie wysłano: ") + wpis.powodWyslania;
+    case WynikKroku::NieWykonano:
+        break;
+    }
+    return {};
 }
 
 QList<WierszOknaHistorii> WierszeOknaHistorii(const QList<WpisHistorii>& historia)
@@ -99,6 +115,7 @@ QList<WierszOknaHistorii> WierszeOknaHistorii(const QList<WpisHistorii>& histori
                                       .pliki = TekstWyniku(w.pliki),
                                       .weryfikacja = TekstWyniku(w.weryfikacja),
                                       .uruchomienie = TekstUruchomienia(w.uruchomienie),
+                                      .drugieMiejsce = TekstWyslania(w),
                                       .kolor = KolorWpisuHistorii(w)};
     }
     return wiersze;

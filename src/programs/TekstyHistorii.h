@@ -31,6 +31,7 @@ struct WierszOknaHistorii
     QString pliki;
     QString weryfikacja;
     QString uruchomienie; // who started the job
+    QString drugieMiejsce; // the copy's sending: "wysłano i sprawdzono", "nie wysłano: ...", or empty
     KolorWpisu kolor = KolorWpisu::Zwykly;
     bool operator==(const WierszOknaHistorii&) const = default;
 };
@@ -46,6 +47,9 @@ QString TekstCzasuTrwania(qint64 sekundy);
 // what failed.
 QString TekstWynikuWpisu(const WpisHistorii& wpis);
 KolorWpisu KolorWpisuHistorii(const WpisHistorii& wpis);
+// The copy's sending to the second place: "wysłano i sprawdzono", "nie wysłano: " with the reason, or
+// empty when it was not tried (no destination set).
+QString TekstWyslania(const WpisHistorii& wpis);
 
 // The rows of the window, newest job first (the records of one job in file order). A record's time is
 // counted from the previous record of the same job, since each record holds the time from the job's start.

@@ -1,7 +1,7 @@
 #include "remote/Wysylanie.h"
 
+#include "core/Blad.h"
 #include "remote/RetencjaZdalna.h"
-
 #include "platform/SciezkaRclone.h"
 #include "programs/HistoriaKopii.h"
 #include "programs/KopieNaDysku.h"
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -54,7 +56,48 @@ QString BezNaglowka(QString linia)
     return m.hasMatch() ? linia.mid(m.capturedEnd()) : linia;
 }
 
+// "1.090 MiB" in bytes.
+std::optional<quint64> Bajty(const QString& liczba, const QString& jednostka)
+{
+    bool ok = false;
+    const double wartosc = liczba.toDouble(&ok);
+    static const QStringList JEDNOSTKI{QStringLiteral("B"),   QStringLiteral("KiB"), QStringLiteral("MiB"),
+                                       QStringLiteral("GiB"), QStringLiteral("TiB"), QStringLiteral("PiB")};
+    const qsizetype potega = JEDNOSTKI.indexOf(jednostka);
+    if (!ok || potega < 0 || wartosc < 0)
+        return std::nullopt;
+    double bajty = wartosc;
+    for (qsizetype i = 0; i < potega; ++i)
+        bajty *= 1024.0;
+    return quint64(bajty + 0.5);
+}
+
+// Bytes as the log gives them: "512 kB", "120 MB".
+QString TekstRozmiaru(quint64 bajty)
+{
+    constexpr quint64 KB = 1024;
+    constexpr quint64 MB = KB * 1024;
+    if (bajty < MB)
+        return QStringLiteral("%1 kB").arg((bajty + KB - 1) / KB);
+    return QStringLiteral("%1 MB").arg(bajty / MB);
+}
+
 } // namespace
+
+std::optional<StatystykaRclone> StatystykaZLinii(const QString& linia)
+{
+    static const QRegularExpression WZOR(QStringLiteral(
+        "(?:^|\\s|:)(\\d+(?:\\.\\d+)?) ?(B|KiB|MiB|GiB|TiB|PiB) / (\\d+(?:\\.\\d+)?) ?(B|KiB|MiB|GiB|TiB|PiB), "
+        "(?:\\d+|-)%"));
+    const QRegularExpressionMatch m = WZOR.match(linia);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<quint64> wyslane = Bajty(m.captured(1), m.captured(2));
+    const std::optional<quint64> calosc = Bajty(m.captured(3), m.captured(4));
+    if (!wyslane || !calosc)
+        return std::nullopt;
+    return StatystykaRclone{.wyslane = *wyslane, .calosc = *calosc};
+}
 
 CelWysylania CelZUstawien(const Ustawienia& u)
 {
@@ -109,7 +152,7 @@ Wysylanie::Wysylanie(Zaleznosci zaleznosci, CelWysylania cel)
                     : QString::fromStdString(platforma::SciezkaRclone(m_z.katalogNarzedzia.toStdString()));
 }
 
-int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie)
+int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie, std::function<quint64()> postep)
 {
     ZlecenieUruchomienia z;
     z.program = m_program;
@@ -123,8 +166,9 @@ int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie)
     // The configuration's password goes through the environment alone, never on the command line.
     if (!m_cel.haslo.isEmpty())
         z.srodowisko << qMakePair(QStringLiteral("RCLONE_CONFIG_PASS"), m_cel.haslo);
-    z.limitBezczynnosci = LIMIT_BEZCZYNNOSCI_RCLONE;
+    z.limitBezczynnosci = m_z.limitBezczynnosci;
     z.przerwanie = m_z.przerwanie;
+    z.postep = std::move(postep);
     return m_z.uruchamiacz.uruchom(z, wyjscie);
 }
 
@@ -135,7 +179,7 @@ QString Wysylanie::powod(int kod, const QString& wyjscie) const
                QStringLiteral(")");
     if (kod == platforma::KOD_ZATRZYMANY)
         return QStringLiteral("przesyłanie stanęło (przez %1 min nic się nie zmieniło)")
-            .arg(std::chrono::duration_cast<std::chrono::minutes>(LIMIT_BEZCZYNNOSCI_RCLONE).count());
+            .arg(std::chrono::duration_cast<std::chrono::minutes>(m_z.limitBezczynnosci).count());
     if (kod == platforma::KOD_PRZERWANY)
         return QStringLiteral("przerwano na żądanie użytkownika lub systemu");
     const QString w = wyjscie.toLower();
@@ -161,6 +205,7 @@ QString Wysylanie::powod(int kod, const QString& wyjscie) const
         {"bad_network_name", "na serwerze nie ma takiego udziału"},
         {"no space left", "brak miejsca w miejscu docelowym"},
         {"disk_full", "brak miejsca w miejscu docelowym"},
+        {"disk was full", "brak miejsca w miejscu docelowym"},
         {"quota", "przekroczono limit miejsca w miejscu docelowym"},
         {"permission denied", "brak uprawnień do zapisu w miejscu docelowym"},
         {"access_denied", "brak uprawnień do zapisu w miejscu docelowym"},
@@ -179,6 +224,74 @@ QString Wysylanie::powod(int kod, const QString& wyjscie) const
                              : QStringLiteral("rclone: ") + ostatni;
 }
 
+int Wysylanie::kopiuj(const QStringList& argumenty, const QString& nazwa, QString* wyjscie)
+{
+    // rclone's log (its statistics every second among its lines) goes to a file of its own, read as it
+    // grows; what it says goes into `wyjscie` afterwards as its output would.
+    QTemporaryDir katalog;
+    if (!katalog.isValid())
+        return rclone(argumenty, wyjscie);
+    const QString dziennik = katalog.filePath(QStringLiteral("rclone.log"));
+    QFile plik(dziennik);
+    QByteArray reszta; // a line not yet ended
+    quint64 wyslane = 0;
+    int cwiartka = 0; // quarters of the copy already logged
+    auto ostatniWpis = std::chrono::steady_clock::now();
+    auto czytaj = [&]() -> quint64 {
+        if (!plik.isOpen() && !plik.open(QIODevice::ReadOnly))
+            return wyslane;
+        reszta += plik.readAll();
+        const qsizetype koniec = reszta.lastIndexOf('\n');
+        if (koniec < 0)
+            return wyslane;
+        std::optional<StatystykaRclone> statystyka;
+        for (const QByteArray& linia : reszta.left(koniec).split('\n'))
+            if (const auto s = StatystykaZLinii(QString::fromUtf8(linia)))
+                statystyka = s;
+        reszta.remove(0, koniec + 1);
+        if (!statystyka)
+            return wyslane;
+        wyslane = statystyka->wyslane;
+        m_postep.wyslane = statystyka->wyslane;
+        m_postep.calosc = statystyka->calosc;
+        m_z.widok.pokazWysylanie(m_postep);
+        const int teraz = statystyka->calosc > 0 ? int(statystyka->wyslane * 4 / statystyka->calosc) : 0;
+        const auto chwila = std::chrono::steady_clock::now();
+        if (teraz > cwiartka && teraz < 4 && chwila - ostatniWpis >= m_z.odstepWpisowPostepu) {
+            cwiartka = teraz;
+            ostatniWpis = chwila;
+            m_z.dziennik.dodaj(TEKST_POSTEP_WYSYLANIA.arg(nazwa, TekstRozmiaru(statystyka->wyslane),
+                                                          TekstRozmiaru(statystyka->calosc))
+                                   .arg(statystyka->wyslane * 100 / statystyka->calosc));
+        }
+        return wyslane;
+    };
+    QStringList zeStatystyka = argumenty;
+    zeStatystyka << QStringLiteral("--stats") << QStringLiteral("1s") << QStringLiteral("--stats-one-line")
+                 << QStringLiteral("--stats-log-level") << QStringLiteral("NOTICE")
+                 << QStringLiteral("--log-file") << QDir::toNativeSeparators(dziennik);
+    QString wypisane;
+    const int kod = rclone(zeStatystyka, &wypisane, czytaj);
+    czytaj();
+    plik.close();
+    QFile caly(dziennik);
+    if (wyjscie)
+        *wyjscie = wypisane + (caly.open(QIODevice::ReadOnly) ? QString::fromUtf8(caly.readAll()) : QString());
+    return kod;
+}
+
+bool Wysylanie::brakMiejsca(qint64 bajty)
+{
+    QString wyjscie;
+    if (rclone({QStringLiteral("about"), QStringLiteral("--json"), m_cel.cel}, &wyjscie) != 0)
+        return false;
+    // The JSON object is the output's last part (a notice may come before it).
+    const qsizetype poczatek = wyjscie.indexOf(QLatin1Char('{'));
+    const QJsonObject o =
+        QJsonDocument::fromJson(poczatek >= 0 ? wyjscie.mid(poczatek).toUtf8() : QByteArray()).object();
+    return o.contains(QStringLiteral("free")) && o.value(QStringLiteral("free")).toDouble() < double(bajty);
+}
+
 QString Wysylanie::wyslij(const QString& archiwum, const KopiaDoWyslania& kopia)
 {
     const QString lokalny = QDir::toNativeSeparators(archiwum + SEP() + kopia.stempel + SEP() + kopia.kod);
@@ -188,12 +301,17 @@ QString Wysylanie::wyslij(const QString& archiwum, const KopiaDoWyslania& kopia)
 
     // Into the partial folder first (a transfer cut halfway leaves only that; the next try goes on there).
     // The check after it compares every file's hash (or contents), so the copy does not hash them too.
-    QStringList kopiuj{QStringLiteral("copy"), QStringLiteral("--ignore-checksum"), lokalny, czesciowy};
+    QStringList kopiowanie{QStringLiteral("copy"), QStringLiteral("--ignore-checksum"), lokalny, czesciowy};
     if (!m_cel.limitPasma.isEmpty())
-        kopiuj << QStringLiteral("--bwlimit") << m_cel.limitPasma;
-    int kod = rclone(kopiuj, &wyjscie);
-    if (kod != 0)
-        return powod(kod, wyjscie);
+        kopiowanie << QStringLiteral("--bwlimit") << m_cel.limitPasma;
+    int kod = kopiuj(kopiowanie, kopia.stempel + SEP() + kopia.kod, &wyjscie);
+    if (kod != 0) {
+        const QString dlaczego = powod(kod, wyjscie);
+        // Some servers give no reason for a full disk (SFTP's "Failure"): the remote's free room tells.
+        return kod > 0 && dlaczego.startsWith(QStringLiteral("rclone")) && brakMiejsca(RozmiarKatalogu(lokalny))
+                   ? TEKST_BRAK_MIEJSCA
+                   : dlaczego;
+    }
 
     // Checked with hashes where the remote has them; where it has none (SMB) by reading the files back.
     kod = rclone({QStringLiteral("check"), QStringLiteral("--one-way"), lokalny, czesciowy}, &wyjscie);
@@ -230,7 +348,22 @@ WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
         m_z.dziennik.dodaj(TEKST_WYSYLANIE_NIC);
         return wynik;
     }
-    for (const KopiaDoWyslania& kopia : kopie) {
+    // Each copy's result goes to the history as a record of its own (the program's record was written
+    // by its job before); a history that cannot be written fails the step, the copy's mark stays.
+    auto zapiszWynik = [&](const KopiaDoWyslania& kopia, const QString& powod) {
+        try {
+            DopiszWyslanieDoHistorii(archiwum, {.stempel = kopia.stempel,
+                                                .kod = kopia.kod,
+                                                .wyslano = powod.isEmpty(),
+                                                .powod = powod});
+        } catch (const BladZapasnika& b) {
+            m_z.dziennik.dodaj(QStringLiteral("BŁĄD: ") + b.tekst());
+            wynik.bezBledow = false;
+            wynik.bledy << b.tekst();
+        }
+    };
+    for (qsizetype i = 0; i < kopie.size(); ++i) {
+        const KopiaDoWyslania& kopia = kopie.at(i);
         const QString nazwa = kopia.stempel + SEP() + kopia.kod;
         QString blad;
         if (m_z.przerwanie.czyPrzerwano())
@@ -240,6 +373,8 @@ WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
         if (blad.isEmpty()) {
             const qint64 bajty = RozmiarKatalogu(archiwum + SEP() + nazwa);
             m_z.dziennik.dodaj(TEKST_WYSYLANIE_KOPII.arg(nazwa).arg(bajty));
+            m_postep = {.kopia = int(i) + 1, .kopii = int(kopie.size()), .wyslane = 0, .calosc = quint64(bajty)};
+            m_z.widok.pokazWysylanie(m_postep);
             const auto poczatek = std::chrono::steady_clock::now();
             blad = wyslij(archiwum, kopia);
             if (blad.isEmpty()) {
@@ -247,12 +382,17 @@ WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - poczatek).count();
                 m_z.dziennik.dodaj(TEKST_WYSLANO_KOPIE.arg(nazwa).arg(bajty).arg(sekundy, 0, 'f', 1));
                 ++wynik.wyslane;
+                zapiszWynik(kopia, {});
                 continue;
             }
         }
         m_z.dziennik.dodaj(TEKST_NIE_WYSLANO.arg(nazwa, blad));
         wynik.bezBledow = false;
         wynik.bledy << QStringLiteral("Nie wysłano kopii %1: %2").arg(nazwa, blad);
+        zapiszWynik(kopia, blad);
+        // The later copies were not tried: they wait behind this one.
+        for (qsizetype j = i + 1; j < kopie.size(); ++j)
+            zapiszWynik(kopie.at(j), TEKST_CZEKA_ZA_KOPIA.arg(nazwa));
         break;
     }
     m_z.dziennik.dodaj((wynik.bezBledow ? TEKST_WYSYLANIE_KONIEC : TEKST_WYSYLANIE_BLAD)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace zapasnik {
 
@@ -70,13 +71,57 @@ inline const QString TEKST_WYSYLANIE_KOPII = QStringLiteral("Wysyłanie kopii %1
 inline const QString TEKST_WYSLANO_KOPIE = QStringLiteral("Wysłano i sprawdzono kopię %1: %2 bajtów w %3 s.");
 inline const QString TEKST_NIE_WYSLANO = QStringLiteral(
     "BŁĄD: nie wysłano kopii %1: %2. Kopia zostaje na dysku i zostanie wysłana przy następnym zadaniu.");
+// The history's reason for a copy not tried since an older one before it failed.
+inline const QString TEKST_CZEKA_ZA_KOPIA = QStringLiteral("czeka za niewysłaną kopią %1");
 inline const QString TEKST_WYSYLANIE_KONIEC = QStringLiteral("Wysyłanie kopii zakończone: wysłano %1 z %2.");
 inline const QString TEKST_WYSYLANIE_BLAD =
     QStringLiteral("Wysyłanie kopii zakończone z błędem: wysłano %1 z %2; pozostałe czekają na wysłanie.");
 inline const QString TEKST_BRAK_CELU_WYSYLANIA = QStringLiteral(
     "Nie ustawiono drugiego miejsca na kopie (KopiaZdalna w sekcji [Dodatkowe] pliku konfig.ini).");
+inline const QString TEKST_BRAK_MIEJSCA = QStringLiteral("brak miejsca w miejscu docelowym");
 inline const QString TEKST_BRAK_RCLONE = QStringLiteral(
     "nie znaleziono programu rclone (powinien być obok programu Zapasnik lub zainstalowany w systemie)");
+
+// How far the sending is: copy `kopia` of the `kopii` that wait, `wyslane` of its `calosc` bytes sent.
+struct PostepWysylania
+{
+    int kopia = 0;
+    int kopii = 0;
+    quint64 wyslane = 0;
+    quint64 calosc = 0;
+    bool operator==(const PostepWysylania&) const = default;
+};
+
+// Where the sending shows its progress (the window's labels and status bar). Called on the sending's
+// thread, about once a second while a copy is sent; must return at once.
+class WidokWysylania
+{
+public:
+    virtual ~WidokWysylania() = default;
+    virtual void pokazWysylanie(const PostepWysylania& postep) = 0;
+};
+
+// Progress that shows nowhere: the command line's sending, the "Sprawdź" button.
+class BezWidokuWysylania final : public WidokWysylania
+{
+public:
+    void pokazWysylanie(const PostepWysylania&) override {}
+};
+
+inline BezWidokuWysylania BEZ_WIDOKU_WYSYLANIA{};
+
+// rclone's statistics line ("--stats-one-line"): the bytes sent so far and of all, from
+// "2024/03/05 07:30:00 NOTICE:     1.090 MiB / 3.815 MiB, 29%, 0 B/s, ETA -"; none for another line.
+struct StatystykaRclone
+{
+    quint64 wyslane = 0;
+    quint64 calosc = 0;
+    bool operator==(const StatystykaRclone&) const = default;
+};
+std::optional<StatystykaRclone> StatystykaZLinii(const QString& linia);
+
+// The log's line of a long sending, at most one for each further quarter of a copy.
+inline const QString TEKST_POSTEP_WYSYLANIA = QStringLiteral("Wysyłanie kopii %1: wysłano %2 z %3 (%4%).");
 
 class Wysylanie
 {
@@ -90,6 +135,11 @@ public:
         const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // rclone's executable; empty: found as the system's lookup says (platforma::SciezkaRclone).
         QString rclone = {};
+        // Where the progress shows (none: nowhere) and how long at least between its lines in the log.
+        WidokWysylania& widok = BEZ_WIDOKU_WYSYLANIA;
+        std::chrono::milliseconds odstepWpisowPostepu = std::chrono::minutes(1);
+        // rclone is ended when for this long it neither writes nor sends a byte more.
+        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_RCLONE;
     };
 
     Wysylanie(Zaleznosci zaleznosci, CelWysylania cel);
@@ -103,18 +153,25 @@ public:
     QString sprawdzCel();
 
     const CelWysylania& cel() const { return m_cel; }
-    // One rclone run with the shared options before `argumenty`; the output into `wyjscie`.
-    int rclone(const QStringList& argumenty, QString* wyjscie);
+    // One rclone run with the shared options before `argumenty`; the output into `wyjscie`; `postep`
+    // (when given) is asked while it runs and counts as its progress.
+    int rclone(const QStringList& argumenty, QString* wyjscie, std::function<quint64()> postep = {});
     // Why rclone failed, in plain words, from its exit code and output.
     QString powod(int kod, const QString& wyjscie) const;
 
 private:
+    // The copy of a folder with rclone's statistics read as they come: the progress shown and now and
+    // then logged, and a transfer that goes on never taken for a stalled one.
+    int kopiuj(const QStringList& argumenty, const QString& nazwa, QString* wyjscie);
+    // True when the destination tells its free room (rclone about) and it is below `bajty`.
+    bool brakMiejsca(qint64 bajty);
     // Sends and checks one copy folder; the failure's reason, or an empty text.
     QString wyslij(const QString& archiwum, const KopiaDoWyslania& kopia);
 
     Zaleznosci m_z;
     CelWysylania m_cel;
     QString m_program;
+    PostepWysylania m_postep; // of the copy being sent
 };
 
 } // namespace zapasnik

@@ -58,7 +58,7 @@ OknoHistorii::OknoHistorii(const QString& archiwum, QWidget* rodzic)
         QStringLiteral("Data"),        QStringLiteral("Program"),       QStringLiteral("Kod"),
         QStringLiteral("Wynik"),       QStringLiteral("Rozmiar kopii"), QStringLiteral("Czas trwania"),
         QStringLiteral("Baza"),        QStringLiteral("Raporty"),       QStringLiteral("Pliki"),
-        QStringLiteral("Weryfikacja"), QStringLiteral("Uruchomienie")};
+        QStringLiteral("Weryfikacja"), QStringLiteral("Uruchomienie"),  QStringLiteral("Drugie miejsce")};
     m_tabela->setColumnCount(int(kolumny.size()));
     m_tabela->setHorizontalHeaderLabels(kolumny);
     m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,7 +125,7 @@ void OknoHistorii::odswiez()
     for (int r = 0; r < wiersze.size(); ++r) {
         const WierszOknaHistorii& w = wiersze.at(r);
         const QStringList pola{w.data, w.program, w.kod,   w.wynik,       w.rozmiar,     w.czas,
-                               w.baza, w.raporty, w.pliki, w.weryfikacja, w.uruchomienie};
+                               w.baza, w.raporty, w.pliki, w.weryfikacja, w.uruchomienie, w.drugieMiejsce};
         for (int k = 0; k < pola.size(); ++k) {
             auto* komorka = new QTableWidgetItem(pola.at(k));
             if (w.kolor == KolorWpisu::Blad)

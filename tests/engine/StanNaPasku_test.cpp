@@ -212,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        QStringLiteral("Program 3 z 3: archiwum plików programu, 2,4 GB")},
                       PrzypadekPostepu{"DziesiatkiGigabajtow",
                                        {1, 2, KrokPostepu::Weryfikacja, 12 * 1024 * MB},
-                                       QStringLiteral("Program 1 z 2: weryfikacja kopii, 12 GB")}),
+                                       QStringLiteral("Program 1 z 2: weryfikacja kopii, 12 GB")},
+                      PrzypadekPostepu{"Wysylanie",
+                                       {2, 3, KrokPostepu::Wysylanie, 120 * MB, 300 * MB},
+                                       QStringLiteral("Wysyłanie kopii 2 z 3: 120 MB z 300 MB")},
+                      PrzypadekPostepu{"WysylaniePoczatek",
+                                       {1, 1, KrokPostepu::Wysylanie, 0, 0},
+                                       QStringLiteral("Wysyłanie kopii 1 z 1")}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace

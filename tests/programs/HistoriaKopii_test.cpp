@@ -201,6 +201,93 @@ TEST_F(HistoriaKopiiTest, BladPozaKrokamiWKolumnieWyniku)
               QStringLiteral("2024.03.05_07.30.00"));
 }
 
+// The sending of a copy to the second place comes after its job's records, and a copy that could not
+// be sent is sent by a later job: each try appends a record of its own, the newest of a copy stands for
+// it, the program records stay as their job wrote them (a file of the older format reads as before),
+// and a failed sending fails the record without condemning the local copy.
+TEST_F(HistoriaKopiiTest, WyslanieDoDrugiegoMiejscaToWlasnyWpisNajnowszyWygrywa)
+{
+    const QString dawny = QStringLiteral("2024.03.04_07.30.00");
+    const QString wczorajszy = QStringLiteral("2024.03.05_07.30.00");
+    const QString dzisiejszy = QStringLiteral("2024.03.06_07.30.00");
+    WpisHistorii innyRodzaj = Wpis(wczorajszy);
+    innyRodzaj.kod = QStringLiteral("KL");
+    // The older format: records without any sending.
+    ZapiszPlik(plik(), NaglowekHistorii().toUtf8() + "\r\n" + WierszHistorii(Wpis(dawny)).toUtf8() + "\r\n");
+    DopiszDoHistorii(katalog.path(), Wpis(wczorajszy));
+    DopiszDoHistorii(katalog.path(), innyRodzaj);
+    const QString powod = QStringLiteral("serwer nie przyjmuje połączeń; \"nas\"\nport 22");
+    DopiszWyslanieDoHistorii(katalog.path(), {.stempel = wczorajszy, .kod = QStringLiteral("LI"), .powod = powod});
+    DopiszWyslanieDoHistorii(katalog.path(),
+                             {.stempel = wczorajszy, .kod = QStringLiteral("KL"), .wyslano = true, .powod = {}});
+    DopiszDoHistorii(katalog.path(), Wpis(dzisiejszy));
+    DopiszWyslanieDoHistorii(katalog.path(), {.stempel = dzisiejszy, .kod = QStringLiteral("LI"),
+                                              .powod = QStringLiteral("czeka za niewysłaną kopią")});
+    // The next try sends today's copy.
+    DopiszWyslanieDoHistorii(katalog.path(),
+                             {.stempel = dzisiejszy, .kod = QStringLiteral("LI"), .wyslano = true, .powod = {}});
+
+    int pominiete = -1;
+    const QList<WpisHistorii> wpisy = CzytajHistorie(katalog.path(), &pominiete);
+    EXPECT_EQ(pominiete, 0);
+    ASSERT_EQ(wpisy.size(), 4);
+    EXPECT_EQ(wpisy.at(0), Wpis(dawny));
+    EXPECT_EQ(wpisy.at(0).wyslanie, WynikKroku::NieWykonano);
+    EXPECT_TRUE(wpisy.at(0).udany());
+    EXPECT_EQ(wpisy.at(1).wyslanie, WynikKroku::Blad);
+    EXPECT_EQ(wpisy.at(1).powodWyslania, QStringLiteral("serwer nie przyjmuje połączeń; \"nas\"?port 22"));
+    EXPECT_FALSE(wpisy.at(1).udany());
+    EXPECT_TRUE(CzyDobraKopia(wpisy.at(1)));
+    EXPECT_EQ(wpisy.at(2).kod, QStringLiteral("KL"));
+    EXPECT_EQ(wpisy.at(2).wyslanie, WynikKroku::Wykonano);
+    EXPECT_TRUE(wpisy.at(2).udany());
+    EXPECT_EQ(wpisy.at(3).wyslanie, WynikKroku::Wykonano);
+    EXPECT_TRUE(wpisy.at(3).powodWyslania.isEmpty());
+    EXPECT_TRUE(wpisy.at(3).udany());
+    EXPECT_EQ(OstatniaDobraKopia(wpisy, QStringLiteral("/biuro/lipa/konfig.ini"))->stempel, dzisiejszy);
+
+    // A reader that knows only program records skips the sending lines: they are no program record.
+    const QStringList linie = QString::fromUtf8(CzytajPlik(plik())).split(QStringLiteral("\r\n"));
+    int wierszeWyslania = 0;
+    for (const QString& linia : linie)
+        if (WpisWyslaniaZWiersza(linia)) {
+            ++wierszeWyslania;
+            EXPECT_FALSE(WpisZWiersza(linia)) << linia.toStdString();
+        }
+    EXPECT_EQ(wierszeWyslania, 4);
+}
+
+struct PrzypadekWierszaWyslania
+{
+    const char* nazwa;
+    const char* wiersz;
+    bool wpis; // read as a sending record
+};
+
+class WierszWyslaniaTest : public ::testing::TestWithParam<PrzypadekWierszaWyslania>
+{
+};
+
+TEST_P(WierszWyslaniaTest, TylkoPelnyWierszWyslaniaToWpis)
+{
+    EXPECT_EQ(WpisWyslaniaZWiersza(QString::fromUtf8(GetParam().wiersz)).has_value(), GetParam().wpis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wiersze, WierszWyslaniaTest,
+    ::testing::Values(
+        PrzypadekWierszaWyslania{"Wyslano", "2024.03.05_07.30.00;LI;;;;;;;;;;WYSŁANO;", true},
+        PrzypadekWierszaWyslania{"NieWyslano", "2024.03.05_07.30.00;LI;;;;;;;;;;NIE WYSŁANO;powód", true},
+        PrzypadekWierszaWyslania{"ZlyStempel", "2024.03.05;LI;;;;;;;;;;WYSŁANO;", false},
+        PrzypadekWierszaWyslania{"BezKodu", "2024.03.05_07.30.00;;;;;;;;;;;WYSŁANO;", false},
+        PrzypadekWierszaWyslania{"ObcyWynik", "2024.03.05_07.30.00;LI;;;;;;;;;;OK;", false},
+        PrzypadekWierszaWyslania{"PelnyWpisProgramu",
+                                 "2024.03.05_07.30.00;LI;Lipa;wykonano;wykonano;nie wykonano;nie wykonano;"
+                                 "1;2;okno;/k.ini;WYSŁANO;",
+                                 false},
+        PrzypadekWierszaWyslania{"ZaMaloPol", "2024.03.05_07.30.00;LI;;;;;;;;;WYSŁANO;", false}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
+
 struct PrzypadekStempla
 {
     const char* tekst;

@@ -80,6 +80,9 @@ struct PrzypadekWyniku
     bool bladPozaKrokami;
     const char* tekst;
     KolorWpisu kolor;
+    WynikKroku wyslanie = WynikKroku::NieWykonano;
+    const char* powodWyslania = "";
+    const char* tekstWyslania = ""; // the "Drugie miejsce" column
 };
 
 class TekstWynikuTest : public ::testing::TestWithParam<PrzypadekWyniku>
@@ -95,8 +98,11 @@ TEST_P(TekstWynikuTest, WynikZPowodemIKolor)
     w.pliki = p.pliki;
     w.weryfikacja = p.weryfikacja;
     w.bladPozaKrokami = p.bladPozaKrokami;
+    w.wyslanie = p.wyslanie;
+    w.powodWyslania = QString::fromUtf8(p.powodWyslania);
     EXPECT_EQ(TekstWynikuWpisu(w), QString::fromUtf8(p.tekst));
     EXPECT_EQ(KolorWpisuHistorii(w), p.kolor);
+    EXPECT_EQ(TekstWyslania(w), QString::fromUtf8(p.tekstWyslania));
 }
 
 constexpr WynikKroku OK = WynikKroku::Wykonano;
@@ -116,7 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PrzypadekWyniku{"KopiaOdrzucona", OK, OK, OK, BLAD, false,
                                       "błąd: kopia nie przeszła weryfikacji", KolorWpisu::Blad},
                       PrzypadekWyniku{"WeryfikacjaNieukonczona", OK, OK, OK, NIE, true,
-                                      "błąd: weryfikacji nie dokończono", KolorWpisu::Blad}),
+                                      "błąd: weryfikacji nie dokończono", KolorWpisu::Blad},
+                      PrzypadekWyniku{"Wyslane", OK, OK, NIE, OK, false, "udane, kopia zweryfikowana",
+                                      KolorWpisu::Zweryfikowany, OK, "", "wysłano i sprawdzono"},
+                      PrzypadekWyniku{"NiewyslaneZPowodem", OK, OK, NIE, OK, false,
+                                      "błąd: nie wysłano do drugiego miejsca", KolorWpisu::Blad, BLAD,
+                                      "brak miejsca w miejscu docelowym",
+                                      "nie wysłano: brak miejsca w miejscu docelowym"},
+                      PrzypadekWyniku{"BladBazyINiewyslane", BLAD, OK, NIE, NIE, false,
+                                      "błąd: kopia bazy, nie wysłano do drugiego miejsca", KolorWpisu::Blad,
+                                      BLAD, "", "nie wysłano"}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 WpisHistorii Wpis(const char* stempel, const char* nazwa, qint64 czas, WynikKroku baza = WynikKroku::Wykonano)

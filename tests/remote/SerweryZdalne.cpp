@@ -89,6 +89,10 @@ SerwerZdalny::SerwerZdalny(RodzajSerwera rodzaj, const QString& katalog)
 SerwerZdalny::~SerwerZdalny()
 {
     zatrzymaj();
+#ifndef _WIN32
+    if (m_ograniczony)
+        Wykonaj(QStringLiteral("/bin/umount"), {katalogDanych()});
+#endif
 }
 
 QString SerwerZdalny::CzegoBrakuje()
@@ -241,6 +245,65 @@ void SerwerZdalny::zatrzymaj()
     }
     Czekaj([this] { return !PortOtwarty(m_port); }, 10000);
     m_dziala = false;
+#endif
+}
+
+void SerwerZdalny::przerwij()
+{
+#ifndef _WIN32
+    if (!m_dziala)
+        return;
+    const QString plikPid = m_rodzaj == RodzajSerwera::Sftp ? m_katalog + QStringLiteral("/sshd.pid")
+                                                            : m_katalog + QStringLiteral("/run/smbd.pid");
+    const pid_t glowny = QString::fromLatin1(CzytajPlik(plikPid)).trimmed().toInt();
+    // The server's own processes: those whose chain of parents leads to its listener.
+    QList<pid_t> potomki;
+    if (glowny > 0) {
+        QList<pid_t> rodzice{glowny};
+        for (bool nowe = true; nowe;) {
+            nowe = false;
+            for (const QString& nazwa : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                bool liczba = false;
+                const pid_t pid = nazwa.toInt(&liczba);
+                if (!liczba || rodzice.contains(pid))
+                    continue;
+                // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold blanks.
+                const QByteArray stat = CzytajPlik(QStringLiteral("/proc/") + nazwa + QStringLiteral("/stat"));
+                const QList<QByteArray> pola = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                if (pola.size() > 1 && rodzice.contains(pid_t(pola.at(1).toInt()))) {
+                    rodzice << pid;
+                    potomki << pid;
+                    nowe = true;
+                }
+            }
+        }
+    }
+    for (const pid_t pid : potomki)
+        ::kill(pid, SIGKILL);
+    zatrzymaj();
+#endif
+}
+
+QString SerwerZdalny::ograniczMiejsce(qint64 bajty)
+{
+#ifdef _WIN32
+    (void)bajty;
+    return CzegoBrakuje();
+#else
+    if (const QString blad = przygotuj(); !blad.isEmpty())
+        return blad;
+    QString wyjscie;
+    if (Wykonaj(QStringLiteral("/usr/bin/id"), {QStringLiteral("-u"), UZYTKOWNIK_SERWEROW}, &wyjscie) != 0)
+        return QStringLiteral("id: ") + wyjscie;
+    const QString uid = wyjscie.trimmed();
+    if (Wykonaj(QStringLiteral("/bin/mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1,mode=0755,uid=%2").arg(bajty).arg(uid), QStringLiteral("tmpfs"),
+                 katalogDanych()},
+                &wyjscie) != 0)
+        return QStringLiteral("a small file system cannot be mounted here (mount -t tmpfs): ") + wyjscie;
+    m_ograniczony = true;
+    return {};
 #endif
 }
 

@@ -32,6 +32,12 @@ public:
     QString uruchom();
     // Stops it and waits until its port is closed.
     void zatrzymaj();
+    // Stops it as a power cut or a lost network would: the connections in progress are cut at once too
+    // (sshd's sessions are processes of their own that outlive its listener).
+    void przerwij();
+    // A file system of `bajty` bytes under katalogDanych(), as a server whose disk fills up; unmounted
+    // when the server is destroyed. An empty text, else why it cannot be had here.
+    QString ograniczMiejsce(qint64 bajty);
 
     // rclone's configuration with the remote "serwer"; `zleLogowanie`: credentials the server refuses.
     QString konfiguracjaRclone(bool zleLogowanie = false) const;
@@ -55,6 +61,7 @@ private:
     int m_port = 0;
     bool m_przygotowany = false;
     bool m_dziala = false;
+    bool m_ograniczony = false; // a small file system is mounted under katalogDanych()
 };
 
 // Runs a program and waits for it; its exit code (-1: did not start or end), output into `wyjscie`.

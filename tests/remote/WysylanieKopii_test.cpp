@@ -124,6 +124,30 @@ protected:
         }
     }
 
+    // A copy the sending failed on: whole on the disk (its backup and its reports' archive as the job
+    // made them), waiting, its history record failed for `powod` (any when empty), and on the remote
+    // no folder under its own name.
+    void sprawdzNiewyslana(const QString& folder, const QString& powod)
+    {
+        const QString lokalny = archiwum + QLatin1Char('/') + folder;
+        EXPECT_GT(QFileInfo(lokalny + QStringLiteral("/baza.GDK")).size(), 0);
+        const QStringList zip = QDir(lokalny).entryList({QStringLiteral("*.zip")}, QDir::Files);
+        EXPECT_FALSE(zip.isEmpty()) << Zawartosc(lokalny).keys().join(QLatin1Char(' ')).toStdString();
+        const QStringList czesci = folder.split(QLatin1Char('/'));
+        EXPECT_FALSE(CzyWyslana(archiwum, {czesci.at(0), czesci.at(1)}));
+        EXPECT_EQ(KopieDoWyslania(archiwum), (QList<KopiaDoWyslania>{{czesci.at(0), czesci.at(1)}}));
+        for (const QString& zdalny : FolderyZdalne(serwer->katalogDanych()))
+            EXPECT_TRUE(zdalny.endsWith(ROZSZERZENIE_CZESCIOWEJ)) << zdalny.toStdString();
+        const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+        ASSERT_EQ(historia.size(), 1);
+        EXPECT_EQ(historia.first().wyslanie, WynikKroku::Blad);
+        EXPECT_FALSE(historia.first().udany());
+        if (!powod.isEmpty())
+            EXPECT_EQ(historia.first().powodWyslania, powod);
+        else
+            EXPECT_FALSE(historia.first().powodWyslania.isEmpty());
+    }
+
     KatalogDlaSerwera katalog;
     std::unique_ptr<SerwerZdalny> serwer;
     QString narzedzie;
@@ -192,7 +216,7 @@ TEST_P(WysylanieKopiiTest, SerwerNiedostepnyKopiaCzekaINastepneZadanieJaWysyla)
         CzyWyslana(archiwum, {pierwsze.first().section(QLatin1Char('/'), 0, 0), QStringLiteral("KL")}));
     EXPECT_GT(QFileInfo(archiwum + QLatin1Char('/') + pierwsze.first() + QStringLiteral("/baza.GDK")).size(),
               0);
-    EXPECT_EQ(KopieDoWyslania(archiwum).size(), 1);
+    sprawdzNiewyslana(pierwsze.first(), QStringLiteral("serwer nie przyjmuje połączeń (czy jest włączony?)"));
 
     ASSERT_TRUE(serwer->uruchom().isEmpty());
     // A second apart, so the two jobs' stamps differ.
@@ -209,6 +233,13 @@ TEST_P(WysylanieKopiiTest, SerwerNiedostepnyKopiaCzekaINastepneZadanieJaWysyla)
     EXPECT_GE(starsza, 0) << nastepne.wyjscie.toStdString();
     EXPECT_GT(nowsza, starsza);
     EXPECT_TRUE(KopieDoWyslania(archiwum).isEmpty());
+    // Both records now tell of a sent copy: the newest sending record of each stands for it.
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 2);
+    for (const WpisHistorii& w : historia) {
+        EXPECT_EQ(w.wyslanie, WynikKroku::Wykonano) << w.stempel.toStdString();
+        EXPECT_TRUE(w.udany());
+    }
 }
 
 // A login the server refuses is named plainly; the copy waits. No secret (the server's password, its
@@ -237,7 +268,8 @@ TEST_P(WysylanieKopiiTest, ZleLogowanieISekretyPozaWierszemPolecen)
             if (!plik.open(QIODevice::ReadOnly))
                 continue;
             const QString wiersz = QString::fromUtf8(plik.readAll()).replace(QChar(0), QChar(' '));
-            if (wiersz.contains(QStringLiteral("rclone")) && !widziane.contains(wiersz))
+            // rclone of this job alone (others may run on the machine at the time).
+            if (wiersz.contains(QStringLiteral("rclone")) && wiersz.contains(archiwum) && !widziane.contains(wiersz))
                 widziane << wiersz;
             for (const QString& sekret : sekrety)
                 if (wiersz.contains(sekret))
@@ -265,6 +297,72 @@ TEST_P(WysylanieKopiiTest, ZleLogowanieISekretyPozaWierszemPolecen)
         logi += QString::fromLocal8Bit(CzytajPlik(it.next()));
     for (const QString& sekret : sekrety)
         EXPECT_FALSE(logi.contains(sekret)) << sekret.toStdString();
+}
+
+// The remote's disk fills up halfway through the copy: the sending is a failed step that names the
+// cause, the local copy stays whole and waits, the history says why, and nothing on the remote looks
+// like a sent copy (at most the partial folder, under a name of its own).
+TEST_P(WysylanieKopiiTest, PelnyDyskNaSerwerzeKopiaCzeka)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia();
+    // Less than the reports' archive alone (1 MiB of random bytes).
+    if (const QString brak = serwer->ograniczMiejsce(512 * 1024); !brak.isEmpty())
+        GTEST_SKIP() << brak.toStdString();
+    const Wynik zadanie = uruchom({QStringLiteral("--archiwizuj")});
+    EXPECT_EQ(zadanie.kod, 1) << zadanie.wyjscie.toStdString() << zadanie.bledy.toStdString();
+    const QStringList foldery = folderyLokalne();
+    ASSERT_EQ(foldery.size(), 1);
+    const QString powod = QStringLiteral("brak miejsca w miejscu docelowym");
+    EXPECT_TRUE(zadanie.wyjscie.contains(TEKST_NIE_WYSLANO.arg(foldery.first(), powod)))
+        << zadanie.wyjscie.toStdString();
+    sprawdzNiewyslana(foldery.first(), powod);
+}
+
+// The server goes down while the copy is on its way (slowed by the bandwidth limit so the cut comes
+// in the middle): a failed step, the local copy whole and waiting, no folder on the remote that looks
+// sent; with the server back the next job sends both copies, and no partial folder is left behind.
+TEST_P(WysylanieKopiiTest, SerwerPadaWTrakcieWysylaniaNastepneZadanieWysyla)
+{
+    ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    ustawienia(QStringLiteral("LimitPasma=256k\r\n"));
+    QProcess p;
+    p.setProcessEnvironment(SrodowiskoBezEkranu());
+    p.setWorkingDirectory(katalog.sciezka());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ProgramWKatalogu(narzedzie), {QStringLiteral("--archiwizuj")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The cut comes once some bytes of the copy have reached the partial folder.
+    bool wTrakcie = false;
+    while (!wTrakcie && !p.waitForFinished(20)) {
+        QDirIterator it(serwer->katalogDanych(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (it.next().contains(ROZSZERZENIE_CZESCIOWEJ + QLatin1Char('/')) && it.fileInfo().size() > 0)
+                wTrakcie = true;
+    }
+    ASSERT_TRUE(wTrakcie) << "the job ended before its copy was on its way: "
+                          << QString::fromUtf8(p.readAll()).toStdString();
+    serwer->przerwij();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString wyjscie = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 1) << wyjscie.toStdString();
+    const QStringList pierwsze = folderyLokalne();
+    ASSERT_EQ(pierwsze.size(), 1);
+    EXPECT_TRUE(wyjscie.contains(QStringLiteral("BŁĄD: nie wysłano kopii ") + pierwsze.first() + QLatin1Char(':')))
+        << wyjscie.toStdString();
+    sprawdzNiewyslana(pierwsze.first(), {});
+
+    ASSERT_TRUE(serwer->uruchom().isEmpty());
+    // A second apart, so the two jobs' stamps differ.
+    QThread::msleep(1100);
+    const Wynik nastepne = uruchom({QStringLiteral("--archiwizuj")});
+    SprawdzZadanieZSerwerem(nastepne);
+    const QStringList foldery = folderyLokalne();
+    ASSERT_EQ(foldery.size(), 2);
+    sprawdzWyslane(foldery);
+    EXPECT_TRUE(KopieDoWyslania(archiwum).isEmpty());
+    for (const WpisHistorii& w : CzytajHistorie(archiwum))
+        EXPECT_EQ(w.wyslanie, WynikKroku::Wykonano) << w.stempel.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Serwery, WysylanieKopiiTest,

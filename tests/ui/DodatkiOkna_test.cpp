@@ -2,6 +2,7 @@
 // the "Dane" menu, the options carried into the settings file and the jobs, the tray's state and
 // notice after a failed job of the schedule, and the catch-up job a minute after start-up.
 #include "doubles/UruchamiaczTestowy.h"
+#include "platform/SciezkaRclone.h"
 #include "support/GlowneTestowe.h"
 #include "ui/DialogOpcjiDodatkowych.h"
 #include "ui/DodatkiOkna.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -238,6 +240,66 @@ TEST_F(DodatkiOknaTest, NieudaneZadanieHarmonogramuWZasobniku)
     // A job from the window is recorded as such.
     WykonajZadanie(*okno, "aArchiwizuj");
     EXPECT_EQ(CzytajHistorie(archiwum).last().uruchomienie, Uruchomienie::Okno);
+}
+
+// A scheduled job whose only failure is the sending to the second place (rclone refuses: the server
+// is away) failed: the tray marks it and its notice names the program, the status bar's last result is
+// a failure, the history window tells why in its column, and a window started afterwards reads the
+// same from the history. The next job that sends the copy clears it all.
+TEST_F(DodatkiOknaTest, NieudaneWysylanieToNieudaneZadanieWZasobnikuPaskuIHistorii)
+{
+    if (platforma::SciezkaRclone(srodowisko.narzedzia.path().toStdString()).empty())
+        GTEST_SKIP() << "rclone is not installed";
+    utworz("[Dodatkowe]\r\nKopiaZdalna=nas:kopie/biuro\r\n", true);
+    bool serwerDziala = false;
+    uruchamiacz.przyUruchomieniu = [&](const ZlecenieUruchomienia& z) {
+        const bool rclone = z.program.contains(QStringLiteral("rclone"));
+        uruchamiacz.kodWyjscia = rclone && !serwerDziala ? 1 : 0;
+        uruchamiacz.wyjscieDziecka =
+            rclone && !serwerDziala ? QStringLiteral("ERROR : dial tcp 10.0.0.5:22: connect: connection refused")
+                                    : QString();
+    };
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    ZaczekajNaZadania(*okno);
+
+    const QString powod = QStringLiteral("serwer nie przyjmuje połączeń (czy jest włączony?)");
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    ASSERT_EQ(historia.size(), 1);
+    EXPECT_EQ(historia.first().wyslanie, WynikKroku::Blad);
+    EXPECT_EQ(historia.first().powodWyslania, powod);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(LiniaZadan(*Wnetrze(*okno).TrayIcon1()),
+              QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+    ASSERT_EQ(powiadomienia.size(), 1);
+    EXPECT_TRUE(powiadomienia.first().contains(QStringLiteral("nie powiodła się: Lipa.")))
+        << powiadomienia.first().toStdString();
+    EXPECT_EQ(Kontrolka<QLabel>(*okno, "LOstatnieZadanie")->text(), QStringLiteral("Ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+
+    Akcja(*okno, "aHistoria")->trigger();
+    auto* oknoHistorii = okno->findChild<OknoHistorii*>();
+    ASSERT_NE(oknoHistorii, nullptr);
+    const QTableWidget* t = oknoHistorii->tabela();
+    ASSERT_EQ(t->rowCount(), 1);
+    const int kolumna = t->columnCount() - 1;
+    EXPECT_EQ(t->horizontalHeaderItem(kolumna)->text(), QStringLiteral("Drugie miejsce"));
+    EXPECT_EQ(t->item(0, kolumna)->text(), QStringLiteral("nie wysłano: ") + powod);
+    EXPECT_EQ(t->item(0, 3)->text(), QStringLiteral("błąd: nie wysłano do drugiego miejsca"));
+    oknoHistorii->close();
+
+    // The window started again knows it from the history alone.
+    okno.reset();
+    utworz({}, true, false);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Nieudane);
+
+    serwerDziala = true;
+    srodowisko.zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    Wnetrze(*okno).harmonogram().Timer1Timer();
+    ZaczekajNaZadania(*okno);
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
+    for (const WpisHistorii& w : CzytajHistorie(archiwum))
+        EXPECT_EQ(w.wyslanie, WynikKroku::Wykonano) << w.stempel.toStdString();
+    EXPECT_EQ(Kontrolka<QLabel>(*okno, "LOstatnieZadanie")->text(), QStringLiteral("Ostatnie zadanie: 05.03.2024 10:00:00, udane"));
 }
 
 // Started at 08:15 after the 07:30 slot with no job since: one job a minute later, said to be a catch-up.
