@@ -50,7 +50,7 @@ SesjaX::SesjaX(const QString& menedzer)
         return;
     }
     QByteArray numer;
-    QDeadlineTimer termin(15000);
+    QDeadlineTimer termin(60000);
     while (!numer.contains('\n') && !termin.hasExpired() && m_serwer->state() == QProcess::Running) {
         m_serwer->waitForReadyRead(ODSTEP_MS);
         numer += m_serwer->readAllStandardOutput();
@@ -76,8 +76,9 @@ SesjaX::SesjaX(const QString& menedzer)
         return;
     }
     // The window manager is there once it answers for itself, and icewm's notification area once its
-    // window is there (a tool started before it would wait for it).
-    QDeadlineTimer gotowy(15000);
+    // window is there (a tool started before it would wait for it). On a loaded machine that takes a
+    // while; the wait ends as soon as both are there.
+    QDeadlineTimer gotowy(60000);
     auto gotowe = [&] {
         if (polecenie(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty())
             return false;
