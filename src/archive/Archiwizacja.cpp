@@ -493,6 +493,9 @@ struct ProgramZadania
     QString bladKatalogu;    // why the copy folder is not there; empty when it is
     LokalizacjaBazy lokalizacja;
     WpisHistorii wpis; // its history record, filled in step by step
+    // The same archives of its previous whole copy (WczesniejszeArchiwum); empty: none to take from.
+    QString wczesniejszeRaporty;
+    QString wczesniejszePliki;
 };
 
 // One gbak run of the job: the request as it was run, and what the runner returned.
@@ -579,6 +582,8 @@ private:
     bool utworzArchiwum();
     bool zajmijArchiwum();
     void wezStempel();
+    void wczytajWczesniejszeKopie();
+    void znajdzWczesniejszeArchiwa(ProgramZadania& p) const;
     void posprzatajPoPrzerwanychZadaniach();
     bool archiwizujProgram(int indeks);
     void przerwijPrzedProgramem(int indeks);
@@ -635,6 +640,8 @@ private:
     std::unique_ptr<BlokadaArchiwum> m_blokada;
     QDateTime m_start;
     QString m_stempel;
+    // The history as it stood when the job began: where unchanged files find their earlier archives.
+    QList<WpisHistorii> m_historiaPrzedZadaniem;
     // Why no copy can be made in the archive folder at all; empty when it is there.
     QString m_brakArchiwum;
     // The copy folder of the program before (when it was made) and its name, for the log of a job
@@ -679,6 +686,7 @@ WynikArchiwizacji Archiwizacja::Zadanie::wykonajZadanie()
     if (utworzArchiwum() && !zajmijArchiwum())
         return m_wynik;
     wezStempel();
+    wczytajWczesniejszeKopie();
     posprzatajPoPrzerwanychZadaniach();
     const int liczba = m_lista.liczba();
     for (int i = 0; i < liczba; ++i) {
@@ -831,6 +839,25 @@ void Archiwizacja::Zadanie::wezStempel()
     m_stempel = WolnyStempel(m_wejscie.archiwum, m_start);
 }
 
+// Read once on the job's own thread: the ZIP steps may run on a thread of their own beside gbak.
+void Archiwizacja::Zadanie::wczytajWczesniejszeKopie()
+{
+    if (m_wejscie.niezmienioneZPoprzedniej)
+        m_historiaPrzedZadaniem = CzytajHistorie(m_wejscie.archiwum);
+}
+
+// Found on the job's own thread before the ZIP steps start: the ZIP thread keeps to plain work (no
+// Qt facility there that ties a thread to Qt's own bookkeeping, which Windows then waits on at exit).
+void Archiwizacja::Zadanie::znajdzWczesniejszeArchiwa(ProgramZadania& p) const
+{
+    if (!m_wejscie.niezmienioneZPoprzedniej)
+        return;
+    p.wczesniejszeRaporty = WczesniejszeArchiwum(m_wejscie.archiwum, m_historiaPrzedZadaniem, p.plik, m_stempel,
+                                                 ARCHIWUM_RAPORTOW, &WpisHistorii::raporty);
+    p.wczesniejszePliki = WczesniejszeArchiwum(m_wejscie.archiwum, m_historiaPrzedZadaniem, p.plik, m_stempel,
+                                               ARCHIWUM_PLIKOW, &WpisHistorii::pliki);
+}
+
 // What dead jobs left is cleaned up only under the lock: no live job owns anything there then.
 void Archiwizacja::Zadanie::posprzatajPoPrzerwanychZadaniach()
 {
@@ -945,6 +972,7 @@ void Archiwizacja::Zadanie::retencja(const ProgramZadania& p)
 // The database step, then the ZIP steps; side by side when the job is set up for it.
 void Archiwizacja::Zadanie::krokiDanych(ProgramZadania& p)
 {
+    znajdzWczesniejszeArchiwa(p);
     if (m_z.zipObokBazy && m_wejscie.baza && (m_wejscie.raporty || m_wejscie.pliki) && !czyPrzerwano()) {
         krokiDanychObokSiebie(p);
         return;
@@ -1238,9 +1266,8 @@ WynikKroku Archiwizacja::Zadanie::krokZip(const ProgramZadania& p, const Wykonan
     try {
         // Unchanged files take their compressed data from the same archive of the previous whole copy.
         if (m_wejscie.niezmienioneZPoprzedniej)
-            m_z.zip.wskazWczesniejszeArchiwum(WczesniejszeArchiwum(
-                m_wejscie.archiwum, CzytajHistorie(m_wejscie.archiwum), p.plik, m_stempel, nazwaArchiwum,
-                nazwaArchiwum == ARCHIWUM_RAPORTOW ? &WpisHistorii::raporty : &WpisHistorii::pliki));
+            m_z.zip.wskazWczesniejszeArchiwum(nazwaArchiwum == ARCHIWUM_RAPORTOW ? p.wczesniejszeRaporty
+                                                                                : p.wczesniejszePliki);
         // A stop request ends the step where the writer is, with the old archive kept.
         const WynikZip w =
             m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this, krokPostepu] {
