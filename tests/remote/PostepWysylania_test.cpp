@@ -4,6 +4,7 @@
 #include "SerweryZdalne.h"
 
 #include "support/DrukowanieTestow.h"
+#include "support/KopiaDoWyslania.h"
 #include "support/Pliki.h"
 #include "support/System.h"
 
@@ -71,32 +72,13 @@ class PostepWysylaniaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZAPASNIK_POMIN_NA_WINDOWS(
-            "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
-        if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
-            GTEST_SKIP() << brak.toStdString();
-        QDir().mkpath(katalog.sciezka() + QStringLiteral("/serwer"));
-        serwer = std::make_unique<SerwerZdalny>(RodzajSerwera::Sftp, katalog.sciezka() + QStringLiteral("/serwer"));
-        const QString blad = serwer->uruchom();
-        ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
+        UruchomSerwerTestu(RodzajSerwera::Sftp, katalog.sciezka(), serwer, konfiguracja);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
-        konfiguracja = katalog.sciezka() + QStringLiteral("/rclone.conf");
-        ZapiszPlik(konfiguracja, serwer->konfiguracjaRclone().toUtf8());
     }
 
-    // A whole copy in the archive folder, as a job leaves it: its backup and its record.
-    void kopia(const QString& stempel, qsizetype bajty)
-    {
-        ZapiszPlik(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/baza.GDK"), DaneLosowe(bajty, 6));
-        WpisHistorii w;
-        w.stempel = stempel;
-        w.kod = QStringLiteral("KL");
-        w.nazwa = QStringLiteral("Klon");
-        w.konfiguracja = QStringLiteral("/biuro/klon/konfig.ini");
-        w.baza = WynikKroku::Wykonano;
-        w.rozmiarKopii = bajty;
-        DopiszDoHistorii(archiwum, w);
-    }
+    void kopia(const QString& stempel, qsizetype bajty) { UlozKopieDoWyslania(archiwum, stempel, bajty); }
 
     KatalogDlaSerwera katalog;
     std::unique_ptr<SerwerZdalny> serwer;
