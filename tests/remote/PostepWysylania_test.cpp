@@ -88,12 +88,12 @@ protected:
 
 } // namespace
 
-// Two copies of 3 MiB at 1 MiB/s: each shows its number, its whole size and bytes that grow up to the
+// Two copies of 6 MiB at 1 MiB/s: each shows its number, its whole size and bytes that grow up to the
 // end; the log gets a line for a further quarter at most (never a line a second), and rclone, which
 // prints nothing while it sends, is not ended as stalled by an idle limit shorter than the transfer.
 TEST_F(PostepWysylaniaTest, PostepWOknieIDziennikuPodczasWysylania)
 {
-    constexpr qsizetype ROZMIAR = 3 * MIB;
+    constexpr qsizetype ROZMIAR = 6 * MIB;
     kopia(QStringLiteral("2024.03.05_07.30.00"), ROZMIAR);
     kopia(QStringLiteral("2024.03.06_07.30.00"), ROZMIAR);
     SystemowyUruchamiacz uruchamiacz;
@@ -104,7 +104,7 @@ TEST_F(PostepWysylaniaTest, PostepWOknieIDziennikuPodczasWysylania)
                          .katalogNarzedzia = katalog.sciezka(),
                          .widok = widok,
                          .odstepWpisowPostepu = std::chrono::milliseconds(0),
-                         .limitBezczynnosci = std::chrono::milliseconds(1500)},
+                         .limitBezczynnosci = std::chrono::seconds(3)},
                         {.cel = serwer->cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = QStringLiteral("1M")});
     const WynikWysylania wynik = wysylanie.wyslijOczekujace(archiwum);
     ASSERT_TRUE(wynik.bezBledow) << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
