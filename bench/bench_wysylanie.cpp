@@ -168,8 +168,13 @@ int main(int argc, char** argv)
         krok.push_back(sekundy);
         kopia.push_back(zwykla.sekundy);
         QStringList kroki;
-        for (auto it = uruchamiacz.czasy.cbegin(); it != uruchamiacz.czasy.cend(); ++it)
+        double rclone = 0;
+        for (auto it = uruchamiacz.czasy.cbegin(); it != uruchamiacz.czasy.cend(); ++it) {
             kroki << QStringLiteral("%1 %2 s").arg(it.key()).arg(it.value(), 0, 'f', 2);
+            rclone += it.value();
+        }
+        // The rest: finding what waits, the sizes, the mark and the history record.
+        kroki << QStringLiteral("rest %1 s").arg(sekundy - rclone, 0, 'f', 2);
         std::printf("run %d: sending step %.2f s (%s), rclone copy %.2f s\n", i, sekundy,
                     qPrintable(kroki.join(QStringLiteral(", "))), zwykla.sekundy);
     }

@@ -13,4 +13,13 @@ namespace zapasnik::platforma {
 // Nothing else is searched: a program of that name in the current folder is never taken.
 std::string SciezkaRclone(const std::string& katalogNarzedzia);
 
+// The places SciezkaRclone looks at, in its order, for a message that says where rclone was not found.
+struct MiejscaRclone
+{
+    std::string obok;         // the program beside the tool (UTF-8); empty when the tool's folder is unknown
+    std::string systemowy;    // the system's own program (Linux: /usr/bin/rclone); empty: none
+    bool sciezkaPath = false; // the folders of the PATH variable are searched (Windows)
+};
+MiejscaRclone GdzieSzukanoRclone(const std::string& katalogNarzedzia);
+
 } // namespace zapasnik::platforma

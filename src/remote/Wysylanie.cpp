@@ -99,6 +99,25 @@ std::optional<StatystykaRclone> StatystykaZLinii(const QString& linia)
     return StatystykaRclone{.wyslane = *wyslane, .calosc = *calosc};
 }
 
+QString TekstBrakuRclone(const QString& katalogNarzedzia)
+{
+    const platforma::MiejscaRclone miejsca = platforma::GdzieSzukanoRclone(katalogNarzedzia.toStdString());
+    QStringList gdzie;
+    if (!miejsca.obok.empty())
+        gdzie << QStringLiteral("obok programu Zapasnik (%1)")
+                     .arg(QDir::toNativeSeparators(QString::fromStdString(miejsca.obok)));
+    if (!miejsca.systemowy.empty())
+        gdzie << QStringLiteral("w systemie (%1)").arg(QString::fromStdString(miejsca.systemowy));
+    if (miejsca.sciezkaPath)
+        gdzie << QStringLiteral("w folderach ze zmiennej PATH");
+    QString tekst = QStringLiteral("nie znaleziono programu rclone");
+    if (gdzie.size() == 1)
+        tekst += QStringLiteral(": nie ma go ") + gdzie.first();
+    else if (gdzie.size() > 1)
+        tekst += QStringLiteral(": nie ma go ani ") + gdzie.join(QStringLiteral(", ani "));
+    return tekst;
+}
+
 CelWysylania CelZUstawien(const Ustawienia& u)
 {
     return {.cel = u.KopiaZdalna.trimmed(),
@@ -154,6 +173,11 @@ Wysylanie::Wysylanie(Zaleznosci zaleznosci, CelWysylania cel)
 
 int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie, std::function<quint64()> postep)
 {
+    if (m_program.isEmpty()) {
+        if (wyjscie)
+            wyjscie->clear();
+        return platforma::KOD_NIE_URUCHOMIONO; // powod() names the places it was looked for
+    }
     ZlecenieUruchomienia z;
     z.program = m_program;
     if (!m_cel.konfiguracja.isEmpty())
@@ -174,6 +198,8 @@ int Wysylanie::rclone(const QStringList& argumenty, QString* wyjscie, std::funct
 
 QString Wysylanie::powod(int kod, const QString& wyjscie) const
 {
+    if (kod == platforma::KOD_NIE_URUCHOMIONO && m_program.isEmpty())
+        return TekstBrakuRclone(m_z.katalogNarzedzia);
     if (kod == platforma::KOD_NIE_URUCHOMIONO)
         return QStringLiteral("nie można uruchomić programu rclone (") + QDir::toNativeSeparators(m_program) +
                QStringLiteral(")");
@@ -369,7 +395,7 @@ WynikWysylania Wysylanie::wyslijOczekujace(const QString& archiwum)
         if (m_z.przerwanie.czyPrzerwano())
             blad = QStringLiteral("przerwano na żądanie użytkownika lub systemu");
         else if (m_program.isEmpty())
-            blad = TEKST_BRAK_RCLONE;
+            blad = TekstBrakuRclone(m_z.katalogNarzedzia);
         if (blad.isEmpty()) {
             const qint64 bajty = RozmiarKatalogu(archiwum + SEP() + nazwa);
             m_z.dziennik.dodaj(TEKST_WYSYLANIE_KOPII.arg(nazwa).arg(bajty));
@@ -406,7 +432,7 @@ QString Wysylanie::sprawdzCel()
     if (!m_cel.ustawiony())
         return QStringLiteral("nie podano miejsca docelowego");
     if (m_program.isEmpty())
-        return TEKST_BRAK_RCLONE;
+        return TekstBrakuRclone(m_z.katalogNarzedzia);
     QString wyjscie;
     int kod = rclone({QStringLiteral("mkdir"), m_cel.cel}, &wyjscie);
     if (kod != 0)

@@ -79,8 +79,10 @@ inline const QString TEKST_WYSYLANIE_BLAD =
 inline const QString TEKST_BRAK_CELU_WYSYLANIA = QStringLiteral(
     "Nie ustawiono drugiego miejsca na kopie (KopiaZdalna w sekcji [Dodatkowe] pliku konfig.ini).");
 inline const QString TEKST_BRAK_MIEJSCA = QStringLiteral("brak miejsca w miejscu docelowym");
-inline const QString TEKST_BRAK_RCLONE = QStringLiteral(
-    "nie znaleziono programu rclone (powinien być obok programu Zapasnik lub zainstalowany w systemie)");
+// rclone found nowhere the tool looks for it (platforma::SciezkaRclone), those places named: "nie
+// znaleziono programu rclone: nie ma go ani obok programu Zapasnik (/opt/zapasnik/rclone), ani w systemie
+// (/usr/bin/rclone)"; on Windows "..., ani w folderach ze zmiennej PATH".
+QString TekstBrakuRclone(const QString& katalogNarzedzia);
 
 // How far the sending is: copy `kopia` of the `kopii` that wait, `wyslane` of its `calosc` bytes sent.
 struct PostepWysylania

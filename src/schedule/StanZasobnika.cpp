@@ -41,10 +41,33 @@ QList<WpisHistorii> WpisyOstatniegoZadania(const QList<WpisHistorii>& historia, 
 void StanZasobnika::ostatnieZHistorii(const QList<WpisHistorii>& historia)
 {
     const QList<WpisHistorii> wpisy = WpisyOstatniegoZadania(historia, m_zegar.teraz());
+    m_widziane = wpisy;
     if (wpisy.isEmpty())
         return;
     m_ostatnie = ChwilaStempla(wpisy.first().stempel);
     m_ostatnieUdane = Udane(wpisy);
+}
+
+void StanZasobnika::zapamietajHistorie(const QList<WpisHistorii>& historia)
+{
+    m_widziane = WpisyOstatniegoZadania(historia, m_zegar.teraz());
+}
+
+bool StanZasobnika::poOdczycieHistorii(const QList<WpisHistorii>& historia)
+{
+    if (m_trwa)
+        return false;
+    const QList<WpisHistorii> wpisy = WpisyOstatniegoZadania(historia, m_zegar.teraz());
+    if (wpisy == m_widziane)
+        return false;
+    m_widziane = wpisy;
+    const std::optional<bool> udane = wpisy.isEmpty() ? std::nullopt : std::optional<bool>(Udane(wpisy));
+    const QDateTime ostatnie = wpisy.isEmpty() ? QDateTime() : ChwilaStempla(wpisy.first().stempel);
+    if (udane == m_ostatnieUdane && ostatnie == m_ostatnie)
+        return false;
+    m_ostatnieUdane = udane;
+    m_ostatnie = ostatnie;
+    return true;
 }
 
 std::optional<Powiadomienie> StanZasobnika::zadanieZakonczone(const QList<WpisHistorii>& wpisy)

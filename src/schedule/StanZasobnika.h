@@ -43,6 +43,15 @@ public:
                                                    const QDateTime& start, const QList<WpisHistorii>& wpisy);
     // The last job as the history tells it at start-up (no notice).
     void ostatnieZHistorii(const QList<WpisHistorii>& historia);
+    // The history as it stands once a job has ended and its result is taken: what is read later is
+    // measured against it (poOdczycieHistorii).
+    void zapamietajHistorie(const QList<WpisHistorii>& historia);
+    // The history read again while no job runs here: another process may have written to it since (the
+    // copies that waited sent or not by "zapasnik --wyslij", a job of the command line). When the records
+    // of the newest job differ from those last seen, the last job's state is theirs; while they stay as
+    // they were, a job's own result stands (its history may not have been written). No notice. True
+    // when the state changed.
+    bool poOdczycieHistorii(const QList<WpisHistorii>& historia);
 
     // Once a day (the first call of each day that finds something): the programs of `lista` whose
     // newest good copy is older than `dni` days, or that have none. A copy counts only while its backup
@@ -61,6 +70,7 @@ private:
     bool m_trwa = false;
     std::optional<bool> m_ostatnieUdane;
     QDateTime m_ostatnie;
+    QList<WpisHistorii> m_widziane; // the newest job's records when the history was last taken in
     QDate m_dzienAlarmu;
 };
 

@@ -155,8 +155,9 @@ void DodatkiOkna::poZmianieArchiwizuj()
         return;
     }
     // The job's records: those of the newest stamp since the job started.
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum());
     QList<WpisHistorii> wpisy;
-    for (const WpisHistorii& w : WpisyOstatniegoZadania(CzytajHistorie(archiwum()), m_zegar.teraz()))
+    for (const WpisHistorii& w : WpisyOstatniegoZadania(historia, m_zegar.teraz()))
         if (ChwilaStempla(w.stempel) >= m_startZadania)
             wpisy << w;
     const std::optional<KoniecArchiwizacji> koniec = std::exchange(m_koniec, std::nullopt);
@@ -164,9 +165,16 @@ void DodatkiOkna::poZmianieArchiwizuj()
         koniec && koniec->uruchomiono
             ? m_stan.zadanieZakonczone(koniec->udane, koniec->uruchomienie, m_startZadania, wpisy)
             : m_stan.zadanieZakonczone(wpisy);
+    m_stan.zapamietajHistorie(historia);
     pokazStan();
     if (p)
         Q_EMIT powiadomienie(*p);
+}
+
+void DodatkiOkna::poOdczycieHistorii(const QList<WpisHistorii>& historia)
+{
+    if (!m_trwa && m_stan.poOdczycieHistorii(historia))
+        pokazStan();
 }
 
 void DodatkiOkna::pokazStan()

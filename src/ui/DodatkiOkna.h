@@ -55,6 +55,9 @@ public:
     // A line the tray's tooltip gives under the state of the jobs (the next copy slot, a running job's
     // progress); empty: none.
     void ustawDopisekPodpowiedzi(const QString& dopisek);
+    // The history as the status bar has just read it (every minute, and after start-up and a job): the
+    // tray's state and tooltip follow what it says of the last job when another process wrote to it.
+    void poOdczycieHistorii(const QList<WpisHistorii>& historia);
     // An archive job's own result, told before its command is given back: the tray's state at the
     // job's end comes from it, not from what the history holds.
     void zakonczonoArchiwizacje(const KoniecArchiwizacji& koniec) { m_koniec = koniec; }

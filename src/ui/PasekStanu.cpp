@@ -47,8 +47,12 @@ void PasekStanu::odswiez()
 {
     m_tikiDoOdswiezenia = TIKI_ODSWIEZANIA;
     const QString archiwum = m_okno.katalogArchiwum();
-    const TekstyStanu t = m_stan.opisz(CzytajHistorie(archiwum), archiwum, m_okno.lista(),
-                                       m_okno.trybAutomatyczny(), m_okno.ustawieniaZKontrolek());
+    const QList<WpisHistorii> historia = CzytajHistorie(archiwum);
+    const TekstyStanu t = m_stan.opisz(historia, archiwum, m_okno.lista(), m_okno.trybAutomatyczny(),
+                                       m_okno.ustawieniaZKontrolek());
+    // The tray tells the last job from the same reading (another process may have written to it).
+    if (!m_trwa)
+        m_dodatki.poOdczycieHistorii(historia);
     m_ostatnie->setText(t.ostatnie);
     // Green after a good job, red (and bold) after a failed one, as the bar's text otherwise.
     QPalette paleta = m_pasek.palette();

@@ -1,6 +1,7 @@
 // The main window's status bar: the last job's time and result (green or red), the next automatic copy
 // slot, the age of the newest good copy, and while a job runs where it is. The texts come from
-// StanNaPasku; this only shows them, and gives the tray's tooltip its line too.
+// StanNaPasku; this only shows them, gives the tray's tooltip its line too, and hands the tray each
+// reading of the history, so that both tell the last job alike.
 #pragma once
 
 #include "core/Formaty.h"

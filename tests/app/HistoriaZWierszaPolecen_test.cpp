@@ -3,6 +3,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramSerwowany.h"
 #include "support/ProgramyLinuksa.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
@@ -68,16 +69,8 @@ protected:
     QString programSerwowany(const QString& folder, const QString& nazwa = QStringLiteral("KL"))
     {
         const QString katalogProgramu = katalog.sciezka() + QLatin1Char('/') + folder;
-        QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
-        UstawPrawaLinuksa(katalogProgramu + QStringLiteral("/bazy"), 0777);
-        UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
-                   QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
-        ZapytanieSql(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
-                     QStringLiteral("INSERT INTO T VALUES (1, 'zażółć gęślą jaźń'); COMMIT;"));
         ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.txt"), "raport");
-        return UtworzKonfigProgramu(katalogProgramu, nazwa, QStringLiteral("localhost"),
-                                    QDir::toNativeSeparators(katalogProgramu + QStringLiteral("/bazy")),
-                                    QStringLiteral("baza.fdb"));
+        return UtworzProgramSerwowany(katalogProgramu, nazwa);
     }
 
     // Every file under the archive folder whose name ends so.

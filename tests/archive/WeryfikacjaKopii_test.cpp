@@ -132,18 +132,8 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
         [znacznik = bazaTymczasowa + QStringLiteral(".start"), przerwij = p.przerwij] {
             return przerwij && QFileInfo::exists(znacznik);
         });
-    Archiwizacja::Zaleznosci z{zegar,
-                               uruchamiacz,
-                               zip,
-                               komunikaty,
-                               dziennik,
-                               widok,
-                               kroki,
-                               stan,
-                               formaty,
-                               narzedzie,
-                               std::chrono::seconds(5),
-                               przerwanie};
+    Archiwizacja::Zaleznosci z =
+        zaleznosciZadania(uruchamiacz, narzedzie, std::chrono::seconds(5), przerwanie);
     z.zapiszHistorie = [](const QString& archiwum, const WpisHistorii& w) { DopiszDoHistorii(archiwum, w); };
     std::optional<KlientFbclient> klient;
     if (p.bibliotekaKlienta) {

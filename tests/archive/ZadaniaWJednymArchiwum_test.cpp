@@ -46,18 +46,8 @@ protected:
     WynikArchiwizacji wykonaj(bool prawdziwa = false)
     {
         const PrzerwanieTestowe przerwanie([this] { return przerwij; });
-        Archiwizacja::Zaleznosci z{zegar,
-                                   uruchamiacz,
-                                   zip,
-                                   komunikaty,
-                                   dziennik,
-                                   widok,
-                                   kroki,
-                                   stan,
-                                   formaty,
-                                   katalog.path(),
-                                   LIMIT_BEZCZYNNOSCI_GBAK,
-                                   przerwanie};
+        Archiwizacja::Zaleznosci z =
+            zaleznosciZadania(uruchamiacz, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie);
         z.zapiszHistorie = [this](const QString& archiwum, const WpisHistorii& w) {
             EXPECT_TRUE(blokada.trzymana || prawdziwaBlokada ||
                         blokada.stan == BlokadaArchiwumTestowa::Stan::Blad)

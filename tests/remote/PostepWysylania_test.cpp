@@ -4,6 +4,7 @@
 #include "SerweryZdalne.h"
 
 #include "support/DrukowanieTestow.h"
+#include "support/KopiaDoWyslania.h"
 #include "support/Pliki.h"
 #include "support/System.h"
 
@@ -71,32 +72,13 @@ class PostepWysylaniaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZAPASNIK_POMIN_NA_WINDOWS(
-            "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
-        if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
-            GTEST_SKIP() << brak.toStdString();
-        QDir().mkpath(katalog.sciezka() + QStringLiteral("/serwer"));
-        serwer = std::make_unique<SerwerZdalny>(RodzajSerwera::Sftp, katalog.sciezka() + QStringLiteral("/serwer"));
-        const QString blad = serwer->uruchom();
-        ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
+        UruchomSerwerTestu(RodzajSerwera::Sftp, katalog.sciezka(), serwer, konfiguracja);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
-        konfiguracja = katalog.sciezka() + QStringLiteral("/rclone.conf");
-        ZapiszPlik(konfiguracja, serwer->konfiguracjaRclone().toUtf8());
     }
 
-    // A whole copy in the archive folder, as a job leaves it: its backup and its record.
-    void kopia(const QString& stempel, qsizetype bajty)
-    {
-        ZapiszPlik(archiwum + QLatin1Char('/') + stempel + QStringLiteral("/KL/baza.GDK"), DaneLosowe(bajty, 6));
-        WpisHistorii w;
-        w.stempel = stempel;
-        w.kod = QStringLiteral("KL");
-        w.nazwa = QStringLiteral("Klon");
-        w.konfiguracja = QStringLiteral("/biuro/klon/konfig.ini");
-        w.baza = WynikKroku::Wykonano;
-        w.rozmiarKopii = bajty;
-        DopiszDoHistorii(archiwum, w);
-    }
+    void kopia(const QString& stempel, qsizetype bajty) { UlozKopieDoWyslania(archiwum, stempel, bajty); }
 
     KatalogDlaSerwera katalog;
     std::unique_ptr<SerwerZdalny> serwer;
@@ -106,12 +88,12 @@ protected:
 
 } // namespace
 
-// Two copies of 3 MiB at 1 MiB/s: each shows its number, its whole size and bytes that grow up to the
+// Two copies of 6 MiB at 1 MiB/s: each shows its number, its whole size and bytes that grow up to the
 // end; the log gets a line for a further quarter at most (never a line a second), and rclone, which
 // prints nothing while it sends, is not ended as stalled by an idle limit shorter than the transfer.
 TEST_F(PostepWysylaniaTest, PostepWOknieIDziennikuPodczasWysylania)
 {
-    constexpr qsizetype ROZMIAR = 3 * MIB;
+    constexpr qsizetype ROZMIAR = 6 * MIB;
     kopia(QStringLiteral("2024.03.05_07.30.00"), ROZMIAR);
     kopia(QStringLiteral("2024.03.06_07.30.00"), ROZMIAR);
     SystemowyUruchamiacz uruchamiacz;
@@ -122,7 +104,7 @@ TEST_F(PostepWysylaniaTest, PostepWOknieIDziennikuPodczasWysylania)
                          .katalogNarzedzia = katalog.sciezka(),
                          .widok = widok,
                          .odstepWpisowPostepu = std::chrono::milliseconds(0),
-                         .limitBezczynnosci = std::chrono::milliseconds(1500)},
+                         .limitBezczynnosci = std::chrono::seconds(3)},
                         {.cel = serwer->cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = QStringLiteral("1M")});
     const WynikWysylania wynik = wysylanie.wyslijOczekujace(archiwum);
     ASSERT_TRUE(wynik.bezBledow) << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();

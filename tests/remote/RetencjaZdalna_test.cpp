@@ -52,16 +52,9 @@ class RetencjaZdalnaTest : public ::testing::TestWithParam<RodzajSerwera>
 protected:
     void SetUp() override
     {
-        ZAPASNIK_POMIN_NA_WINDOWS(
-            "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
-        if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
-            GTEST_SKIP() << brak.toStdString();
-        QDir().mkpath(katalog.sciezka() + QStringLiteral("/serwer"));
-        serwer = std::make_unique<SerwerZdalny>(GetParam(), katalog.sciezka() + QStringLiteral("/serwer"));
-        const QString blad = serwer->uruchom();
-        ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
-        konfiguracja = katalog.sciezka() + QStringLiteral("/rclone.conf");
-        ZapiszPlik(konfiguracja, serwer->konfiguracjaRclone().toUtf8());
+        UruchomSerwerTestu(GetParam(), katalog.sciezka(), serwer, konfiguracja);
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
         // The remote's folders made as any copy lands there: through rclone.
         const QString wzor = katalog.sciezka() + QStringLiteral("/wzor");

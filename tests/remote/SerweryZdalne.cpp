@@ -1,12 +1,14 @@
 #include "SerweryZdalne.h"
 
 #include "support/Pliki.h"
+#include "support/System.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <arpa/inet.h>
@@ -330,6 +332,21 @@ QString SerwerZdalny::katalogDanych() const
 {
     return m_rodzaj == RodzajSerwera::Sftp ? m_katalog + QStringLiteral("/sftp/kopie")
                                            : m_katalog + QStringLiteral("/share/zapasnik");
+}
+
+void UruchomSerwerTestu(RodzajSerwera rodzaj, const QString& katalog, std::unique_ptr<SerwerZdalny>& serwer,
+                        QString& konfiguracja)
+{
+    ZAPASNIK_POMIN_NA_WINDOWS(
+        "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
+    if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
+        GTEST_SKIP() << brak.toStdString();
+    QDir().mkpath(katalog + QStringLiteral("/serwer"));
+    serwer = std::make_unique<SerwerZdalny>(rodzaj, katalog + QStringLiteral("/serwer"));
+    const QString blad = serwer->uruchom();
+    ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
+    konfiguracja = katalog + QStringLiteral("/rclone.conf");
+    ZapiszPlik(konfiguracja, serwer->konfiguracjaRclone().toUtf8());
 }
 
 } // namespace zapasnik::testy

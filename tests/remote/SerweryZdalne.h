@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace zapasnik::testy {
 
@@ -63,6 +64,13 @@ private:
     bool m_dziala = false;
     bool m_ograniczony = false; // a small file system is mounted under katalogDanych()
 };
+
+// How every remote test begins: in the Windows build, or where the servers cannot run, the test skips;
+// else a server of `rodzaj` is started in katalog/serwer (`serwer`) and rclone's configuration for it
+// written to katalog/rclone.conf (`konfiguracja`), and the test fails when it does not answer. The
+// caller returns when the test was skipped or failed (IsSkipped(), HasFatalFailure()).
+void UruchomSerwerTestu(RodzajSerwera rodzaj, const QString& katalog, std::unique_ptr<SerwerZdalny>& serwer,
+                        QString& konfiguracja);
 
 // Runs a program and waits for it; its exit code (-1: did not start or end), output into `wyjscie`.
 int Wykonaj(const QString& program, const QStringList& argumenty, QString* wyjscie = nullptr,

@@ -9,6 +9,7 @@
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
+#include "support/ProgramSerwowany.h"
 #include "support/ProgramyLinuksa.h"
 #include "support/System.h"
 #include "support/TekstIni.h"
@@ -63,18 +64,11 @@ class WysylanieKopiiTest : public ::testing::TestWithParam<RodzajSerwera>
 protected:
     void SetUp() override
     {
-        ZAPASNIK_POMIN_NA_WINDOWS(
-            "rclone and the test servers run on Linux only (rclone is not available under Wine here)");
-        if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty())
-            GTEST_SKIP() << brak.toStdString();
-        QDir().mkpath(katalog.sciezka() + QStringLiteral("/serwer"));
-        serwer = std::make_unique<SerwerZdalny>(GetParam(), katalog.sciezka() + QStringLiteral("/serwer"));
-        const QString blad = serwer->uruchom();
-        ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
+        UruchomSerwerTestu(GetParam(), katalog.sciezka(), serwer, konfiguracja);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
         archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
-        konfiguracja = katalog.sciezka() + QStringLiteral("/rclone.conf");
-        ZapiszPlik(konfiguracja, serwer->konfiguracjaRclone().toUtf8());
     }
 
     Wynik uruchom(const QStringList& argumenty)
@@ -87,17 +81,9 @@ protected:
     {
         ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
         const QString katalogProgramu = katalog.sciezka() + QStringLiteral("/Klon");
-        QDir().mkpath(katalogProgramu + QStringLiteral("/bazy"));
-        UstawPrawaLinuksa(katalogProgramu + QStringLiteral("/bazy"), 0777);
-        UtworzBaze(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
-                   QStringLiteral("CREATE TABLE T (ID INTEGER, OPIS VARCHAR(40));"));
-        ZapytanieSql(katalogProgramu + QStringLiteral("/bazy/baza.fdb"),
-                     QStringLiteral("INSERT INTO T VALUES (1, 'zażółć gęślą jaźń'); COMMIT;"));
         // Something to send besides the backup, big enough for a transfer to take a moment.
         ZapiszPlik(katalogProgramu + QStringLiteral("/raporty/r.bin"), DaneLosowe(1 << 20, 26));
-        const QString program = UtworzKonfigProgramu(
-            katalogProgramu, QStringLiteral("KL"), QStringLiteral("localhost"),
-            QDir::toNativeSeparators(katalogProgramu + QStringLiteral("/bazy")), QStringLiteral("baza.fdb"));
+        const QString program = UtworzProgramSerwowany(katalogProgramu);
         ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"),
                    TekstIni(QStringLiteral("[Lokalizacja]\r\nArchiwum=") + archiwum +
                             QStringLiteral("\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=N\r\n"

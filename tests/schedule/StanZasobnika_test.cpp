@@ -222,3 +222,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
+
+// The history read again while the window stands idle: a sending recorded by another process changes
+// the newest job's records and the state follows them, both ways; a job whose own result differs from
+// its records keeps that result while they stay as they were, and nothing follows during a job.
+TEST_F(StanZasobnikaTest, HistoriaZInnegoProcesuZmieniaStan)
+{
+    const QString stempel = QStringLiteral("2024.03.05_07.30.00");
+    WpisHistorii wpis = Wpis(stempel, QStringLiteral("Lipa"), true);
+    stan.ostatnieZHistorii({wpis});
+    EXPECT_FALSE(stan.poOdczycieHistorii({wpis}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+
+    wpis.wyslanie = WynikKroku::Blad;
+    EXPECT_TRUE(stan.poOdczycieHistorii({wpis}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+    EXPECT_EQ(stan.podpowiedz(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, NIEUDANE"));
+
+    wpis.wyslanie = WynikKroku::Wykonano;
+    EXPECT_TRUE(stan.poOdczycieHistorii({wpis}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+    EXPECT_EQ(stan.podpowiedz(), QStringLiteral("Zapasnik - ostatnie zadanie: 05.03.2024 07:30:00, udane"));
+
+    // A failed job whose history holds only its good part: its own result stands until the records change.
+    zegar.ustaw(QDateTime(QDate(2024, 3, 5), QTime(10, 1)));
+    const WpisHistorii czesc = Wpis(QStringLiteral("2024.03.05_10.00.00"), QStringLiteral("Lipa"), true);
+    stan.zadanieRozpoczete();
+    EXPECT_FALSE(stan.poOdczycieHistorii({wpis, czesc}));
+    EXPECT_EQ(stan.ikona(), StanIkony::WToku);
+    stan.zadanieZakonczone(false, Uruchomienie::Okno, ChwilaStempla(czesc.stempel), {czesc});
+    stan.zapamietajHistorie({wpis, czesc});
+    EXPECT_FALSE(stan.poOdczycieHistorii({wpis, czesc}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Nieudane);
+    WpisHistorii wyslana = czesc;
+    wyslana.wyslanie = WynikKroku::Wykonano;
+    EXPECT_TRUE(stan.poOdczycieHistorii({wpis, wyslana}));
+    EXPECT_EQ(stan.ikona(), StanIkony::Spoczynek);
+}

@@ -33,6 +33,17 @@ struct SrodowiskoZadania : SeamyZadania
 {
     QTemporaryDir katalog;
     PisarzZipTestowy zip;
+
+    // The job's dependencies over these doubles with `uruchamiacz`, the tool's folder, gbak's idle limit
+    // and the stop request; the test sets the rest (the history, the lock) on what it gets.
+    Archiwizacja::Zaleznosci zaleznosciZadania(UruchamiaczPolecen& uruchamiacz,
+                                               const QString& katalogNarzedzia,
+                                               std::chrono::milliseconds limitBezczynnosci,
+                                               const Przerwanie& przerwanie)
+    {
+        return {zegar, uruchamiacz, zip,     komunikaty,       dziennik,          widok,
+                kroki, stan,        formaty, katalogNarzedzia, limitBezczynnosci, przerwanie};
+    }
 };
 
 } // namespace zapasnik::testy

@@ -91,6 +91,25 @@ private:
     void (*m_staraObsluga)(int) = nullptr;
 };
 
+// While it lives, this thread and every process it starts see no file at `sciezka` (a program of the
+// system, say): they get a view of the mounts of their own, in which an empty device stands over it.
+// dziala() is false, with the reason in powod(), when that is refused (not root; the Windows build).
+class UkrytyPlik
+{
+public:
+    explicit UkrytyPlik(const QString& sciezka);
+    ~UkrytyPlik();
+    UkrytyPlik(const UkrytyPlik&) = delete;
+    UkrytyPlik& operator=(const UkrytyPlik&) = delete;
+    bool dziala() const { return m_dziala; }
+    QString powod() const { return m_powod; }
+
+private:
+    QString m_sciezka;
+    QString m_powod;
+    bool m_dziala = false;
+};
+
 // The longest path the system opens, in bytes (PATH_MAX on Linux).
 long long NajdluzszaSciezka();
 

@@ -17,18 +17,26 @@ bool CzyProgram(const std::string& sciezka)
 
 } // namespace
 
+MiejscaRclone GdzieSzukanoRclone(const std::string& katalogNarzedzia)
+{
+    MiejscaRclone miejsca;
+    if (!katalogNarzedzia.empty()) {
+        miejsca.obok = katalogNarzedzia;
+        if (miejsca.obok.back() != '/')
+            miejsca.obok += '/';
+        miejsca.obok += "rclone";
+    }
+    miejsca.systemowy = "/usr/bin/rclone";
+    return miejsca;
+}
+
 std::string SciezkaRclone(const std::string& katalogNarzedzia)
 {
-    if (!katalogNarzedzia.empty()) {
-        std::string obok = katalogNarzedzia;
-        if (obok.back() != '/')
-            obok += '/';
-        obok += "rclone";
-        if (CzyProgram(obok))
-            return obok;
-    }
-    const std::string systemowy = "/usr/bin/rclone";
-    return CzyProgram(systemowy) ? systemowy : std::string();
+    const MiejscaRclone miejsca = GdzieSzukanoRclone(katalogNarzedzia);
+    for (const std::string& sciezka : {miejsca.obok, miejsca.systemowy})
+        if (!sciezka.empty() && CzyProgram(sciezka))
+            return sciezka;
+    return {};
 }
 
 } // namespace zapasnik::platforma

@@ -49,16 +49,24 @@ std::wstring ZeSciezkiPath()
 
 } // namespace
 
+MiejscaRclone GdzieSzukanoRclone(const std::string& katalogNarzedzia)
+{
+    MiejscaRclone miejsca;
+    if (!katalogNarzedzia.empty()) {
+        miejsca.obok = katalogNarzedzia;
+        if (miejsca.obok.back() != '\\' && miejsca.obok.back() != '/')
+            miejsca.obok += '\\';
+        miejsca.obok += "rclone.exe";
+    }
+    miejsca.sciezkaPath = true;
+    return miejsca;
+}
+
 std::string SciezkaRclone(const std::string& katalogNarzedzia)
 {
-    if (!katalogNarzedzia.empty()) {
-        std::wstring obok = NaUtf16(katalogNarzedzia);
-        if (obok.back() != L'\\' && obok.back() != L'/')
-            obok += L'\\';
-        obok += L"rclone.exe";
-        if (CzyPlik(obok))
-            return ZUtf16(obok);
-    }
+    const MiejscaRclone miejsca = GdzieSzukanoRclone(katalogNarzedzia);
+    if (!miejsca.obok.empty() && CzyPlik(NaUtf16(miejsca.obok)))
+        return miejsca.obok;
     return ZUtf16(ZeSciezkiPath());
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -103,6 +104,24 @@ bool ZamontujFolder(const QString& zrodlo, const QString& cel, QString* powod)
 void Odmontuj(const QString& folder)
 {
     ::umount2(Nazwa(folder).constData(), MNT_DETACH);
+}
+
+UkrytyPlik::UkrytyPlik(const QString& sciezka) : m_sciezka(sciezka)
+{
+    // A mount namespace of this thread's own (the processes it starts inherit it), in which nothing
+    // mounted here reaches the rest of the system.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("/dev/null", Nazwa(sciezka).constData(), nullptr, MS_BIND, nullptr) != 0) {
+        m_powod = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_dziala = true;
+}
+
+UkrytyPlik::~UkrytyPlik()
+{
+    if (m_dziala)
+        ::umount2(Nazwa(m_sciezka).constData(), MNT_DETACH);
 }
 
 LimitRozmiaruPliku::LimitRozmiaruPliku(long long bajty)

@@ -91,6 +91,13 @@ bool ZamontujFolder(const QString&, const QString&, QString* powod)
 
 void Odmontuj(const QString&) {}
 
+UkrytyPlik::UkrytyPlik(const QString& sciezka) : m_sciezka(sciezka)
+{
+    m_powod = QStringLiteral("no mount namespaces on Windows");
+}
+
+UkrytyPlik::~UkrytyPlik() = default;
+
 LimitRozmiaruPliku::LimitRozmiaruPliku(long long) {}
 
 LimitRozmiaruPliku::~LimitRozmiaruPliku() = default;

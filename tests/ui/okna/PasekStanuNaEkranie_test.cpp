@@ -4,12 +4,21 @@
 // person drives it: a click of the mouse on "Archiwizuj teraz", the pointer held over the tray icon.
 // After a real job (the real gbak, the local server) the bar says the job's time and result, the next
 // copy slot or that automatic archiving is off, and the age of the newest good copy; during a long job
-// it says where the job is, and so does the tray's tooltip.
+// it says where the job is, and so does the tray's tooltip. The copies sent by another process tell
+// on the bar and the tray alike.
 #include "ui/okna/GlowneNaEkranie.h"
 
+#include "support/KopiaDoWyslania.h"
+#include "support/Pliki.h"
+#include "support/TekstIni.h"
+#include "support/UruchomienieNarzedzia.h"
 #include "support/ZastepczyGbak.h"
 
+#include "platform/SciezkaRclone.h"
+#include "ui/DodatkiOkna.h"
+
 #include <QPalette>
+#include <QSystemTrayIcon>
 #include <QToolTip>
 
 using namespace zapasnik;
@@ -186,6 +195,98 @@ TEST_F(PasekStanuNaEkranie, PostepDlugiegoZadaniaNaPaskuIWPodpowiedziTraya)
 
     const QString podpowiedz = podpowiedzTraya(wzorzec);
     EXPECT_TRUE(podpowiedz.contains(QLatin1Char('\n') + wzorzec)) << podpowiedz.toStdString();
+}
+
+// The copy that waits is sent by another process ("zapasnik --wyslij", as a scheduled task runs it)
+// while the window stands idle: its failure turns the bar's last result and the tray's icon and
+// tooltip to failed within a minute, the tray from the bar's own reading of the history, and the
+// later success turns them back; no job runs in the window.
+TEST_F(PasekStanuNaEkranie, TrayZaWysylaniemZInnegoProcesu)
+{
+    if (platforma::SciezkaRclone({}).empty())
+        GTEST_SKIP() << "rclone is not installed";
+    const QString stempel =
+        QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss"));
+    UlozKopieDoWyslania(archiwum, stempel, 64 * 1024);
+    // The other process: the tool of a folder of its own over the same archive folder, sending to "nas"
+    // of its rclone configuration; first a server that is away (nothing listens on its port).
+    const QString narzedzie = dane.sciezka() + QStringLiteral("/Zapasnik");
+    ASSERT_TRUE(UtworzKatalogNarzedzia(narzedzie, true));
+    const QString rclone = dane.sciezka() + QStringLiteral("/rclone.conf");
+    ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"),
+               TekstIni(QStringLiteral("[Lokalizacja]\r\nArchiwum=") + archiwum +
+                        QStringLiteral("\r\nCzy_Usuwac=N\r\n[Dodatkowe]\r\nKopiaZdalna=nas:") +
+                        dane.sciezka() + QStringLiteral("/zdalne\r\nKonfiguracjaRclone=") + rclone +
+                        QStringLiteral("\r\n")));
+    ZapiszPlik(rclone, "[nas]\ntype = sftp\nhost = 127.0.0.1\nport = 1\nuser = zapasnik\n");
+
+    pokaz();
+    if (HasFatalFailure())
+        return;
+    auto* dodatki = okno->findChild<DodatkiOkna*>();
+    ASSERT_NE(dodatki, nullptr);
+    const QString dobre = QStringLiteral(", udane");
+    const QString nieudane = QStringLiteral(", NIEUDANE");
+    ASSERT_TRUE(CzekajNa([&] { return tekst("LOstatnieZadanie").endsWith(dobre); }))
+        << tekst("LOstatnieZadanie").toStdString();
+    EXPECT_EQ(dodatki->stanZasobnika().ikona(), StanIkony::Spoczynek);
+
+    // Each reading of the history as the bar shows it, with what the tray says at that moment: the tray
+    // follows the same reading at once.
+    QSystemTrayIcon* tray = Wnetrze(*okno).TrayIcon1();
+    ASSERT_NE(tray, nullptr);
+    struct Odczyt
+    {
+        QString pasek;
+        StanIkony ikona;
+        QString podpowiedz; // the tray's line of the last job
+    };
+    QList<Odczyt> odczyty;
+    const auto sledz = [&] {
+        const QString pasek = tekst("LOstatnieZadanie");
+        if (odczyty.isEmpty() || odczyty.last().pasek != pasek)
+            odczyty << Odczyt{pasek, dodatki->stanZasobnika().ikona(),
+                              tray->toolTip().section(QLatin1Char('\n'), 0, 0)};
+    };
+    const QString linia = QStringLiteral("Zapasnik - ostatnie zadanie: ") +
+                          tekst("LOstatnieZadanie")
+                              .section(QStringLiteral("Ostatnie zadanie: "), 1)
+                              .section(QLatin1Char(','), 0, 0);
+
+    const WynikNarzedzia blad = UruchomNarzedzie(narzedzie, dane.sciezka(), {QStringLiteral("--wyslij")});
+    EXPECT_EQ(blad.kod, 1) << blad.wyjscie.toStdString() << blad.bledy.toStdString();
+    ASSERT_TRUE(CzekajNa(
+        [&] {
+            sledz();
+            return tekst("LOstatnieZadanie").endsWith(nieudane);
+        },
+        90000))
+        << "the bar did not tell the failed sending: " << tekst("LOstatnieZadanie").toStdString();
+    EXPECT_EQ(odczyty.last().ikona, StanIkony::Nieudane);
+    EXPECT_EQ(odczyty.last().podpowiedz, linia + nieudane);
+    EXPECT_EQ(Kontrolka<QLabel>(*okno, "LOstatnieZadanie")->palette().color(QPalette::WindowText),
+              KOLOR_NIEUDANE);
+
+    // The server back: the same remote is now a folder rclone reaches as its local backend.
+    ZapiszPlik(rclone, "[nas]\ntype = local\n");
+    const WynikNarzedzia wyslane = UruchomNarzedzie(narzedzie, dane.sciezka(), {QStringLiteral("--wyslij")});
+    EXPECT_EQ(wyslane.kod, 0) << wyslane.wyjscie.toStdString() << wyslane.bledy.toStdString();
+    ASSERT_TRUE(CzekajNa(
+        [&] {
+            sledz();
+            return tekst("LOstatnieZadanie").endsWith(dobre);
+        },
+        90000))
+        << "the bar did not tell the sent copy: " << tekst("LOstatnieZadanie").toStdString();
+    EXPECT_EQ(odczyty.last().ikona, StanIkony::Spoczynek);
+    EXPECT_EQ(odczyty.last().podpowiedz, linia + dobre);
+    // And as a person sees it, the pointer resting on the tray icon.
+    const QString podpowiedzDobra = podpowiedzTraya(dobre);
+    EXPECT_TRUE(podpowiedzDobra.section(QLatin1Char('\n'), 0, 0).endsWith(dobre))
+        << podpowiedzDobra.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dane.sciezka() + QStringLiteral("/zdalne/") + stempel +
+                                  QStringLiteral("/KL/baza.GDK")));
+    EXPECT_TRUE(Akcja(*okno, "aArchiwizuj")->isEnabled()) << "a job ran in the window";
 }
 
 } // namespace
