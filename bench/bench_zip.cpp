@@ -115,19 +115,27 @@ void UtworzDuzyPlik(const QString& drzewo)
 int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyniki,
               const QString& wczesniejsze = {})
 {
-    auto poprzednia = Zegar::now();
-    Zegar::duration najdluzsza{};
-    long wywolan = 0;
-    ZipLibzip pisarz;
-    pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
-    const WynikZip wynik =
-        pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")}, [&] {
+    // The longest stretch without a progress report, and how many there were.
+    class Przerwy final : public PostepZip
+    {
+    public:
+        void zapisano(quint64) override
+        {
             const auto teraz = Zegar::now();
             najdluzsza = std::max(najdluzsza, teraz - poprzednia);
             poprzednia = teraz;
             ++wywolan;
-        });
-    najdluzsza = std::max(najdluzsza, Zegar::now() - poprzednia);
+        }
+        Zegar::time_point poprzednia = Zegar::now();
+        Zegar::duration najdluzsza{};
+        long wywolan = 0;
+    } przerwy;
+    ZipLibzip pisarz;
+    pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
+    const WynikZip wynik = pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")},
+                                                  BEZ_PRZERWANIA, przerwy);
+    const Zegar::duration najdluzsza = przerwy.najdluzsza;
+    const long wywolan = przerwy.wywolan;
     for (const QString& problem : wynik.problemy)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(najdluzsza).count();

@@ -1,5 +1,7 @@
 // The ZIP writer's workers against libzip's own path: the same entries, the same failures.
 #include "archive/ZipLibzip.h"
+#include "doubles/PostepZipTestowy.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/ArchiwumZip.h"
 #include "support/NaglowkiZip.h"
 #include "support/Pliki.h"
@@ -261,8 +263,8 @@ struct Awaria
     {
         PlikUsuniety,       // a file is removed after it was gathered, before it is read
         PelnyDysk,          // writes past 1 MiB fail
-        PompaZleceniaRzuca, // the pump given with the call (a job's stop request) throws while libzip
-                            // waits for a worker
+        ZadaniePrzerwane,   // the call's stop request comes while libzip waits for a worker
+        PostepRzuca,        // the progress report throws there
     } rodzaj;
 };
 
@@ -304,29 +306,36 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
         limit.emplace(1 << 20);
         ASSERT_TRUE(limit->dziala());
     }
+    bool stop = false;
+    PrzerwanieTestowe przerwanie([&] { return stop; });
+    PostepZipTestowy postep([&] {
+        if (PlikiTymczasowe(archiwum).isEmpty())
+            return;
+        zapisWToku = true;
+        if (GetParam().rodzaj == Awaria::PlikUsuniety)
+            QFile::remove(drugi);
+        if (GetParam().rodzaj == Awaria::ZadaniePrzerwane)
+            stop = true;
+        if (GetParam().rodzaj == Awaria::PostepRzuca)
+            throw std::runtime_error("okno zamknięte");
+    });
     WynikZip wynik;
     bool rzucil = false;
     try {
         wynik = pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                       {sciezka(QStringLiteral("prog/*.*"))}, [&] {
-                                           if (PlikiTymczasowe(archiwum).isEmpty())
-                                               return;
-                                           zapisWToku = true;
-                                           if (GetParam().rodzaj == Awaria::PlikUsuniety)
-                                               QFile::remove(drugi);
-                                           if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca)
-                                               throw std::runtime_error("zadanie przerwane");
-                                       });
+                                       {sciezka(QStringLiteral("prog/*.*"))}, przerwanie, postep);
     } catch (const std::runtime_error&) {
         rzucil = true;
     }
     limit.reset();
 
     EXPECT_TRUE(zapisWToku);
-    if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {
-        EXPECT_TRUE(rzucil);
-    } else {
-        EXPECT_FALSE(rzucil);
+    EXPECT_EQ(rzucil, GetParam().rodzaj == Awaria::PostepRzuca);
+    EXPECT_EQ(wynik.przerwano, GetParam().rodzaj == Awaria::ZadaniePrzerwane);
+    if (GetParam().rodzaj == Awaria::ZadaniePrzerwane) {
+        EXPECT_FALSE(wynik.zapisano);
+        EXPECT_EQ(wynik.problemy, QStringList());
+    } else if (!rzucil) {
         EXPECT_FALSE(wynik.zapisano);
         const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
         const QString powod = GetParam().rodzaj == Awaria::PlikUsuniety
@@ -348,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Awaria{"a file removed after it was gathered", 1, Awaria::PlikUsuniety},
                       Awaria{"a full disk", 0, Awaria::PelnyDysk},
                       Awaria{"a full disk", 2, Awaria::PelnyDysk},
-                      Awaria{"the call's pump throws", 0, Awaria::PompaZleceniaRzuca},
-                      Awaria{"the call's pump throws", 2, Awaria::PompaZleceniaRzuca}));
+                      Awaria{"the stop request", 0, Awaria::ZadaniePrzerwane},
+                      Awaria{"the stop request", 2, Awaria::ZadaniePrzerwane},
+                      Awaria{"the progress report throws", 0, Awaria::PostepRzuca},
+                      Awaria{"the progress report throws", 2, Awaria::PostepRzuca}));
 
 } // namespace
