@@ -662,7 +662,8 @@ ZipLibzip::ZipLibzip(const Ustawienia& ustawienia)
     : m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
       m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : ustawienia.watki),
       m_odstepPompy(ustawienia.odstepPompy), m_budzet(ustawienia.budzet),
-      m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc)
+      m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc),
+      m_inflacjaWCalosci(ustawienia.inflacjaWCalosci)
 {
 }
 
@@ -804,6 +805,7 @@ WynikZip ZipLibzip::zapisz(const QString& archiwum, const QString& katalogBazowy
         ustawienia.budzet = wczesniejsze.isEmpty() ? m_budzet : std::min(m_budzet, BUDZET_Z_WCZESNIEJSZYM);
         ustawienia.granicaCalosci = m_granicaCalosci;
         ustawienia.czesc = m_czesc;
+        ustawienia.inflacjaWCalosci = m_inflacjaWCalosci;
         if (!wczesniejsze.isEmpty())
             ustawienia.wczesniejszeArchiwum = SciezkaDlaLibzip(wczesniejsze);
         kompresja = std::make_unique<KompresjaRownolegla>(ustawienia, [&pompa] {

@@ -33,6 +33,9 @@ public:
         std::size_t budzet = std::size_t(40) << 20;
         std::size_t granicaCalosci = std::size_t(8) << 20;
         std::size_t czesc = std::size_t(1) << 20;
+        // The largest file whose entry taken from the earlier archive is checked by inflating it whole
+        // (faster, with a buffer of that size for each worker); larger ones are inflated in steps.
+        std::size_t inflacjaWCalosci = std::size_t(1) << 20;
     };
 
     ZipLibzip();
@@ -70,6 +73,7 @@ private:
     std::size_t m_budzet;
     std::size_t m_granicaCalosci;
     std::size_t m_czesc;
+    std::size_t m_inflacjaWCalosci;
     QString m_wczesniejsze;
 };
 

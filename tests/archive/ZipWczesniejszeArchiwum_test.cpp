@@ -74,13 +74,15 @@ public:
         pisz(QStringLiteral("raporty/duzy.txt"), Tekst(200000, 6));
     }
 
-    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces.
+    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces and the earlier
+    // entries of files over 16 KiB (a.txt, c.dat) are checked in steps, the smaller ones whole.
     WynikZip zapisz(const QString& archiwum, const QString& wczesniejsze = {}) const
     {
         ZipLibzip::Ustawienia ustawienia;
         ustawienia.watki = 2;
         ustawienia.granicaCalosci = 100 * KIB;
         ustawienia.czesc = 32 * KIB;
+        ustawienia.inflacjaWCalosci = 16 * KIB;
         ZipLibzip pisarz(ustawienia);
         pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
         return pisarz.dodajDoArchiwum(archiwum, m_prog, {m_prog + QStringLiteral("/*.*")});
@@ -231,8 +233,12 @@ void ZamienBajt(const QString& archiwum, const QByteArray& koncowka, double gdzi
 }
 
 const Uszkodzenie USZKODZENIA[] = {
-    {"a byte flipped amid an entry's data", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
+    {"a byte flipped amid an entry's data (checked in steps)", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
      PRZEJMOWANE - 1},
+    {"a byte flipped amid an entry's data (checked whole)", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.5); },
+     PRZEJMOWANE - 1},
+    {"the first byte of an entry's data flipped (checked whole)",
+     [](const QString& a) { ZamienBajt(a, "/Żółw zażółcony.txt", 0.0); }, PRZEJMOWANE - 1},
     {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
      PRZEJMOWANE - 1},
     {"the archive cut short", [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
