@@ -79,10 +79,10 @@ inline void ZapiszDane(const QString& sciezka, const QByteArray& dane)
 // How many files of each kind a reports tree holds.
 struct SkladRaportow
 {
-    int teksty;            // text reports of 500 KiB
-    int tekstowWFolderze;  // text reports in each folder of them
-    int dane;              // files of 5 MiB that do not compress
-    int zdjecia;           // "photographs" of 2 MiB, stored
+    int teksty;           // text reports of 500 KiB
+    int tekstowWFolderze; // text reports in each folder of them
+    int dane;             // files of 5 MiB that do not compress
+    int zdjecia;          // "photographs" of 2 MiB, stored
 };
 
 // A served program's reports under `raporty`: the text reports, the data, the photographs and 5000

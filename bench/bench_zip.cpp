@@ -10,7 +10,7 @@
 // (default 5), each run in a process of its own so that its peak memory is its own; the medians of
 // the wall times, processor times, archive sizes and peak memories are printed, with the ratio ours /
 // Info-ZIP (target at most 0.5 on two cores), our size against Info-ZIP's (target within 2%), our peak
-// memory (target at most 64 MiB) and the longest stretch without a call of the pump.
+// memory (target at most 64 MiB) and the longest stretch without a progress report.
 //
 // With --ponownie (the second job of the same program): each run archives the tree, archives it again
 // with that archive as the earlier one (a) as it is and (b) with every tenth file changed, and runs
@@ -121,8 +121,8 @@ int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyn
     for (const QString& problem : wynik.problemy)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(najdluzsza).count();
-    ZapiszDane(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)) + ' ' +
-                       QByteArray::number(wynik.przejete));
+    ZapiszDane(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)) +
+                           ' ' + QByteArray::number(wynik.przejete));
     return wynik.zapisano ? 0 : 1;
 }
 
@@ -180,8 +180,8 @@ std::vector<std::string> SiedemZip(const QString& archiwum)
 std::vector<std::string> Nasz(const QString& drzewo, const QString& archiwum, const QString& raport,
                               const QString& wczesniejsze = {})
 {
-    std::vector<std::string> argv{Argument(QCoreApplication::applicationFilePath()), "--nasz", Argument(drzewo),
-                                  Argument(archiwum), Argument(raport)};
+    std::vector<std::string> argv{Argument(QCoreApplication::applicationFilePath()), "--nasz",
+                                  Argument(drzewo), Argument(archiwum), Argument(raport)};
     if (!wczesniejsze.isEmpty())
         argv.push_back(Argument(wczesniejsze));
     return argv;
@@ -198,7 +198,8 @@ struct RaportNaszego
 RaportNaszego CzytajRaport(const QString& raport)
 {
     QFile plik(raport);
-    const QList<QByteArray> czesci = (plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray()).split(' ');
+    const QList<QByteArray> czesci =
+        (plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray()).split(' ');
     return {czesci.value(0).toDouble(), czesci.value(1).toLong(), czesci.value(2).toInt()};
 }
 
@@ -346,7 +347,7 @@ int main(int argc, char** argv)
                 rozmiar > 0 && rozmiar <= 1.02 ? "met" : "MISSED");
     std::printf("wall time target:            %s\n", wall > 0 && wall <= 0.5 ? "met" : "MISSED");
     std::printf("peak memory target:          %s (at most 64 MiB)\n", n.pamiecMiB <= 64 ? "met" : "MISSED");
-    std::printf("pump:                        %ld calls, longest gap %.0f ms (median)\n", wywolanPompy,
+    std::printf("progress:                    %ld reports, longest gap %.0f ms (median)\n", wywolanPompy,
                 Mediana(przerwy));
     return n.kod == 0 && z.kod == 0 && s.kod == 0 ? 0 : 1;
 }

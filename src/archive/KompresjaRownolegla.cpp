@@ -22,22 +22,15 @@ namespace {
 constexpr std::size_t OKNO = 32768; // deflate's window: the dictionary a piece is primed with
 
 // Bytes that are written before they are read: a buffer grown for them is not cleared first.
-template <class T>
-struct BezZerowania : std::allocator<T>
+template <class T> struct BezZerowania : std::allocator<T>
 {
-    template <class U>
-    struct rebind
+    template <class U> struct rebind
     {
         using other = BezZerowania<U>;
     };
     using std::allocator<T>::allocator;
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a)
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
     {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
     }
@@ -72,11 +65,11 @@ struct Czesc
     bool calosc = false;   // the whole file, with libdeflate
     bool ostatnia = false; // the last piece of its file: ends the deflate stream
     StanCzesci stan = StanCzesci::Czeka;
-    Bajty dane;                      // deflated
-    std::size_t rezerwacja = 0;      // bytes of the budget it holds
+    Bajty dane;                 // deflated
+    std::size_t rezerwacja = 0; // bytes of the budget it holds
     uLong crc = 0;
     zip_uint64_t przeczytane = 0;
-    bool koniec = false; // the file ended here (it is shorter than it was): the stream ends here
+    bool koniec = false;   // the file ended here (it is shorter than it was): the stream ends here
     bool przejeta = false; // the deflated data are the earlier archive's
 };
 
@@ -172,7 +165,8 @@ private:
             return libdeflate_deflate_decompress_ex(m_dekompresor, skompresowane.data(), skompresowane.size(),
                                                     m_calosc.data(), n, &wzieteWe,
                                                     &wydaneWy) == LIBDEFLATE_SUCCESS &&
-                   wzieteWe == skompresowane.size() && wydaneWy == n && std::memcmp(m_calosc.data(), dane, n) == 0;
+                   wzieteWe == skompresowane.size() && wydaneWy == n &&
+                   std::memcmp(m_calosc.data(), dane, n) == 0;
         }
         if (inflateReset(&m_strumien) != Z_OK)
             return false;

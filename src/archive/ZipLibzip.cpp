@@ -386,8 +386,8 @@ KatalogiSpecyfikacji ZnajdzKatalogi(const QString& katalog, const QString& katal
     if (czesci.isEmpty() && !QFileInfo(pelny).isDir())
         biezace.clear();
     if (biezace.isEmpty() && wynik.problemy.isEmpty())
-        wynik.uwagi.append(QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
-                               .arg(Natywna(pelny)));
+        wynik.uwagi.append(
+            QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.").arg(Natywna(pelny)));
     wynik.katalogi = biezace;
     return wynik;
 }
@@ -660,7 +660,8 @@ ZipLibzip::ZipLibzip() : ZipLibzip(Ustawienia()) {}
 
 ZipLibzip::ZipLibzip(const Ustawienia& ustawienia)
     : m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
-      m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : ustawienia.watki),
+      m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency()))
+                                   : ustawienia.watki),
       m_odstepPompy(ustawienia.odstepPompy), m_budzet(ustawienia.budzet),
       m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc),
       m_inflacjaWCalosci(ustawienia.inflacjaWCalosci)

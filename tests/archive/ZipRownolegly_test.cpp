@@ -206,8 +206,8 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
     const SprawdzenieArchiwum unzip =
         SprawdzProgramem(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), sciezka});
     EXPECT_EQ(unzip.kod, 0) << unzip.wyjscie.toStdString();
-    const SprawdzenieArchiwum siedem =
-        SprawdzProgramem(ProgramLinuksa(QStringLiteral("7z")), {QStringLiteral("t"), QStringLiteral("-bd"), sciezka});
+    const SprawdzenieArchiwum siedem = SprawdzProgramem(
+        ProgramLinuksa(QStringLiteral("7z")), {QStringLiteral("t"), QStringLiteral("-bd"), sciezka});
     EXPECT_EQ(siedem.kod, 0) << siedem.wyjscie.toStdString();
     EXPECT_TRUE(siedem.wyjscie.contains(QStringLiteral("Everything is Ok"))) << siedem.wyjscie.toStdString();
 }
@@ -222,10 +222,10 @@ struct Awaria
     int watki;
     enum Rodzaj
     {
-        PlikUsuniety,       // a file is removed after it was gathered, before it is read
-        PelnyDysk,          // writes past 1 MiB fail
-        ZadaniePrzerwane,   // the call's stop request comes while libzip waits for a worker
-        PostepRzuca,        // the progress report throws there
+        PlikUsuniety,     // a file is removed after it was gathered, before it is read
+        PelnyDysk,        // writes past 1 MiB fail
+        ZadaniePrzerwane, // the call's stop request comes while libzip waits for a worker
+        PostepRzuca,      // the progress report throws there
     } rodzaj;
 };
 
@@ -298,7 +298,8 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
         EXPECT_EQ(wynik.problemy, QStringList());
     } else if (!rzucil) {
         EXPECT_FALSE(wynik.zapisano);
-        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
+        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") +
+                                 QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
         const QString powod = GetParam().rodzaj == Awaria::PlikUsuniety
                                   ? QStringLiteral("Can't open file: No such file or directory")
                                   : QStringLiteral("Write error: File too large");

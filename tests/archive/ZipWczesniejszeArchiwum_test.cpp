@@ -88,8 +88,8 @@ public:
         ASSERT_FALSE(bajty.isEmpty());
         EXPECT_TRUE(bajty == CzytajPlik(odNowa())) << "the archive differs from one made from scratch";
         // libzip reads every entry back and checks its CRC.
-        const SprawdzenieArchiwum test =
-            SprawdzProgramem(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), SciezkaLinuksa(nowe())});
+        const SprawdzenieArchiwum test = SprawdzProgramem(ProgramLinuksa(QStringLiteral("unzip")),
+                                                          {QStringLiteral("-tq"), SciezkaLinuksa(nowe())});
         EXPECT_EQ(test.kod, 0) << test.wyjscie.toStdString();
     }
 
@@ -115,8 +115,10 @@ void PrintTo(const Zmiana& z, std::ostream* os)
 const Zmiana ZMIANY[] = {
     {"nothing changed", [](const ZipWczesniejszeTest&) {}, PRZEJMOWANE},
     {"same size and time, other content",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), TekstRaportu(5000, 99)); }, PRZEJMOWANE - 1},
-    {"other size", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), TekstRaportu(70001, 1)); },
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), TekstRaportu(5000, 99)); },
+     PRZEJMOWANE - 1},
+    {"other size",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), TekstRaportu(70001, 1)); },
      PRZEJMOWANE - 1},
     {"other time, same content",
      [](const ZipWczesniejszeTest& t) {
@@ -131,9 +133,12 @@ const Zmiana ZMIANY[] = {
     {"a file emptied", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("c.dat"), QByteArray()); },
      PRZEJMOWANE - 1},
     {"an empty file filled",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), TekstRaportu(800, 8)); }, PRZEJMOWANE},
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), TekstRaportu(800, 8)); },
+     PRZEJMOWANE},
     {"the big file changed",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 9)); },
+     [](const ZipWczesniejszeTest& t) {
+         t.pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 9));
+     },
      PRZEJMOWANE},
     {"permissions changed",
      [](const ZipWczesniejszeTest& t) { UstawPrawa(t.plik(QStringLiteral("a.txt")), 0640); }, PRZEJMOWANE},
@@ -196,10 +201,10 @@ void ZamienBajt(const QString& archiwum, const QByteArray& koncowka, double gdzi
 }
 
 const Uszkodzenie USZKODZENIA[] = {
-    {"a byte flipped amid an entry's data (checked in steps)", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
-     PRZEJMOWANE - 1},
-    {"a byte flipped amid an entry's data (checked whole)", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.5); },
-     PRZEJMOWANE - 1},
+    {"a byte flipped amid an entry's data (checked in steps)",
+     [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); }, PRZEJMOWANE - 1},
+    {"a byte flipped amid an entry's data (checked whole)",
+     [](const QString& a) { ZamienBajt(a, "/b.txt", 0.5); }, PRZEJMOWANE - 1},
     {"the first byte of an entry's data flipped (checked whole)",
      [](const QString& a) { ZamienBajt(a, "/Żółw zażółcony.txt", 0.0); }, PRZEJMOWANE - 1},
     {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
