@@ -88,18 +88,8 @@ bool Przygotuj(const QString& katalog, Dane& d)
                 .arg(WIERSZE_BAZY);
         testy::UtworzBaze(d.baza, sql);
         Losowe los(20261213);
-        const QString raporty = d.program + QStringLiteral("/raporty/");
-        for (int i = 0; i < 240; ++i) // 120 MB of text
-            testy::ZapiszPlik(raporty + QStringLiteral("tekst/%1/raport_%2.txt").arg(i / 40).arg(i),
-                              Tekst(los, 500 * 1024));
-        for (int i = 0; i < 12; ++i) // 60 MB of data that does not compress
-            testy::ZapiszPlik(raporty + QStringLiteral("dane/dane_%1.dat").arg(i), DaneLosowe(los, 5 << 20));
-        for (int i = 0; i < 25; ++i) // 50 MB of photographs, stored
-            testy::ZapiszPlik(raporty + QStringLiteral("zdjecia/zdjecie_%1.jpg").arg(i),
-                              DaneLosowe(los, 2 << 20));
-        for (int i = 0; i < 5000; ++i) // 20 MB in small files
-            testy::ZapiszPlik(raporty + QStringLiteral("drobne/%1/wydruk_%2.txt").arg(i / 250).arg(i),
-                              Tekst(los, 1024 + qsizetype(los.nastepna() % 6144)));
+        // 120 MB of text, 60 MB of data that does not compress, 50 MB of photographs, 20 MB in small files
+        UtworzRaporty(d.program + QStringLiteral("/raporty"), los, {240, 40, 12, 25});
         testy::ZapiszPlik(d.program + QStringLiteral("/program.exe"),
                           Tekst(los, 3 << 20) + DaneLosowe(los, 2 << 20));
         testy::ZapiszPlik(d.program + QStringLiteral("/ustawienia.ini"), "[Ustawienia]\r\nJezyk=pl\r\n");
@@ -119,31 +109,6 @@ bool Przygotuj(const QString& katalog, Dane& d)
     QDir(d.robocze).removeRecursively();
     QDir().mkpath(d.robocze);
     return true;
-}
-
-// Every tenth report file (by path) changed in place: a few bytes turned, the size kept, the time now.
-int ZmienCzescRaportow(const QString& program, int przebieg)
-{
-    QStringList pliki;
-    QDirIterator it(program + QStringLiteral("/raporty"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pliki << it.next();
-    pliki.sort();
-    int zmienione = 0;
-    for (qsizetype i = przebieg % 10; i < pliki.size(); i += 10) {
-        QFile plik(pliki[i]);
-        if (!plik.open(QIODevice::ReadWrite) || plik.size() == 0)
-            continue;
-        for (qint64 gdzie : {qint64(0), plik.size() / 2, plik.size() - 1}) {
-            char bajt = 0;
-            plik.seek(gdzie);
-            plik.getChar(&bajt);
-            plik.seek(gdzie);
-            plik.putChar(char(bajt ^ (1 + przebieg % 100)));
-        }
-        ++zmienione;
-    }
-    return zmienione;
 }
 
 } // namespace
@@ -208,7 +173,7 @@ int main(int argc, char** argv)
         int bledy = 0;
         for (int i = 0; i <= przebiegi; ++i) {
             const Pomiar pg = gbak(), pz = zip(), p1 = zadanie(), pa = jeszczeRaz();
-            const int zmienione = ZmienCzescRaportow(d.program, i);
+            const int zmienione = ZmienCoDziesiatyPlik(d.program + QStringLiteral("/raporty"), i);
             const Pomiar pb = jeszczeRaz();
             for (const Pomiar* p : {&pg, &pz, &p1, &pa, &pb})
                 bledy += p->kod != 0;

@@ -10,7 +10,7 @@
 // (default 5), each run in a process of its own so that its peak memory is its own; the medians of
 // the wall times, processor times, archive sizes and peak memories are printed, with the ratio ours /
 // Info-ZIP (target at most 0.5 on two cores), our size against Info-ZIP's (target within 2%), our peak
-// memory (target at most 64 MiB) and the longest stretch without a call of the pump.
+// memory (target at most 64 MiB) and the longest stretch without a progress report.
 //
 // With --ponownie (the second job of the same program): each run archives the tree, archives it again
 // with that archive as the earlier one (a) as it is and (b) with every tenth file changed, and runs
@@ -50,16 +50,6 @@ const char* const BEZ_KOMPRESJI =
     ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:"
     ".jar:.jpg:.jpeg:.7zp:.mp3:.wmv:.wma:.dvr-ms:.avi";
 
-void Zapisz(const QString& sciezka, const QByteArray& dane)
-{
-    QDir().mkpath(QFileInfo(sciezka).absolutePath());
-    QFile f(sciezka);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(sciezka));
-        std::exit(2);
-    }
-}
-
 void UtworzDrzewo(const QString& drzewo)
 {
     const QString znacznik = drzewo + QStringLiteral("/.gotowe");
@@ -68,18 +58,10 @@ void UtworzDrzewo(const QString& drzewo)
     std::printf("Making the tree in %s ...\n", qPrintable(drzewo));
     std::fflush(stdout);
     QDir(drzewo + QStringLiteral("/raporty")).removeRecursively();
-    const QString raporty = drzewo + QStringLiteral("/raporty/");
     Losowe los(20240305);
-    for (int i = 0; i < 200; ++i) // 100 MB of text
-        Zapisz(raporty + QStringLiteral("tekst/%1/raport_%2.txt").arg(i / 50).arg(i), Tekst(los, 500 * 1024));
-    for (int i = 0; i < 20; ++i) // 100 MB of data that does not compress
-        Zapisz(raporty + QStringLiteral("dane/dane_%1.dat").arg(i), DaneLosowe(los, 5 * 1024 * 1024));
-    for (int i = 0; i < 40; ++i) // 80 MB of "photographs", stored
-        Zapisz(raporty + QStringLiteral("zdjecia/zdjecie_%1.jpg").arg(i), DaneLosowe(los, 2 * 1024 * 1024));
-    for (int i = 0; i < 5000; ++i) // 20 MB in small files
-        Zapisz(raporty + QStringLiteral("drobne/%1/wydruk_%2.txt").arg(i / 250).arg(i),
-               Tekst(los, 1024 + qsizetype(los.nastepna() % 6144)));
-    Zapisz(znacznik, "");
+    // 100 MB of text, 100 MB of data that does not compress, 80 MB of photographs, 20 MB in small files
+    UtworzRaporty(drzewo + QStringLiteral("/raporty"), los, {200, 50, 20, 40});
+    ZapiszDane(znacznik, "");
 }
 
 // One text-like file of 2 GB, written a few MiB at a time.
@@ -108,31 +90,39 @@ void UtworzDuzyPlik(const QString& drzewo)
         zapisane += kawalek.size();
     }
     plik.close();
-    Zapisz(znacznik, "");
+    ZapiszDane(znacznik, "");
 }
 
 // One writer, in a child process: "--nasz <tree> <archive> <results file> [<earlier archive>]".
 int NaszZapis(const QString& drzewo, const QString& archiwum, const QString& wyniki,
               const QString& wczesniejsze = {})
 {
-    auto poprzednia = Zegar::now();
-    Zegar::duration najdluzsza{};
-    long wywolan = 0;
-    ZipLibzip pisarz;
-    pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
-    const WynikZip wynik =
-        pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")}, [&] {
+    // The longest stretch without a progress report, and how many there were.
+    class Przerwy final : public PostepZip
+    {
+    public:
+        void zapisano(quint64) override
+        {
             const auto teraz = Zegar::now();
             najdluzsza = std::max(najdluzsza, teraz - poprzednia);
             poprzednia = teraz;
             ++wywolan;
-        });
-    najdluzsza = std::max(najdluzsza, Zegar::now() - poprzednia);
+        }
+        Zegar::time_point poprzednia = Zegar::now();
+        Zegar::duration najdluzsza{};
+        long wywolan = 0;
+    } przerwy;
+    ZipLibzip pisarz;
+    pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
+    const WynikZip wynik = pisarz.dodajDoArchiwum(archiwum, drzewo, {drzewo + QStringLiteral("/raporty/*.*")},
+                                                  BEZ_PRZERWANIA, przerwy);
+    const Zegar::duration najdluzsza = przerwy.najdluzsza;
+    const long wywolan = przerwy.wywolan;
     for (const QString& problem : wynik.problemy)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(najdluzsza).count();
-    Zapisz(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)) + ' ' +
-                       QByteArray::number(wynik.przejete));
+    ZapiszDane(wyniki, QByteArray::number(qlonglong(ms)) + ' ' + QByteArray::number(qlonglong(wywolan)) +
+                           ' ' + QByteArray::number(wynik.przejete));
     return wynik.zapisano ? 0 : 1;
 }
 
@@ -161,30 +151,56 @@ void Wypisz(const char* nazwa, const Pomiar& m)
                 m.sekundy, m.sekundyProcesora, m.bajty, m.pamiecMiB, m.kod);
 }
 
-// Every tenth file of the tree (by path) changed in place: a few bytes turned, the size kept, the time
-// now. `przebieg` makes each run's change its own.
-int ZmienCzescPlikow(const QString& drzewo, int przebieg)
+// A path as an argument of a command line.
+std::string Argument(const QString& sciezka)
 {
-    QStringList pliki;
-    QDirIterator it(drzewo + QStringLiteral("/raporty"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pliki << it.next();
-    pliki.sort();
-    int zmienione = 0;
-    for (qsizetype i = przebieg % 10; i < pliki.size(); i += 10) {
-        QFile plik(pliki[i]);
-        if (!plik.open(QIODevice::ReadWrite) || plik.size() == 0)
-            continue;
-        for (qint64 gdzie : {qint64(0), plik.size() / 2, plik.size() - 1}) {
-            char bajt = 0;
-            plik.seek(gdzie);
-            plik.getChar(&bajt);
-            plik.seek(gdzie);
-            plik.putChar(char(bajt ^ (1 + przebieg % 100)));
-        }
-        ++zmienione;
-    }
-    return zmienione;
+    return QFile::encodeName(sciezka).toStdString();
+}
+
+// One writer's run in a process of its own (in the tree's folder), with the size of the archive it
+// wrote.
+Pomiar Zmierz(const std::vector<std::string>& argv, const QString& drzewo, const QString& archiwum)
+{
+    Pomiar p = Uruchom(argv, drzewo);
+    p.bajty = double(QFileInfo(archiwum).size());
+    return p;
+}
+
+std::vector<std::string> InfoZip(const QString& archiwum)
+{
+    return {"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI, Argument(archiwum), "raporty"};
+}
+
+std::vector<std::string> SiedemZip(const QString& archiwum)
+{
+    return {"7z", "a", "-tzip", "-mx=5", "-mmt=on", "-bd", Argument(archiwum), "raporty"};
+}
+
+// Our writer in a child process of this program (NaszZapis), which leaves its report in `raport`.
+std::vector<std::string> Nasz(const QString& drzewo, const QString& archiwum, const QString& raport,
+                              const QString& wczesniejsze = {})
+{
+    std::vector<std::string> argv{Argument(QCoreApplication::applicationFilePath()), "--nasz",
+                                  Argument(drzewo), Argument(archiwum), Argument(raport)};
+    if (!wczesniejsze.isEmpty())
+        argv.push_back(Argument(wczesniejsze));
+    return argv;
+}
+
+// What our writer's child process reported.
+struct RaportNaszego
+{
+    double najdluzszaPrzerwaMs = 0;
+    long raportowPostepu = 0;
+    int przejete = 0;
+};
+
+RaportNaszego CzytajRaport(const QString& raport)
+{
+    QFile plik(raport);
+    const QList<QByteArray> czesci =
+        (plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray()).split(' ');
+    return {czesci.value(0).toDouble(), czesci.value(1).toLong(), czesci.value(2).toInt()};
 }
 
 int Ponownie(const QString& drzewo, int przebiegi)
@@ -195,18 +211,9 @@ int Ponownie(const QString& drzewo, int przebiegi)
     const QString drugie = wyniki + QStringLiteral("/drugie.zip");
     const QString infozip = wyniki + QStringLiteral("/infozip.zip");
     const QString plikPomiaru = wyniki + QStringLiteral("/pompa.txt");
-    const std::string ja = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    const std::string d = QFile::encodeName(drzewo).toStdString();
     auto nasz = [&](const QString& archiwum, const QString& wczesniejsze, int& przejete) {
-        std::vector<std::string> argv{ja, "--nasz", d, QFile::encodeName(archiwum).toStdString(),
-                                      QFile::encodeName(plikPomiaru).toStdString()};
-        if (!wczesniejsze.isEmpty())
-            argv.push_back(QFile::encodeName(wczesniejsze).toStdString());
-        Pomiar p = Uruchom(argv, drzewo);
-        p.bajty = double(QFileInfo(archiwum).size());
-        QFile pompa(plikPomiaru);
-        przejete =
-            (pompa.open(QIODevice::ReadOnly) ? pompa.readAll() : QByteArray()).split(' ').value(2).toInt();
+        const Pomiar p = Zmierz(Nasz(drzewo, archiwum, plikPomiaru, wczesniejsze), drzewo, archiwum);
+        przejete = CzytajRaport(plikPomiaru).przejete;
         return p;
     };
 
@@ -217,17 +224,13 @@ int Ponownie(const QString& drzewo, int przebiegi)
         std::fflush(stdout);
         QDir(wyniki).removeRecursively();
         QDir().mkpath(wyniki);
-        Pomiar z = Uruchom({"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI,
-                            QFile::encodeName(infozip).toStdString(), "raporty"},
-                           drzewo);
-        z.bajty = double(QFileInfo(infozip).size());
-        zip.push_back(z);
+        zip.push_back(Zmierz(InfoZip(infozip), drzewo, infozip));
         QFile::remove(infozip);
         int przejete = 0;
         pierwszy.push_back(nasz(pierwsze, {}, przejete));
         bezZmian.push_back(nasz(drugie, pierwsze, przejeteA));
         QFile::remove(drugie);
-        zmienione = ZmienCzescPlikow(drzewo, i);
+        zmienione = ZmienCoDziesiatyPlik(drzewo + QStringLiteral("/raporty"), i);
         zeZmianami.push_back(nasz(drugie, pierwsze, przejeteB));
     }
     const Pomiar p = Mediany(pierwszy), a = Mediany(bezZmian), b = Mediany(zeZmianami), z = Mediany(zip);
@@ -298,9 +301,6 @@ int main(int argc, char** argv)
     const QString infozip = wyniki + QStringLiteral("/infozip.zip");
     const QString siedem = wyniki + QStringLiteral("/7zip.zip");
     const QString plikPomiaru = wyniki + QStringLiteral("/pompa.txt");
-    const std::string ja = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    const std::string d = QFile::encodeName(drzewo).toStdString();
-
     std::vector<Pomiar> nasz, zip, sz;
     std::vector<double> przerwy;
     long wywolanPompy = 0;
@@ -315,28 +315,14 @@ int main(int argc, char** argv)
                                                           : std::array<int, 3>{2, 0, 1};
         for (int ktory : kolejnosc) {
             if (ktory == 0) {
-                Pomiar p = Uruchom({ja, "--nasz", d, QFile::encodeName(nasze).toStdString(),
-                                    QFile::encodeName(plikPomiaru).toStdString()},
-                                   drzewo);
-                p.bajty = double(QFileInfo(nasze).size());
-                nasz.push_back(p);
-                QFile pompa(plikPomiaru);
-                const QList<QByteArray> czesci =
-                    (pompa.open(QIODevice::ReadOnly) ? pompa.readAll() : QByteArray("0 0")).split(' ');
-                przerwy.push_back(czesci.value(0).toDouble());
-                wywolanPompy = czesci.value(1).toLong();
+                nasz.push_back(Zmierz(Nasz(drzewo, nasze, plikPomiaru), drzewo, nasze));
+                const RaportNaszego raport = CzytajRaport(plikPomiaru);
+                przerwy.push_back(raport.najdluzszaPrzerwaMs);
+                wywolanPompy = raport.raportowPostepu;
             } else if (ktory == 1) {
-                Pomiar p = Uruchom({"zip", "-r", "-6", "-q", "-n", BEZ_KOMPRESJI,
-                                    QFile::encodeName(infozip).toStdString(), "raporty"},
-                                   drzewo);
-                p.bajty = double(QFileInfo(infozip).size());
-                zip.push_back(p);
+                zip.push_back(Zmierz(InfoZip(infozip), drzewo, infozip));
             } else {
-                Pomiar p = Uruchom({"7z", "a", "-tzip", "-mx=5", "-mmt=on", "-bd",
-                                    QFile::encodeName(siedem).toStdString(), "raporty"},
-                                   drzewo);
-                p.bajty = double(QFileInfo(siedem).size());
-                sz.push_back(p);
+                sz.push_back(Zmierz(SiedemZip(siedem), drzewo, siedem));
             }
             QFile::remove(nasze);
             QFile::remove(infozip);
@@ -361,7 +347,7 @@ int main(int argc, char** argv)
                 rozmiar > 0 && rozmiar <= 1.02 ? "met" : "MISSED");
     std::printf("wall time target:            %s\n", wall > 0 && wall <= 0.5 ? "met" : "MISSED");
     std::printf("peak memory target:          %s (at most 64 MiB)\n", n.pamiecMiB <= 64 ? "met" : "MISSED");
-    std::printf("pump:                        %ld calls, longest gap %.0f ms (median)\n", wywolanPompy,
+    std::printf("progress:                    %ld reports, longest gap %.0f ms (median)\n", wywolanPompy,
                 Mediana(przerwy));
     return n.kod == 0 && z.kod == 0 && s.kod == 0 ? 0 : 1;
 }

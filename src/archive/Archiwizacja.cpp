@@ -1268,14 +1268,22 @@ WynikKroku Archiwizacja::Zadanie::krokZip(const ProgramZadania& p, const Wykonan
         if (m_wejscie.niezmienioneZPoprzedniej)
             m_z.zip.wskazWczesniejszeArchiwum(nazwaArchiwum == ARCHIWUM_RAPORTOW ? p.wczesniejszeRaporty
                                                                                 : p.wczesniejszePliki);
+        // The bytes written go to the step's progress as the writer tells them.
+        class PostepKroku final : public PostepZip
+        {
+        public:
+            PostepKroku(RelacjaPostepu& postep, KrokPostepu krok) : m_postep(postep), m_krok(krok) {}
+            void zapisano(quint64 zapisane) override { m_postep.bajty(m_krok, zapisane); }
+
+        private:
+            RelacjaPostepu& m_postep;
+            KrokPostepu m_krok;
+        } postepKroku(m_postep, krokPostepu);
         // A stop request ends the step where the writer is, with the old archive kept.
         const WynikZip w =
-            m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, [this, krokPostepu] {
-                m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
-                if (zadanoPrzerwania())
-                    throw BladZapasnika(TEKST_PRZERWANO);
-            });
-        m_postep.bajty(krokPostepu, m_z.zip.zapisaneBajty());
+            m_z.zip.dodajDoArchiwum(archiwum, p.katalogProgramu, specyfikacje, m_z.przerwanie, postepKroku);
+        if (w.przerwano)
+            throw BladZapasnika(TEKST_PRZERWANO);
         uwagi = w.uwagi;
         problemy = w.problemy;
         if (!problemy.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -19,6 +20,22 @@ namespace zapasnik {
 namespace {
 
 constexpr std::size_t OKNO = 32768; // deflate's window: the dictionary a piece is primed with
+
+// Bytes that are written before they are read: a buffer grown for them is not cleared first.
+template <class T> struct BezZerowania : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = BezZerowania<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using Bajty = std::vector<unsigned char, BezZerowania<unsigned char>>;
 
 // The general purpose bits 1-2 of a deflated entry, as libzip sets them for the level: "fast" for 1-2,
 // "maximum" for 8-9, "normal" otherwise (Info-ZIP shows defF, defX, defN).
@@ -48,11 +65,11 @@ struct Czesc
     bool calosc = false;   // the whole file, with libdeflate
     bool ostatnia = false; // the last piece of its file: ends the deflate stream
     StanCzesci stan = StanCzesci::Czeka;
-    std::vector<unsigned char> dane; // deflated
-    std::size_t rezerwacja = 0;      // bytes of the budget it holds
+    Bajty dane;                 // deflated
+    std::size_t rezerwacja = 0; // bytes of the budget it holds
     uLong crc = 0;
     zip_uint64_t przeczytane = 0;
-    bool koniec = false; // the file ended here (it is shorter than it was): the stream ends here
+    bool koniec = false;   // the file ended here (it is shorter than it was): the stream ends here
     bool przejeta = false; // the deflated data are the earlier archive's
 };
 
@@ -81,13 +98,18 @@ struct Plik
 class CzytnikWczesniejszego
 {
 public:
-    explicit CzytnikWczesniejszego(QByteArray sciezka) : m_sciezka(std::move(sciezka)) {}
+    CzytnikWczesniejszego(QByteArray sciezka, std::size_t inflacjaWCalosci)
+        : m_sciezka(std::move(sciezka)), m_inflacjaWCalosci(inflacjaWCalosci)
+    {
+    }
     ~CzytnikWczesniejszego()
     {
         if (m_archiwum)
             zip_discard(m_archiwum);
         if (m_inflacja)
             inflateEnd(&m_strumien);
+        if (m_dekompresor)
+            libdeflate_free_decompressor(m_dekompresor);
     }
     CzytnikWczesniejszego(const CzytnikWczesniejszego&) = delete;
     CzytnikWczesniejszego& operator=(const CzytnikWczesniejszego&) = delete;
@@ -95,7 +117,7 @@ public:
     // True with `wyjscie` holding the entry's deflated data as they are, when they inflate to exactly the
     // `n` bytes of `dane`; false for any doubt (the archive gone or damaged, the entry not the one named).
     bool wez(const KompresjaRownolegla::WpisWczesniejszy& wpis, const unsigned char* dane, std::size_t n,
-             std::vector<unsigned char>& wyjscie)
+             Bajty& wyjscie)
     {
         if (!otworz())
             return false;
@@ -132,9 +154,20 @@ public:
 
 private:
     // True when `skompresowane` is one whole deflate stream that inflates to exactly the `n` bytes of
-    // `dane`. Inflated a small step at a time, each step compared: no second copy of the file is held.
-    bool zgodne(const std::vector<unsigned char>& skompresowane, const unsigned char* dane, std::size_t n)
+    // `dane`. A small file is inflated whole and compared; a larger one a small step at a time, each
+    // step compared: no second copy of it is held.
+    bool zgodne(const Bajty& skompresowane, const unsigned char* dane, std::size_t n)
     {
+        if (n <= m_inflacjaWCalosci && m_dekompresor) {
+            if (m_calosc.size() < n)
+                m_calosc.resize(n);
+            std::size_t wzieteWe = 0, wydaneWy = 0;
+            return libdeflate_deflate_decompress_ex(m_dekompresor, skompresowane.data(), skompresowane.size(),
+                                                    m_calosc.data(), n, &wzieteWe,
+                                                    &wydaneWy) == LIBDEFLATE_SUCCESS &&
+                   wzieteWe == skompresowane.size() && wydaneWy == n &&
+                   std::memcmp(m_calosc.data(), dane, n) == 0;
+        }
         if (inflateReset(&m_strumien) != Z_OK)
             return false;
         m_strumien.next_in = const_cast<unsigned char*>(skompresowane.data());
@@ -164,6 +197,7 @@ private:
         if (!m_inflacja)
             return false;
         m_bufor.resize(65536);
+        m_dekompresor = libdeflate_alloc_decompressor();
         zip_error_t blad;
         zip_error_init(&blad);
         zip_source_t* zrodlo = zip_source_file_create(m_sciezka.constData(), 0, -1, &blad);
@@ -177,11 +211,14 @@ private:
     }
 
     QByteArray m_sciezka;
+    std::size_t m_inflacjaWCalosci;
     bool m_proba = false;
     zip_t* m_archiwum = nullptr;
     z_stream m_strumien{};
     bool m_inflacja = false;
     std::vector<unsigned char> m_bufor;
+    libdeflate_decompressor* m_dekompresor = nullptr;
+    Bajty m_calosc; // a small file inflated whole
 };
 
 } // namespace
@@ -355,7 +392,7 @@ void KompresjaRownolegla::Stan::zwolnij(Czesc& czesc)
     zajete -= czesc.rezerwacja;
     czesc.rezerwacja = 0;
     czesc.stan = StanCzesci::Zwolniona;
-    std::vector<unsigned char>().swap(czesc.dane);
+    Bajty().swap(czesc.dane);
     zmianaDlaPracownikow.notify_all();
 }
 
@@ -374,7 +411,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
 {
     const Plik& plik = pliki[czesc.plik];
     const std::size_t slownik = czesc.calosc ? 0 : std::size_t(std::min<zip_uint64_t>(czesc.od, OKNO));
-    std::vector<unsigned char> wejscie(slownik + std::size_t(czesc.dlugosc));
+    Bajty wejscie(slownik + std::size_t(czesc.dlugosc));
     std::size_t przeczytane = 0;
     if (!CzytajZPliku(plik.sciezka, czesc.od - slownik, wejscie.size(), wejscie.data(), przeczytane, kodZip,
                       kodSystemu))
@@ -382,7 +419,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
     if (przeczytane < slownik) {
         // The file is shorter now than the piece before this one: the stream ends with an empty block.
         przeczytane = slownik;
-        std::fill(wejscie.begin(), wejscie.end(), 0);
+        std::fill(wejscie.begin(), wejscie.end(), (unsigned char)0);
         czesc.koniec = true;
         czesc.przeczytane = 0;
     } else {
@@ -393,7 +430,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
     const std::size_t n = std::size_t(czesc.przeczytane);
     czesc.crc = uLong(libdeflate_crc32(0, dane, n));
 
-    std::vector<unsigned char> wyjscie;
+    Bajty wyjscie;
     if (czesc.calosc && plik.wczesniejszy && !czesc.koniec && czesc.crc == plik.wczesniejszy->crc &&
         wczesniejsze.wez(*plik.wczesniejszy, dane, n, wyjscie)) {
         czesc.przejeta = true;
@@ -434,7 +471,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
         }
         wyjscie.resize(zapisane);
     }
-    std::vector<unsigned char>().swap(wejscie);
+    Bajty().swap(wejscie);
     if (czesc.przejeta)
         czesc.dane = std::move(wyjscie); // read to its exact size
     else
@@ -445,7 +482,7 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
 void KompresjaRownolegla::Stan::pracuj()
 {
     libdeflate_compressor* kompresor = libdeflate_alloc_compressor(ustawienia.poziom);
-    CzytnikWczesniejszego wczesniejsze(ustawienia.wczesniejszeArchiwum);
+    CzytnikWczesniejszego wczesniejsze(ustawienia.wczesniejszeArchiwum, ustawienia.inflacjaWCalosci);
     z_stream strumien{};
     const bool zlibGotowy =
         deflateInit2(&strumien, ustawienia.poziom, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;

@@ -13,6 +13,8 @@
 // and time: when the file's CRC-32 is that entry's, the worker reads the entry's deflated data as they
 // are and inflates them once; data that give back exactly the file's bytes are written instead of new
 // ones, anything else (a damaged, changed or unreadable archive) and the file is deflated as usual.
+// Entries of files up to `inflacjaWCalosci` bytes are inflated whole with libdeflate, into a buffer
+// each worker keeps (outside the budget); larger ones a small step at a time with zlib.
 #pragma once
 
 #include <QByteArray>
@@ -35,6 +37,7 @@ public:
         std::size_t budzet = std::size_t(40) << 20;
         std::size_t granicaCalosci = std::size_t(8) << 20;
         std::size_t czesc = std::size_t(1) << 20;
+        std::size_t inflacjaWCalosci = std::size_t(1) << 20;
         // The earlier archive whose entries `dodaj` may name (as libzip takes paths); empty: none.
         QByteArray wczesniejszeArchiwum;
     };

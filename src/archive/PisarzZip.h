@@ -1,9 +1,11 @@
 // The ZIP writer of a job's two archives.
 #pragma once
 
+#include "core/Przerwanie.h"
+
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <QtGlobal>
 
 namespace zapasnik {
 
@@ -18,6 +20,24 @@ struct WynikZip
     QStringList uwagi;
     // The entries whose compressed data were taken from the earlier archive (wskazWczesniejszeArchiwum).
     int przejete = 0;
+    // The stop request ended the call: the archive that was there before is kept as it was.
+    bool przerwano = false;
+};
+
+// Told how far the writing of an archive is, on the thread that called the writer.
+class PostepZip
+{
+public:
+    virtual ~PostepZip() = default;
+    // `zapisane`: the bytes written into the archive so far by the call under way.
+    virtual void zapisano(quint64 zapisane) = 0;
+};
+
+// Progress that nobody watches.
+class BezPostepuZip final : public PostepZip
+{
+public:
+    void zapisano(quint64) override {}
 };
 
 class PisarzZip
@@ -43,14 +63,16 @@ public:
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
                              const QStringList& specyfikacje)
     {
-        return dodajDoArchiwum(archiwum, katalogBazowy, specyfikacje, {});
+        BezPostepuZip bezPostepu;
+        return dodajDoArchiwum(archiwum, katalogBazowy, specyfikacje, BEZ_PRZERWANIA, bezPostepu);
     }
 
-    // The same, with `pompa` (when given) called regularly on the calling thread while the work goes on
-    // (a job's stop request); it may throw, which ends the call with the old archive kept and the
-    // exception passed on.
+    // The same, asking `przerwanie` regularly while the work goes on (a job's stop request: once it is
+    // true the call ends with `przerwano` and the old archive kept) and telling `postep` the bytes
+    // written, regularly while it writes and once at the end.
     virtual WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                                     const QStringList& specyfikacje, const std::function<void()>& pompa) = 0;
+                                     const QStringList& specyfikacje, const Przerwanie& przerwanie,
+                                     PostepZip& postep) = 0;
 
     // The archive of the same kind in the previous whole copy, for the next call of dodajDoArchiwum only:
     // a file of the same name, size and time whose data there are sound and the same as on disk takes
@@ -58,10 +80,6 @@ public:
     // made from scratch). An archive that cannot be used is passed over. Empty: none. A writer that
     // cannot take data over ignores it.
     virtual void wskazWczesniejszeArchiwum(const QString& archiwum) { (void)archiwum; }
-
-    // The bytes written so far into the archive by the call under way (read from its pump); a writer
-    // that does not count says 0.
-    virtual quint64 zapisaneBajty() const { return 0; }
 };
 
 } // namespace zapasnik

@@ -102,40 +102,54 @@ bool PasujeGlob(QStringView nazwa, QStringView wzorzec)
     return w == wzorzec.size();
 }
 
-// Calls the caller's pump, at most once per interval. An exception out of the pump is kept until
-// control is back in our own code: it must not cross libzip's C frames.
+// The stop request, met in our own code: it ends the call with the old archive kept.
+struct PrzerwanoZapis
+{
+};
+
+// Tells the caller of the bytes written and asks its stop request, at most once per interval. An
+// exception out of the progress report is kept until control is back in our own code: it must not
+// cross libzip's C frames.
 class Pompa
 {
 public:
-    Pompa(const std::function<void()>& pompa, std::chrono::milliseconds odstep)
-        : m_pompa(pompa), m_odstep(odstep)
+    Pompa(const Przerwanie& przerwanie, PostepZip& postep, const std::atomic<quint64>& zapisane,
+          std::chrono::milliseconds odstep)
+        : m_przerwanie(przerwanie), m_postep(postep), m_zapisane(zapisane), m_odstep(odstep)
     {
         m_zegar.start();
     }
 
     void pompuj() noexcept
     {
-        if (!m_pompa || m_blad || m_zegar.elapsed() < m_odstep.count())
+        if (m_blad || m_przerwano || m_zegar.elapsed() < m_odstep.count())
             return;
         try {
-            m_pompa();
+            m_postep.zapisano(m_zapisane.load(std::memory_order_relaxed));
+            m_przerwano = m_przerwanie.czyPrzerwano();
         } catch (...) {
             m_blad = std::current_exception();
         }
         m_zegar.restart();
     }
 
-    bool przerwano() const { return bool(m_blad); }
+    // True once the work is to stop: the stop request came, or the progress report failed.
+    bool przerwano() const { return m_przerwano || m_blad; }
     void rzucJesliPrzerwano() const
     {
         if (m_blad)
             std::rethrow_exception(m_blad);
+        if (m_przerwano)
+            throw PrzerwanoZapis{};
     }
 
 private:
-    const std::function<void()>& m_pompa;
+    const Przerwanie& m_przerwanie;
+    PostepZip& m_postep;
+    const std::atomic<quint64>& m_zapisane;
     std::chrono::milliseconds m_odstep;
     QElapsedTimer m_zegar;
+    bool m_przerwano = false;
     std::exception_ptr m_blad;
 };
 
@@ -372,8 +386,8 @@ KatalogiSpecyfikacji ZnajdzKatalogi(const QString& katalog, const QString& katal
     if (czesci.isEmpty() && !QFileInfo(pelny).isDir())
         biezace.clear();
     if (biezace.isEmpty() && wynik.problemy.isEmpty())
-        wynik.uwagi.append(QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.")
-                               .arg(Natywna(pelny)));
+        wynik.uwagi.append(
+            QStringLiteral("Brak katalogu %1, więc nic z niego nie zarchiwizowano.").arg(Natywna(pelny)));
     wynik.katalogi = biezace;
     return wynik;
 }
@@ -646,9 +660,11 @@ ZipLibzip::ZipLibzip() : ZipLibzip(Ustawienia()) {}
 
 ZipLibzip::ZipLibzip(const Ustawienia& ustawienia)
     : m_poziom(qBound(1, ustawienia.poziomKompresji, 9)),
-      m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : ustawienia.watki),
+      m_watki(ustawienia.watki < 0 ? int(std::max(1u, std::thread::hardware_concurrency()))
+                                   : ustawienia.watki),
       m_odstepPompy(ustawienia.odstepPompy), m_budzet(ustawienia.budzet),
-      m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc)
+      m_granicaCalosci(ustawienia.granicaCalosci), m_czesc(ustawienia.czesc),
+      m_inflacjaWCalosci(ustawienia.inflacjaWCalosci)
 {
 }
 
@@ -688,17 +704,33 @@ bool ZipLibzip::CzyBezKompresji(const QString& nazwaPliku)
 }
 
 WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                                    const QStringList& specyfikacje,
-                                    const std::function<void()>& pompaZlecenia)
+                                    const QStringList& specyfikacje, const Przerwanie& przerwanie,
+                                    PostepZip& postep)
+{
+    std::atomic<quint64> zapisane{0};
+    WynikZip wynik;
+    try {
+        wynik = zapisz(archiwum, katalogBazowy, specyfikacje, przerwanie, postep, zapisane);
+    } catch (const PrzerwanoZapis&) {
+        wynik = WynikZip();
+        wynik.zapisano = false;
+        wynik.przerwano = true;
+    }
+    postep.zapisano(zapisane.load(std::memory_order_relaxed));
+    return wynik;
+}
+
+WynikZip ZipLibzip::zapisz(const QString& archiwum, const QString& katalogBazowy,
+                           const QStringList& specyfikacje, const Przerwanie& przerwanie, PostepZip& postep,
+                           std::atomic<quint64>& zapisane)
 {
     WynikZip wynik;
-    m_zapisane.store(0, std::memory_order_relaxed);
     // The earlier archive serves this call only; the archive being written is never its own source.
     QString wczesniejsze = std::exchange(m_wczesniejsze, QString());
     if (!wczesniejsze.isEmpty() && KluczSciezki(Bezwzgledna(wczesniejsze)) ==
                                        KluczSciezki(QDir::cleanPath(QFileInfo(archiwum).absoluteFilePath())))
         wczesniejsze.clear();
-    Pompa pompa(pompaZlecenia, m_odstepPompy);
+    Pompa pompa(przerwanie, postep, zapisane, m_odstepPompy);
 
     // Each specification is a folder and a wildcard; specifications of one folder are walked together.
     QStringList katalogi;
@@ -774,6 +806,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
         ustawienia.budzet = wczesniejsze.isEmpty() ? m_budzet : std::min(m_budzet, BUDZET_Z_WCZESNIEJSZYM);
         ustawienia.granicaCalosci = m_granicaCalosci;
         ustawienia.czesc = m_czesc;
+        ustawienia.inflacjaWCalosci = m_inflacjaWCalosci;
         if (!wczesniejsze.isEmpty())
             ustawienia.wczesniejszeArchiwum = SciezkaDlaLibzip(wczesniejsze);
         kompresja = std::make_unique<KompresjaRownolegla>(ustawienia, [&pompa] {
@@ -784,7 +817,7 @@ WynikZip ZipLibzip::dodajDoArchiwum(const QString& archiwum, const QString& kata
 
     // Without ZIP_TRUNCATE: an existing archive is added to. A file that is not a ZIP archive is
     // refused here and left alone.
-    PlikArchiwum plikArchiwum(archiwum, m_zapisane);
+    PlikArchiwum plikArchiwum(archiwum, zapisane);
     zip_error_t bladOtwarcia;
     zip_error_init(&bladOtwarcia);
     zip_source_t* zrodloArchiwum = plikArchiwum.zrodlo(&bladOtwarcia);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <functional>
 
 namespace zapasnik {
 
@@ -24,8 +23,9 @@ public:
         // one per processor core); with 0 libzip reads and compresses everything itself while it
         // writes, on the calling thread.
         int watki = WSZYSTKIE_RDZENIE;
-        // The least time between two calls of the pump (the window hears from us about every 100 ms of
-        // work at the latest). Zero calls it at every step of libzip's progress.
+        // The least time between two looks at the stop request and reports of the progress (the window
+        // hears from us about every 100 ms of work at the latest). Zero looks at every step of
+        // libzip's progress.
         std::chrono::milliseconds odstepPompy{50};
         // The workers' limits: the bytes of data in flight (files read, compressed data not yet
         // written), the largest file compressed whole and the pieces larger files are cut into (at
@@ -33,15 +33,19 @@ public:
         std::size_t budzet = std::size_t(40) << 20;
         std::size_t granicaCalosci = std::size_t(8) << 20;
         std::size_t czesc = std::size_t(1) << 20;
+        // The largest file whose entry taken from the earlier archive is checked by inflating it whole
+        // (faster, with a buffer of that size for each worker); larger ones are inflated in steps.
+        std::size_t inflacjaWCalosci = std::size_t(1) << 20;
     };
 
     ZipLibzip();
     explicit ZipLibzip(const Ustawienia& ustawienia);
 
     using PisarzZip::dodajDoArchiwum;
-    // The call's pump is called at most once per `Ustawienia::odstepPompy`.
+    // The stop request is asked and the progress told at most once per `Ustawienia::odstepPompy`.
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                             const QStringList& specyfikacje, const std::function<void()>& pompa) override;
+                             const QStringList& specyfikacje, const Przerwanie& przerwanie,
+                             PostepZip& postep) override;
 
     // Windows wildcard matching of a file name, without regard to case: "*" any run, "?" one
     // character; "*.*" takes every name, and a pattern ending in ".*" takes names without an
@@ -59,16 +63,17 @@ public:
 
     void wskazWczesniejszeArchiwum(const QString& archiwum) override { m_wczesniejsze = archiwum; }
 
-    quint64 zapisaneBajty() const override { return m_zapisane.load(std::memory_order_relaxed); }
-
 private:
+    WynikZip zapisz(const QString& archiwum, const QString& katalogBazowy, const QStringList& specyfikacje,
+                    const Przerwanie& przerwanie, PostepZip& postep, std::atomic<quint64>& zapisane);
+
     int m_poziom;
     int m_watki;
     std::chrono::milliseconds m_odstepPompy;
     std::size_t m_budzet;
     std::size_t m_granicaCalosci;
     std::size_t m_czesc;
-    std::atomic<quint64> m_zapisane{0};
+    std::size_t m_inflacjaWCalosci;
     QString m_wczesniejsze;
 };
 

@@ -1,5 +1,7 @@
 #include "archive/ZipLibzip.h"
 #include "platform/UsuwanieDrzewa.h"
+#include "doubles/PostepZipTestowy.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
 #include "support/System.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -537,38 +540,42 @@ TEST_F(ZipLibzipTest, FileThatIsNoArchiveIsLeftAlone)
     EXPECT_EQ(CzytajPlik(archiwum), "to nie jest archiwum ZIP");
 }
 
-TEST_F(ZipLibzipTest, PumpRunsWhileTheArchiveIsWritten)
+TEST_F(ZipLibzipTest, ProgressIsToldWhileTheArchiveIsWrittenAndAtTheEnd)
 {
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(4 << 20, 3));
     int wTrakcieZapisu = 0;
     // libzip writes into a temporary file beside the archive only inside zip_close.
+    PostepZipTestowy postep([&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; });
     ZipLibzip pompowany(PompaBezOdstepu());
 
     EXPECT_TRUE(pompowany
                     .dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                     {sciezka(QStringLiteral("prog/raporty/*.*"))},
-                                     [&] { wTrakcieZapisu += PlikiTymczasowe(archiwum).isEmpty() ? 0 : 1; })
+                                     {sciezka(QStringLiteral("prog/raporty/*.*"))}, BEZ_PRZERWANIA, postep)
                     .zapisano);
 
-    EXPECT_GT(wTrakcieZapisu, 100); // about one call per 8 KiB block
+    EXPECT_GT(wTrakcieZapisu, 100); // about one report per 8 KiB block
+    ASSERT_FALSE(postep.raporty.isEmpty());
+    EXPECT_TRUE(std::is_sorted(postep.raporty.begin(), postep.raporty.end()));
+    // The last report counts the whole archive (and the headers libzip writes again once it knows the sizes).
+    EXPECT_GE(postep.raporty.last(), quint64(QFileInfo(archiwum).size()));
 }
 
-TEST_F(ZipLibzipTest, PumpThatThrowsEndsTheCallAndKeepsTheOldArchive)
+TEST_F(ZipLibzipTest, StopRequestEndsTheCallAndKeepsTheOldArchive)
 {
     plik(QStringLiteral("prog/raporty/stary.txt"), "stary");
     ASSERT_TRUE(zapisz({QStringLiteral("prog/raporty/*.*")}).zapisano);
     const QByteArray przed = CzytajPlik(archiwum);
     plik(QStringLiteral("prog/raporty/duzy.dat"), DaneLosowe(2 << 20, 5));
     ZipLibzip pompowany(PompaBezOdstepu());
+    PrzerwanieTestowe zamykanie([&] { return !PlikiTymczasowe(archiwum).isEmpty(); });
+    PostepZipTestowy postep;
 
-    EXPECT_THROW(pompowany.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                           {sciezka(QStringLiteral("prog/raporty/*.*"))},
-                                           [&] {
-                                               if (!PlikiTymczasowe(archiwum).isEmpty())
-                                                   throw std::runtime_error("zamykanie programu");
-                                           }),
-                 std::runtime_error);
+    const WynikZip wynik = pompowany.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
+                                                     {sciezka(QStringLiteral("prog/raporty/*.*"))},
+                                                     zamykanie, postep);
 
+    EXPECT_TRUE(wynik.przerwano);
+    EXPECT_FALSE(wynik.zapisano);
     EXPECT_EQ(CzytajPlik(archiwum), przed);
     EXPECT_TRUE(PlikiTymczasowe(archiwum).isEmpty());
 }

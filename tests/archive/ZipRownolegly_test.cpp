@@ -1,5 +1,7 @@
 // The ZIP writer's workers against libzip's own path: the same entries, the same failures.
 #include "archive/ZipLibzip.h"
+#include "doubles/PostepZipTestowy.h"
+#include "doubles/PrzerwanieTestowe.h"
 #include "support/ArchiwumZip.h"
 #include "support/NaglowkiZip.h"
 #include "support/Pliki.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,50 +37,12 @@ ZipLibzip::Ustawienia ZWatkami(int watki)
 constexpr std::size_t KIB = 1024;
 constexpr std::size_t MIB = 1024 * 1024;
 
-// Report-like text: it deflates, with matches that reach back across the pieces of a big file.
-QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
-{
-    static const char* const SLOWA[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
-                                        "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
-    QByteArray tekst;
-    tekst.reserve(rozmiar + 100);
-    quint32 x = ziarno | 1;
-    while (tekst.size() < rozmiar) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        tekst += SLOWA[x % std::size(SLOWA)];
-        tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
-    }
-    tekst.truncate(rozmiar);
-    return tekst;
-}
-
 // Files left beside the archive by a write that did not finish (libzip's temporary files).
 QStringList PlikiTymczasowe(const QString& archiwum)
 {
     const QFileInfo info(archiwum);
     return QDir(info.absolutePath())
         .entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-}
-
-// What a program says about an archive: its exit code and output.
-struct Sprawdzenie
-{
-    int kod = -1;
-    QString wyjscie;
-};
-
-Sprawdzenie Uruchom(const QString& program, const QStringList& argumenty)
-{
-    QProcess proces;
-    proces.setProcessChannelMode(QProcess::MergedChannels);
-    proces.start(program, argumenty);
-    proces.closeWriteChannel(); // nothing to read: under Wine the bridge hands on the input up to its end
-    if (!proces.waitForStarted() || !proces.waitForFinished(300000))
-        return {-1, QStringLiteral("could not run ") + program};
-    return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
-            QString::fromLocal8Bit(proces.readAll())};
 }
 
 // ---- the same archive either way ----
@@ -110,28 +73,28 @@ void MaleIPuste(const QString& prog)
 {
     Pisz(prog + QStringLiteral("/konfig.ini"), "[Ustawienia]\r\nBAZA=C:\\Lipa\\dane.fdb\r\n");
     Pisz(prog + QStringLiteral("/pusty.txt"), QByteArray());
-    Pisz(prog + QStringLiteral("/raporty/2024/marzec.txt"), Tekst(70000, 1));
+    Pisz(prog + QStringLiteral("/raporty/2024/marzec.txt"), TekstRaportu(70000, 1));
     Pisz(prog + QStringLiteral("/raporty/jeden bajt.txt"), "x");
     Pisz(prog + QStringLiteral("/raporty/losowe.dat"), DaneLosowe(300000, 2));
-    Pisz(prog + QStringLiteral("/raporty/Żółw zażółcony.txt"), Tekst(1000, 3));
+    Pisz(prog + QStringLiteral("/raporty/Żółw zażółcony.txt"), TekstRaportu(1000, 3));
 }
 
 void NadGranica(const QString& prog)
 {
-    Pisz(prog + QStringLiteral("/male.txt"), Tekst(5000, 4));
-    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), Tekst(9 * MIB + 12345, 5));
+    Pisz(prog + QStringLiteral("/male.txt"), TekstRaportu(5000, 4));
+    Pisz(prog + QStringLiteral("/raporty/roczny.txt"), TekstRaportu(9 * MIB + 12345, 5));
     Pisz(prog + QStringLiteral("/raporty/zrzut.dat"), DaneLosowe(8 * MIB + 1, 6));
-    Pisz(prog + QStringLiteral("/z.txt"), Tekst(3000, 7));
+    Pisz(prog + QStringLiteral("/z.txt"), TekstRaportu(3000, 7));
 }
 
 // With a bound of 64 KiB and pieces of 32 KiB: a file exactly at the bound, one byte over, whole
 // pieces only, a short last piece.
 void NaKrawedziachCzesci(const QString& prog)
 {
-    Pisz(prog + QStringLiteral("/a_granica.txt"), Tekst(64 * KIB, 8));
-    Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), Tekst(64 * KIB + 1, 9));
-    Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), Tekst(96 * KIB, 10));
-    Pisz(prog + QStringLiteral("/d_krotka_ostatnia.txt"), Tekst(200000, 11));
+    Pisz(prog + QStringLiteral("/a_granica.txt"), TekstRaportu(64 * KIB, 8));
+    Pisz(prog + QStringLiteral("/b_granica_plus_1.txt"), TekstRaportu(64 * KIB + 1, 9));
+    Pisz(prog + QStringLiteral("/c_trzy_cale.txt"), TekstRaportu(96 * KIB, 10));
+    Pisz(prog + QStringLiteral("/d_krotka_ostatnia.txt"), TekstRaportu(200000, 11));
     Pisz(prog + QStringLiteral("/e_losowe.dat"), DaneLosowe(150000, 12));
     Pisz(prog + QStringLiteral("/f_powtorzenia.txt"), QByteArray(300000, 'a'));
 }
@@ -139,9 +102,9 @@ void NaKrawedziachCzesci(const QString& prog)
 void ZapisaneBezKompresji(const QString& prog)
 {
     Pisz(prog + QStringLiteral("/a.jpg"), DaneLosowe(200000, 13));
-    Pisz(prog + QStringLiteral("/b.txt"), Tekst(200000, 14));
-    Pisz(prog + QStringLiteral("/c.zip"), Tekst(20000, 15));
-    Pisz(prog + QStringLiteral("/d.exe"), DaneLosowe(100000, 16) + Tekst(100000, 17));
+    Pisz(prog + QStringLiteral("/b.txt"), TekstRaportu(200000, 14));
+    Pisz(prog + QStringLiteral("/c.zip"), TekstRaportu(20000, 15));
+    Pisz(prog + QStringLiteral("/d.exe"), DaneLosowe(100000, 16) + TekstRaportu(100000, 17));
     Pisz(prog + QStringLiteral("/e.png"), QByteArray());
 }
 
@@ -185,7 +148,7 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
     const QString rownolegle = sciezka(QStringLiteral("kopie/rownolegle.zip"));
     if (GetParam().dopisywanie) {
         // Entries written earlier (one of them of a file the writers take again, never replaced).
-        Pisz(sciezka(QStringLiteral("prog/wczesniej.txt")), Tekst(50000, 20));
+        Pisz(sciezka(QStringLiteral("prog/wczesniej.txt")), TekstRaportu(50000, 20));
         Pisz(sciezka(QStringLiteral("prog/a_granica.txt")), "stara treść");
         ASSERT_TRUE(ZipLibzip(ZWatkami(0))
                         .dodajDoArchiwum(zwykle, sciezka(QStringLiteral("prog")),
@@ -240,11 +203,11 @@ TEST_P(ZipRownoleglyTest, WorkersGiveTheEntriesLibzipGives)
 
     // Other readers take it too.
     const QString sciezka = SciezkaLinuksa(rownolegle);
-    const Sprawdzenie unzip =
-        Uruchom(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), sciezka});
+    const SprawdzenieArchiwum unzip =
+        SprawdzProgramem(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), sciezka});
     EXPECT_EQ(unzip.kod, 0) << unzip.wyjscie.toStdString();
-    const Sprawdzenie siedem =
-        Uruchom(ProgramLinuksa(QStringLiteral("7z")), {QStringLiteral("t"), QStringLiteral("-bd"), sciezka});
+    const SprawdzenieArchiwum siedem = SprawdzProgramem(
+        ProgramLinuksa(QStringLiteral("7z")), {QStringLiteral("t"), QStringLiteral("-bd"), sciezka});
     EXPECT_EQ(siedem.kod, 0) << siedem.wyjscie.toStdString();
     EXPECT_TRUE(siedem.wyjscie.contains(QStringLiteral("Everything is Ok"))) << siedem.wyjscie.toStdString();
 }
@@ -259,10 +222,10 @@ struct Awaria
     int watki;
     enum Rodzaj
     {
-        PlikUsuniety,       // a file is removed after it was gathered, before it is read
-        PelnyDysk,          // writes past 1 MiB fail
-        PompaZleceniaRzuca, // the pump given with the call (a job's stop request) throws while libzip
-                            // waits for a worker
+        PlikUsuniety,     // a file is removed after it was gathered, before it is read
+        PelnyDysk,        // writes past 1 MiB fail
+        ZadaniePrzerwane, // the call's stop request comes while libzip waits for a worker
+        PostepRzuca,      // the progress report throws there
     } rodzaj;
 };
 
@@ -291,7 +254,7 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
     // The first file is written while the second waits: the budget lets one file be in flight at a time.
     Pisz(sciezka(QStringLiteral("prog/a.dat")), DaneLosowe(2 * MIB, 21));
     const QString drugi = sciezka(QStringLiteral("prog/b.txt"));
-    Pisz(drugi, Tekst(3 * MIB, 22));
+    Pisz(drugi, TekstRaportu(3 * MIB, 22));
 
     bool zapisWToku = false;
     ZipLibzip::Ustawienia ustawienia = ZWatkami(GetParam().watki);
@@ -304,31 +267,39 @@ TEST_P(ZipRownoleglaAwariaTest, KeepsTheOldArchiveAndLeavesNothingBehind)
         limit.emplace(1 << 20);
         ASSERT_TRUE(limit->dziala());
     }
+    bool stop = false;
+    PrzerwanieTestowe przerwanie([&] { return stop; });
+    PostepZipTestowy postep([&] {
+        if (PlikiTymczasowe(archiwum).isEmpty())
+            return;
+        zapisWToku = true;
+        if (GetParam().rodzaj == Awaria::PlikUsuniety)
+            QFile::remove(drugi);
+        if (GetParam().rodzaj == Awaria::ZadaniePrzerwane)
+            stop = true;
+        if (GetParam().rodzaj == Awaria::PostepRzuca)
+            throw std::runtime_error("okno zamknięte");
+    });
     WynikZip wynik;
     bool rzucil = false;
     try {
         wynik = pisarz.dodajDoArchiwum(archiwum, sciezka(QStringLiteral("prog")),
-                                       {sciezka(QStringLiteral("prog/*.*"))}, [&] {
-                                           if (PlikiTymczasowe(archiwum).isEmpty())
-                                               return;
-                                           zapisWToku = true;
-                                           if (GetParam().rodzaj == Awaria::PlikUsuniety)
-                                               QFile::remove(drugi);
-                                           if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca)
-                                               throw std::runtime_error("zadanie przerwane");
-                                       });
+                                       {sciezka(QStringLiteral("prog/*.*"))}, przerwanie, postep);
     } catch (const std::runtime_error&) {
         rzucil = true;
     }
     limit.reset();
 
     EXPECT_TRUE(zapisWToku);
-    if (GetParam().rodzaj == Awaria::PompaZleceniaRzuca) {
-        EXPECT_TRUE(rzucil);
-    } else {
-        EXPECT_FALSE(rzucil);
+    EXPECT_EQ(rzucil, GetParam().rodzaj == Awaria::PostepRzuca);
+    EXPECT_EQ(wynik.przerwano, GetParam().rodzaj == Awaria::ZadaniePrzerwane);
+    if (GetParam().rodzaj == Awaria::ZadaniePrzerwane) {
         EXPECT_FALSE(wynik.zapisano);
-        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") + QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
+        EXPECT_EQ(wynik.problemy, QStringList());
+    } else if (!rzucil) {
+        EXPECT_FALSE(wynik.zapisano);
+        const QString poczatek = QStringLiteral("Nie zapisano archiwum ") +
+                                 QDir::toNativeSeparators(archiwum) + QStringLiteral(": ");
         const QString powod = GetParam().rodzaj == Awaria::PlikUsuniety
                                   ? QStringLiteral("Can't open file: No such file or directory")
                                   : QStringLiteral("Write error: File too large");
@@ -348,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Awaria{"a file removed after it was gathered", 1, Awaria::PlikUsuniety},
                       Awaria{"a full disk", 0, Awaria::PelnyDysk},
                       Awaria{"a full disk", 2, Awaria::PelnyDysk},
-                      Awaria{"the call's pump throws", 0, Awaria::PompaZleceniaRzuca},
-                      Awaria{"the call's pump throws", 2, Awaria::PompaZleceniaRzuca}));
+                      Awaria{"the stop request", 0, Awaria::ZadaniePrzerwane},
+                      Awaria{"the stop request", 2, Awaria::ZadaniePrzerwane},
+                      Awaria{"the progress report throws", 0, Awaria::PostepRzuca},
+                      Awaria{"the progress report throws", 2, Awaria::PostepRzuca}));
 
 } // namespace

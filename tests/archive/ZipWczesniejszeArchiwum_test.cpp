@@ -2,6 +2,7 @@
 // archive is the same, byte for byte, as one made from scratch, and an earlier archive that is damaged,
 // gone or unreadable never gives anything.
 #include "archive/ZipLibzip.h"
+#include "support/ArchiwumZip.h"
 #include "support/NaglowkiZip.h"
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,23 +24,6 @@ using namespace zapasnik::testy;
 namespace {
 
 constexpr std::size_t KIB = 1024;
-
-QByteArray Tekst(qsizetype rozmiar, quint32 ziarno)
-{
-    static const char* const SLOWA[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
-                                        "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
-    QByteArray tekst;
-    quint32 x = ziarno | 1;
-    while (tekst.size() < rozmiar) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        tekst += SLOWA[x % std::size(SLOWA)];
-        tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
-    }
-    tekst.truncate(rozmiar);
-    return tekst;
-}
 
 const QDateTime CZAS(QDate(2024, 3, 5), QTime(7, 30, 12));
 
@@ -65,22 +48,24 @@ public:
 
     void drzewo() const
     {
-        pisz(QStringLiteral("a.txt"), Tekst(70000, 1));
-        pisz(QStringLiteral("b.txt"), Tekst(5000, 2));
+        pisz(QStringLiteral("a.txt"), TekstRaportu(70000, 1));
+        pisz(QStringLiteral("b.txt"), TekstRaportu(5000, 2));
         pisz(QStringLiteral("c.dat"), DaneLosowe(30000, 3));
         pisz(QStringLiteral("pusty.txt"), QByteArray());
         pisz(QStringLiteral("d.jpg"), DaneLosowe(20000, 4));
-        pisz(QStringLiteral("raporty/Żółw zażółcony.txt"), Tekst(1000, 5));
-        pisz(QStringLiteral("raporty/duzy.txt"), Tekst(200000, 6));
+        pisz(QStringLiteral("raporty/Żółw zażółcony.txt"), TekstRaportu(1000, 5));
+        pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 6));
     }
 
-    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces.
+    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces and the earlier
+    // entries of files over 16 KiB (a.txt, c.dat) are checked in steps, the smaller ones whole.
     WynikZip zapisz(const QString& archiwum, const QString& wczesniejsze = {}) const
     {
         ZipLibzip::Ustawienia ustawienia;
         ustawienia.watki = 2;
         ustawienia.granicaCalosci = 100 * KIB;
         ustawienia.czesc = 32 * KIB;
+        ustawienia.inflacjaWCalosci = 16 * KIB;
         ZipLibzip pisarz(ustawienia);
         pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
         return pisarz.dodajDoArchiwum(archiwum, m_prog, {m_prog + QStringLiteral("/*.*")});
@@ -103,35 +88,15 @@ public:
         ASSERT_FALSE(bajty.isEmpty());
         EXPECT_TRUE(bajty == CzytajPlik(odNowa())) << "the archive differs from one made from scratch";
         // libzip reads every entry back and checks its CRC.
-        const Sprawdzenie test =
-            Uruchom(ProgramLinuksa(QStringLiteral("unzip")), {QStringLiteral("-tq"), SciezkaLinuksa(nowe())});
+        const SprawdzenieArchiwum test = SprawdzProgramem(ProgramLinuksa(QStringLiteral("unzip")),
+                                                          {QStringLiteral("-tq"), SciezkaLinuksa(nowe())});
         EXPECT_EQ(test.kod, 0) << test.wyjscie.toStdString();
     }
-
-    struct Sprawdzenie
-    {
-        int kod = -1;
-        QString wyjscie;
-    };
-    static Sprawdzenie Uruchom(const QString& program, const QStringList& argumenty);
 
 private:
     QTemporaryDir m_tmp;
     QString m_prog;
 };
-
-ZipWczesniejszeTest::Sprawdzenie ZipWczesniejszeTest::Uruchom(const QString& program,
-                                                              const QStringList& argumenty)
-{
-    QProcess proces;
-    proces.setProcessChannelMode(QProcess::MergedChannels);
-    proces.start(program, argumenty);
-    proces.closeWriteChannel();
-    if (!proces.waitForStarted() || !proces.waitForFinished(300000))
-        return {-1, QStringLiteral("could not run ") + program};
-    return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
-            QString::fromLocal8Bit(proces.readAll())};
-}
 
 // ---- the same archive as from scratch, whatever changed since the earlier copy ----
 
@@ -150,25 +115,30 @@ void PrintTo(const Zmiana& z, std::ostream* os)
 const Zmiana ZMIANY[] = {
     {"nothing changed", [](const ZipWczesniejszeTest&) {}, PRZEJMOWANE},
     {"same size and time, other content",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), Tekst(5000, 99)); }, PRZEJMOWANE - 1},
-    {"other size", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), Tekst(70001, 1)); },
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("b.txt"), TekstRaportu(5000, 99)); },
+     PRZEJMOWANE - 1},
+    {"other size",
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("a.txt"), TekstRaportu(70001, 1)); },
      PRZEJMOWANE - 1},
     {"other time, same content",
      [](const ZipWczesniejszeTest& t) {
-         t.pisz(QStringLiteral("b.txt"), Tekst(5000, 2), CZAS.addSecs(3600));
+         t.pisz(QStringLiteral("b.txt"), TekstRaportu(5000, 2), CZAS.addSecs(3600));
      },
      PRZEJMOWANE - 1},
     {"a new file",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/nowy.txt"), Tekst(3000, 7)); },
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/nowy.txt"), TekstRaportu(3000, 7)); },
      PRZEJMOWANE},
     {"a file removed", [](const ZipWczesniejszeTest& t) { QFile::remove(t.plik(QStringLiteral("a.txt"))); },
      PRZEJMOWANE - 1},
     {"a file emptied", [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("c.dat"), QByteArray()); },
      PRZEJMOWANE - 1},
     {"an empty file filled",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), Tekst(800, 8)); }, PRZEJMOWANE},
+     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), TekstRaportu(800, 8)); },
+     PRZEJMOWANE},
     {"the big file changed",
-     [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("raporty/duzy.txt"), Tekst(200000, 9)); },
+     [](const ZipWczesniejszeTest& t) {
+         t.pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 9));
+     },
      PRZEJMOWANE},
     {"permissions changed",
      [](const ZipWczesniejszeTest& t) { UstawPrawa(t.plik(QStringLiteral("a.txt")), 0640); }, PRZEJMOWANE},
@@ -231,13 +201,17 @@ void ZamienBajt(const QString& archiwum, const QByteArray& koncowka, double gdzi
 }
 
 const Uszkodzenie USZKODZENIA[] = {
-    {"a byte flipped amid an entry's data", [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); },
-     PRZEJMOWANE - 1},
+    {"a byte flipped amid an entry's data (checked in steps)",
+     [](const QString& a) { ZamienBajt(a, "/a.txt", 0.5); }, PRZEJMOWANE - 1},
+    {"a byte flipped amid an entry's data (checked whole)",
+     [](const QString& a) { ZamienBajt(a, "/b.txt", 0.5); }, PRZEJMOWANE - 1},
+    {"the first byte of an entry's data flipped (checked whole)",
+     [](const QString& a) { ZamienBajt(a, "/Żółw zażółcony.txt", 0.0); }, PRZEJMOWANE - 1},
     {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
      PRZEJMOWANE - 1},
     {"the archive cut short", [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
     {"the archive deleted", [](const QString& a) { QFile::remove(a); }, 0},
-    {"no archive at all", [](const QString& a) { ZapiszPlik(a, Tekst(5000, 11)); }, 0},
+    {"no archive at all", [](const QString& a) { ZapiszPlik(a, TekstRaportu(5000, 11)); }, 0},
     {"the archive unreadable", [](const QString& a) { UstawPrawa(a, 0); }, 0, true},
 };
 

@@ -23,14 +23,20 @@ class PisarzZipTestowy final : public PisarzZip
 public:
     using PisarzZip::dodajDoArchiwum;
     WynikZip dodajDoArchiwum(const QString& archiwum, const QString& katalogBazowy,
-                             const QStringList& specyfikacje, const std::function<void()>& pompa) override
+                             const QStringList& specyfikacje, const Przerwanie& przerwanie,
+                             PostepZip& postep) override
     {
         zlecenia.append({archiwum, katalogBazowy, specyfikacje, std::exchange(m_wczesniejsze, QString())});
         if (przyZleceniu)
             przyZleceniu();
-        // The work goes on as far as the pump lets it.
-        if (pompa)
-            pompa();
+        // The work goes on as far as the stop request lets it.
+        postep.zapisano(0);
+        if (przerwanie.czyPrzerwano()) {
+            WynikZip przerwany;
+            przerwany.zapisano = false;
+            przerwany.przerwano = true;
+            return przerwany;
+        }
         if (rzucBlad)
             throw std::runtime_error("zip");
         return wynik;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <stdexcept>
 #include <zip.h>
 
@@ -42,6 +43,18 @@ QString NazwaWpisuPliku(const QString& sciezka)
     if (sciezka.size() >= 3 && sciezka.at(1) == QLatin1Char(':'))
         return sciezka.left(1).toUpper() + sciezka.mid(2);
     return sciezka.mid(1);
+}
+
+SprawdzenieArchiwum SprawdzProgramem(const QString& program, const QStringList& argumenty)
+{
+    QProcess proces;
+    proces.setProcessChannelMode(QProcess::MergedChannels);
+    proces.start(program, argumenty);
+    proces.closeWriteChannel(); // nothing to read: under Wine the bridge hands on the input up to its end
+    if (!proces.waitForStarted() || !proces.waitForFinished(300000))
+        return {-1, QStringLiteral("could not run ") + program};
+    return {proces.exitStatus() == QProcess::NormalExit ? proces.exitCode() : -1,
+            QString::fromLocal8Bit(proces.readAll())};
 }
 
 } // namespace zapasnik::testy

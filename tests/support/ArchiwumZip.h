@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace zapasnik::testy {
 
@@ -22,5 +23,14 @@ QMap<QString, WpisArchiwum> CzytajArchiwum(const QString& sciezka);
 // The entry name the tool gives a file at the absolute path `sciezka`: its path below the file-system
 // root ("home/ola/a.txt"); on Windows its drive's letter first ("C/Users/ola/a.txt").
 QString NazwaWpisuPliku(const QString& sciezka);
+
+// What another program (unzip -t, 7z t) says of an archive: its exit code (-1 when it could not be
+// run or did not end normally) and its output.
+struct SprawdzenieArchiwum
+{
+    int kod = -1;
+    QString wyjscie;
+};
+SprawdzenieArchiwum SprawdzProgramem(const QString& program, const QStringList& argumenty);
 
 } // namespace zapasnik::testy

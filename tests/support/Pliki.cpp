@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <iterator>
 #include <stdexcept>
 
 namespace zapasnik::testy {
@@ -40,6 +41,24 @@ QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno)
         dane[i] = char(x);
     }
     return dane;
+}
+
+QByteArray TekstRaportu(qsizetype rozmiar, quint32 ziarno)
+{
+    static const char* const SLOWA[] = {"faktura", "kontrahent", "należność", "zapłata", "termin", "netto",
+                                        "brutto",  "VAT",        "magazyn",   "saldo",   "raport", "ZUS"};
+    QByteArray tekst;
+    tekst.reserve(rozmiar + 100);
+    quint32 x = ziarno | 1;
+    while (tekst.size() < rozmiar) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        tekst += SLOWA[x % std::size(SLOWA)];
+        tekst += (x >> 8) % 9 == 0 ? QByteArray::number(x % 100000) + "\r\n" : QByteArray(" ");
+    }
+    tekst.truncate(rozmiar);
+    return tekst;
 }
 
 QByteArray CzytajPlik(const QString& sciezka)

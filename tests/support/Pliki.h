@@ -13,6 +13,9 @@ void ZapiszPlik(const QString& sciezka, const QByteArray& zawartosc); // parent 
 QByteArray CzytajPlik(const QString& sciezka);
 // `rozmiar` bytes that do not compress, the same for the same `ziarno`.
 QByteArray DaneLosowe(qsizetype rozmiar, quint32 ziarno);
+// `rozmiar` bytes of report-like text (words, numbers, "\r\n" lines) that deflate well, with matches
+// reaching far back; the same for the same `ziarno`.
+QByteArray TekstRaportu(qsizetype rozmiar, quint32 ziarno);
 void UstawCzasModyfikacji(const QString& sciezka,
                           const QDateTime& czas); // files and folders, links not followed
 
