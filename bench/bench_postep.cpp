@@ -169,6 +169,7 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty;
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     ListaProgramow lista;
     lista.dodaj(QStringLiteral("Lipa"), d.konfig);
     WejscieArchiwizacji wejscie;
@@ -179,8 +180,8 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     WidokZPostepem zPostepemWidok(etykieta);
     WidokZadania& widok = zPostepem ? static_cast<WidokZadania&>(zPostepemWidok) : bezPostepu;
 
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                               widok, kroki,       stan, formaty,    d.katalogNarzedzia};
+    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik,          widok,
+                               kroki, stan,        formaty, blokadaArchiwum, d.katalogNarzedzia};
     z.kopiaPrzezSerwer = true;
     z.zipObokBazy = true;
     Archiwizacja archiwizacja(

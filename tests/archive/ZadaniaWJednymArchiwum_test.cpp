@@ -8,6 +8,7 @@
 #include "doubles/BlokadaArchiwumTestowa.h"
 #include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
+#include "doubles/ZapisHistoriiTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/System.h"
@@ -46,6 +47,12 @@ protected:
     WynikArchiwizacji wykonaj(bool prawdziwa = false)
     {
         const PrzerwanieTestowe przerwanie([this] { return przerwij; });
+        const ZapisHistoriiTestowy historia([this](const QString& archiwum, const WpisHistorii& w) {
+            EXPECT_TRUE(blokada.trzymana || prawdziwaBlokada ||
+                        blokada.stan == BlokadaArchiwumTestowa::Stan::Blad)
+                << "a history record outside the lock";
+            DopiszDoHistorii(archiwum, w);
+        });
         Archiwizacja::Zaleznosci z{zegar,
                                    uruchamiacz,
                                    zip,
@@ -55,17 +62,12 @@ protected:
                                    kroki,
                                    stan,
                                    formaty,
+                                   prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum)
+                                             : blokada,
                                    katalog.path(),
                                    LIMIT_BEZCZYNNOSCI_GBAK,
-                                   przerwanie};
-        z.zapiszHistorie = [this](const QString& archiwum, const WpisHistorii& w) {
-            EXPECT_TRUE(blokada.trzymana || prawdziwaBlokada ||
-                        blokada.stan == BlokadaArchiwumTestowa::Stan::Blad)
-                << "a history record outside the lock";
-            DopiszDoHistorii(archiwum, w);
-        };
-        if (!prawdziwa)
-            z.blokadaArchiwum = blokada.tworzenie();
+                                   przerwanie,
+                                   historia};
         prawdziwaBlokada = prawdziwa;
         z.limitCzekaniaNaArchiwum = limit;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);

@@ -1,6 +1,6 @@
 // What an archive job is built over in the job's tests: a folder of the test's own, the doubles of the
-// clock, the ZIP writer, the message boxes, the view and the steps before the job, and the job's log,
-// state, list and inputs. Each test adds the runner it needs.
+// clock, the ZIP writer, the message boxes, the view and the steps before the job, the archive folder's
+// lock, and the job's log, state, list and inputs. Each test adds the runner it needs.
 #pragma once
 
 #include "archive/Archiwizacja.h"
@@ -25,6 +25,8 @@ struct SeamyZadania
     KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty{QStringLiteral("HH:mm:ss")};
+    // The archive folder's real lock (a test of the turns in one folder hands its own).
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     ListaProgramow lista;
     WejscieArchiwizacji wejscie;
 };
