@@ -184,8 +184,7 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
                                kroki, stan,        formaty, blokadaArchiwum, d.katalogNarzedzia};
     z.kopiaPrzezSerwer = true;
     z.zipObokBazy = true;
-    Archiwizacja archiwizacja(
-        z, [&wejscie] { return wejscie; }, lista);
+    Archiwizacja archiwizacja(z);
 
     Przebieg p;
     QEventLoop petla;
@@ -193,7 +192,7 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     WynikArchiwizacji wynik;
     const auto start = ZegarMonotoniczny::now();
     std::thread watek([&] {
-        wynik = archiwizacja.WykonajArchiwizacje();
+        wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
         koniec = true;
         QMetaObject::invokeMethod(
             &petla, [&petla] { petla.quit(); }, Qt::QueuedConnection);
