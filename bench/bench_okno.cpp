@@ -30,6 +30,7 @@
 #include "connection/KlientFbclient.h"
 #include "doubles/GlowneDialogiTestowe.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/PulpitTestowy.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
@@ -402,6 +403,7 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
     const ZegarSystemowy zegar;
     SystemowyUruchamiacz uruchamiacz;
     KlientFbclient klient;
+    const PulpitTestowy pulpit; // no link opens
     TFGlowne okno({.katalogNarzedzia = narzedzia.path(),
                    .sciezkaProgramu = ProgramWKatalogu(narzedzia.path()),
                    .komunikaty = komunikaty,
@@ -409,7 +411,7 @@ WynikPrzebiegu Przebieg(const Dane& d, MilczacySerwer& milczacy)
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
                    .klientFirebird = klient,
-                   .otworzAdres = [](const QString&) { return false; },
+                   .pulpit = pulpit,
                    .timer = false, // no schedule: nothing but the job runs
                    .trayDostepny = true});
     okno.FormCreate();

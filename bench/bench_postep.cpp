@@ -169,6 +169,7 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     Formaty formaty;
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     ListaProgramow lista;
     lista.dodaj(QStringLiteral("Lipa"), d.konfig);
     WejscieArchiwizacji wejscie;
@@ -179,12 +180,11 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     WidokZPostepem zPostepemWidok(etykieta);
     WidokZadania& widok = zPostepem ? static_cast<WidokZadania&>(zPostepemWidok) : bezPostepu;
 
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                               widok, kroki,       stan, formaty,    d.katalogNarzedzia};
+    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik,          widok,
+                               kroki, stan,        formaty, blokadaArchiwum, d.katalogNarzedzia};
     z.kopiaPrzezSerwer = true;
     z.zipObokBazy = true;
-    Archiwizacja archiwizacja(
-        z, [&wejscie] { return wejscie; }, lista);
+    Archiwizacja archiwizacja(z);
 
     Przebieg p;
     QEventLoop petla;
@@ -192,7 +192,7 @@ Przebieg Zadanie(const QString& katalog, const Dane& d, bool zPostepem)
     WynikArchiwizacji wynik;
     const auto start = ZegarMonotoniczny::now();
     std::thread watek([&] {
-        wynik = archiwizacja.WykonajArchiwizacje();
+        wynik = archiwizacja.WykonajArchiwizacje(wejscie, lista);
         koniec = true;
         QMetaObject::invokeMethod(
             &petla, [&petla] { petla.quit(); }, Qt::QueuedConnection);

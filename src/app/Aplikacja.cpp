@@ -93,6 +93,7 @@ int UruchomAplikacje(int& argc, char** argv)
     // gbak runs on the jobs' worker thread; a job that the tool's close stops ends it.
     SystemowyUruchamiacz uruchamiacz;
     KlientFbclient klient;
+    const ui::SystemowyPulpit pulpit;
     TFGlowne okno({.katalogNarzedzia = QCoreApplication::applicationDirPath(),
                    .katalogUstawien = ustawienia.katalog,
                    // The start-with-the-system entry names it in the system's own form
@@ -103,7 +104,7 @@ int UruchomAplikacje(int& argc, char** argv)
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
                    .klientFirebird = klient,
-                   .otworzAdres = {},
+                   .pulpit = pulpit,
                    .timer = folderZrzutow.isEmpty()});
     if (okienkowe)
         okienkowe->ustawRodzica(&okno);

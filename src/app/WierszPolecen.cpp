@@ -288,6 +288,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
     const Formaty formaty = Formaty::Systemowe();
     const SystemowyZapisDziennika zapisDziennika;
     const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zegar,
                    .uruchamiacz = uruchamiacz,
@@ -301,6 +302,7 @@ int Archiwizuj(const QString& katalogNarzedzia, const QString& katalogUstawien,
                    .przerwanie = PRZERWANIE_SYGNALEM,
                    .zapisDziennika = zapisDziennika,
                    .dostepSerwera = dostepSerwera,
+                   .blokadaArchiwum = blokadaArchiwum,
                    .limitCzekaniaNaArchiwum = limitCzekania});
     const Dziennik& dziennik = uslugi.dziennik();
     // The saved log keeps everything; the terminal gets gbak's long output only when asked.
@@ -457,8 +459,9 @@ int Wyslij(const QString& katalogNarzedzia, const QString& katalogUstawien, std:
     SystemowyUruchamiacz uruchamiacz(PRZERWANIE_SYGNALEM);
     Dziennik dziennik;
     dziennik.obserwuj([&wyjscie](const QString& wpis) { wyjscie << TekstZwykly(wpis) << Qt::endl; });
-    const ZajecieDoWysylania zajecie = ZajmijArchiwumDoWysylania(u.ustawienia.Archiwum, {}, limitCzekania,
-                                                                 PRZERWANIE_SYGNALEM, dziennik);
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
+    const ZajecieDoWysylania zajecie = ZajmijArchiwumDoWysylania(
+        u.ustawienia.Archiwum, blokadaArchiwum, limitCzekania, PRZERWANIE_SYGNALEM, dziennik);
     if (zajecie.przerwano || platforma::CzyPrzerwano())
         return KodPrzerwania(bledy);
     if (zajecie.zajete) {

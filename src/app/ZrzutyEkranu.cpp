@@ -1,6 +1,7 @@
 #include "app/ZrzutyEkranu.h"
 
 #include "connection/KlientFbclient.h"
+#include "core/Konsola.h"
 #include "ui/DialogOpcjiDodatkowych.h"
 #include "ui/OknoHistorii.h"
 #include "ui/OknoPomocy.h"
@@ -85,15 +86,16 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     wszystkie &= Zapisz(okno, folder, QStringLiteral("glowne_logi.png"));
     zakladki->setCurrentIndex(0);
 
+    const ui::SystemowyPulpit pulpit;
     {
-        ui::TFAbout oProgramie(&okno);
+        ui::TFAbout oProgramie(pulpit, &okno);
         oProgramie.show();
         wszystkie &= Zapisz(oProgramie, folder, QStringLiteral("o_programie.png"));
         oProgramie.hide();
     }
     // The help window at its table of contents, when the pages are in the tool's folder.
     if (const QString strona = ui::StronaPomocy(ui::KONTEKST_POMOCY_GLOWNY); QFileInfo(strona).isFile()) {
-        ui::OknoPomocy pomoc(&okno, {});
+        ui::OknoPomocy pomoc(&okno, pulpit);
         pomoc.setAttribute(Qt::WA_DeleteOnClose, false);
         pomoc.otworzStrone(strona);
         pomoc.show();
@@ -104,16 +106,15 @@ int ZrobZrzuty(TFGlowne& okno, const QString& folder)
     if (!okno.lista().pusta()) {
         KlientFbclient klient;
         SprawdzaniePolaczen sprawdzanie(klient);
+        // A report that stops on a failure says why on standard error.
+        QTextStream bledy(stderr);
+        KomunikatyKonsoli komunikaty(bledy);
         ui::TFSzczegoly szczegoly(
             {.sprawdzanie = sprawdzanie,
-             .dane =
-                 [&okno] {
-                     return ui::DaneSzczegolow{
-                         okno.lista().KONFIG(),
-                         okno.findChild<QLineEdit*>(QStringLiteral("eAktualneHasloAdmina"))->text()};
-                 },
-             .bladOgolny = [](const QString&) {},
-             .minimalizujAplikacje = {}},
+             .komunikaty = komunikaty,
+             .pulpit = pulpit,
+             .dane = {okno.lista().KONFIG(),
+                      okno.findChild<QLineEdit*>(QStringLiteral("eAktualneHasloAdmina"))->text()}},
             &okno);
         szczegoly.show();
         while (!szczegoly.raportGotowy())

@@ -787,7 +787,7 @@ bool Archiwizacja::Zadanie::utworzArchiwum()
 bool Archiwizacja::Zadanie::zajmijArchiwum()
 {
     const QString& archiwum = m_wejscie.archiwum;
-    m_blokada = m_z.blokadaArchiwum ? m_z.blokadaArchiwum(archiwum) : SystemowaBlokadaArchiwum(archiwum);
+    m_blokada = m_z.blokadaArchiwum.utworz(archiwum);
     QString opis;
     platforma::WynikBlokady stan = m_blokada->sprobuj(&opis);
     if (stan == platforma::WynikBlokady::Zajeta) {
@@ -1177,9 +1177,9 @@ void Archiwizacja::Zadanie::weryfikujKopie(ProgramZadania& p, const QString& kop
                     odrzucenie = PowodGbak(ZadanieGbak::Weryfikacja, przebieg);
             } else if (przebieg.wynik != WynikGbak::Udany) {
                 nieukonczone = PowodGbak(ZadanieGbak::Weryfikacja, przebieg);
-            } else if (m_z.otworzBaze) {
+            } else {
                 try {
-                    odrzucenie = m_z.otworzBaze(baza, m_haslo);
+                    odrzucenie = m_z.otwieranieBazy.otworz(baza, m_haslo);
                 } catch (const BladZapasnika& blad) {
                     // No database can be opened at all (the client library cannot be loaded): nothing
                     // is known of the copy. The client's first line says why; the rest (the system's
@@ -1342,11 +1342,11 @@ void Archiwizacja::Zadanie::zapiszLog(const QString& katalogKopii, const QString
 // to write to: the program's failure already says why.
 void Archiwizacja::Zadanie::zapiszHistorie(ProgramZadania& p)
 {
-    if (!m_z.zapiszHistorie || !m_brakArchiwum.isEmpty())
+    if (!m_brakArchiwum.isEmpty())
         return;
     p.wpis.czasSekund = m_start.secsTo(m_z.zegar.teraz());
     try {
-        m_z.zapiszHistorie(m_wejscie.archiwum, p.wpis);
+        m_z.zapisHistorii.zapisz(m_wejscie.archiwum, p.wpis);
     } catch (const BladZapasnika& b) {
         pokazBlad(b.tekst());
         dodajBlad(b.tekst());

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "archive/BlokadaArchiwum.h"
+#include "archive/OtwieranieBazy.h"
 #include "archive/PisarzZip.h"
+#include "archive/ZapisHistorii.h"
 #include "core/Dziennik.h"
 #include "core/Formaty.h"
 #include "core/Komunikaty.h"
@@ -16,7 +18,6 @@
 
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -163,20 +164,21 @@ public:
         KrokiPrzedZadaniem& przedZadaniem;
         StanZadan& stan;
         const Formaty& formaty;
+        // Makes the lock of the archive folder, which the job takes before it removes leftovers, takes
+        // its stamp or writes anything there, and holds until its last history record.
+        const TworzenieBlokadyArchiwum& blokadaArchiwum;
         QString katalogNarzedzia; // the folder of the tool's executable (gbak is in its gbak subfolder)
         // gbak is ended when for this long it writes nothing and its backup file does not grow.
         std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK;
         // Asked between programs and steps and while gbak runs; true stops the job there.
         const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // Takes the history record of every program once its log is saved, with the job's archive folder
-        // (empty: no history). A
-        // BladZapasnika from it is reported like a log that cannot be saved, and the job goes on.
-        std::function<void(const QString& archiwum, const WpisHistorii& wpis)> zapiszHistorie = {};
-        // Opens the database file `plik` (restored by the check of a backup) and closes it; returns
-        // why it could not be opened, or an empty text (empty function: the restore alone decides).
-        // Throws BladZapasnika when no database can be opened at all (the Firebird client library
-        // cannot be loaded): the check is then one that could not be completed, not a bad copy.
-        std::function<QString(const QString& plik, const QString& haslo)> otworzBaze = {};
+        // (BEZ_HISTORII: a job that keeps none). A BladZapasnika from it is reported like a log that
+        // cannot be saved, and the job goes on.
+        const ZapisHistorii& zapisHistorii = BEZ_HISTORII;
+        // Opens the database restored by the check of a backup (BEZ_OTWIERANIA_BAZY: the restore alone
+        // decides). A BladZapasnika from it makes the check one that could not be completed.
+        const OtwieranieBazy& otwieranieBazy = BEZ_OTWIERANIA_BAZY;
         // A program's ZIP steps run on a thread of their own while its database step runs (gbak does
         // its work mostly in the server). The log, the messages and the failures still come in the
         // order of one step after another. `zegar` and `zip` are then used from that thread too.
@@ -185,10 +187,6 @@ public:
         // copy folder itself, much faster than gbak receiving every record; when the server is not on
         // this machine or cannot write there, gbak makes the backup as before.
         bool kopiaPrzezSerwer = false;
-        // The lock of the archive folder, which the job takes before it removes leftovers, takes its
-        // stamp or writes anything there, and holds until its last history record (empty: the real one,
-        // SystemowaBlokadaArchiwum).
-        TworzenieBlokadyArchiwum blokadaArchiwum = {};
         // How long the job waits for another job's lock on its archive folder; none: as long as it takes.
         // The stop request ends the wait either way.
         std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;

@@ -15,7 +15,7 @@ ZajecieDoWysylania ZajmijArchiwumDoWysylania(const QString& archiwum, const Twor
     ZajecieDoWysylania wynik;
     if (archiwum.isEmpty() || !QFileInfo(archiwum).isDir())
         return wynik;
-    wynik.blokada = tworzenie ? tworzenie(archiwum) : SystemowaBlokadaArchiwum(archiwum);
+    wynik.blokada = tworzenie.utworz(archiwum);
     QString opis;
     platforma::WynikBlokady stan = wynik.blokada->sprobuj(&opis);
     if (stan == platforma::WynikBlokady::Zajeta) {

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,10 +29,10 @@ inline const QString TEKST_WYSYLANIE_ZAJETE = QStringLiteral(
     "Kopii nie wysłano: inne zadanie archiwizacji w katalogu %1 nie zakończyło się w ciągu %2. Kopie "
     "czekają na wysłanie.");
 
-// Takes the lock of `archiwum` (made by `tworzenie`, empty: the real one), waiting at most `limit` (none:
-// as long as it takes) with the job's line in the log. A folder that is not there has nothing to send:
-// no lock is taken and the sending may go on. A lock that cannot be had at all is a failure (a log line
-// and `blad`), yet the sending goes on without it, as a job does.
+// Takes the lock of `archiwum` (made by `tworzenie`), waiting at most `limit` (none: as long as it
+// takes) with the job's line in the log. A folder that is not there has nothing to send: no lock is
+// taken and the sending may go on. A lock that cannot be had at all is a failure (a log line and
+// `blad`), yet the sending goes on without it, as a job does.
 ZajecieDoWysylania ZajmijArchiwumDoWysylania(const QString& archiwum, const TworzenieBlokadyArchiwum& tworzenie,
                                              std::optional<std::chrono::milliseconds> limit,
                                              const Przerwanie& przerwanie, Dziennik& dziennik);

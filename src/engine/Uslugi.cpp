@@ -37,7 +37,8 @@ private:
     const ZlecenieArchiwizacji& m_zlecenie;
 };
 
-Uslugi::Uslugi(Zaleznosci zaleznosci) : m_z(std::move(zaleznosci)), m_sprawdzanie(m_z.klient)
+Uslugi::Uslugi(Zaleznosci zaleznosci)
+    : m_z(std::move(zaleznosci)), m_sprawdzanie(m_z.klient), m_otwieranieBazy(m_z.klient)
 {
     m_przywracanie = std::make_unique<Przywracanie>(
         Przywracanie::Zaleznosci{.zegar = m_z.zegar,
@@ -68,14 +69,14 @@ WynikArchiwizacji Uslugi::archiwizuj(const ZlecenieArchiwizacji& zlecenie)
         .przedZadaniem = kroki,
         .stan = m_stan,
         .formaty = m_z.formaty,
+        .blokadaArchiwum = m_z.blokadaArchiwum,
         .katalogNarzedzia = m_z.katalogNarzedzia,
         .limitBezczynnosci = m_z.limitBezczynnosci,
         .przerwanie = m_z.przerwanie,
-        .zapiszHistorie = DopiszDoHistorii,
-        .otworzBaze = [this](const QString& plik, const QString& haslo) { return otworzBaze(plik, haslo); },
+        .zapisHistorii = m_zapisHistorii,
+        .otwieranieBazy = m_otwieranieBazy,
         .zipObokBazy = true,
         .kopiaPrzezSerwer = true,
-        .blokadaArchiwum = m_z.blokadaArchiwum,
         .limitCzekaniaNaArchiwum = m_z.limitCzekaniaNaArchiwum});
     WynikArchiwizacji wynik = archiwizacja.aArchiwizujExecute(zlecenie.wejscie, zlecenie.lista);
     if (zlecenie.zdalne.ustawiony() && wynik.uruchomiono && !wynik.przerwano && !wynik.zajete) {
@@ -112,14 +113,5 @@ Wysylanie::Zaleznosci Uslugi::zaleznosciWysylania(WidokWysylania& widok)
 }
 
 Uslugi::~Uslugi() = default;
-
-QString Uslugi::otworzBaze(const QString& plik, const QString& haslo)
-{
-    // A client that cannot be used at all throws: that says nothing of the database.
-    const WynikPolaczenia wynik = m_z.klient.polacz(plik, UZYTKOWNIK_ADMINISTRATORA, haslo);
-    return wynik.nawiazane             ? QString()
-           : wynik.komunikat.isEmpty() ? QStringLiteral("nie można otworzyć bazy.")
-                                       : wynik.komunikat;
-}
 
 } // namespace zapasnik

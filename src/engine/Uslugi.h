@@ -13,6 +13,7 @@
 #include "core/Komunikaty.h"
 #include "core/Przerwanie.h"
 #include "core/Zegar.h"
+#include "engine/OtwieranieBazyKlientem.h"
 #include "engine/ZlecenieZadania.h"
 #include "programs/ListaProgramow.h"
 #include "programs/StanZadan.h"
@@ -21,7 +22,6 @@
 
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,13 +50,14 @@ public:
         // The restore's log saving and the server's access to a folder.
         const ZapisDziennika& zapisDziennika;
         const SprawdzanieDostepuSerwera& dostepSerwera;
+        // Makes the archive folder's lock, which the archive job and the sending take.
+        const TworzenieBlokadyArchiwum& blokadaArchiwum;
         // The tool's settings folder, where the restore saves "log_ostatni.txt" (empty: the current
         // folder).
         QString katalogUstawien = {};
         // The archive job's wait for another job in its archive folder (none: as long as it takes, as
-        // the window waits) and the folder's lock (empty: the real one).
+        // the window waits).
         std::optional<std::chrono::milliseconds> limitCzekaniaNaArchiwum = std::nullopt;
-        TworzenieBlokadyArchiwum blokadaArchiwum = {};
     };
 
     explicit Uslugi(Zaleznosci zaleznosci);
@@ -76,15 +77,16 @@ public:
 private:
     class Kroki;
 
-    // The check of a backup opens its restored database (a plain path) through the Firebird client.
-    // Throws BladZapasnika when the client cannot be used at all (its library cannot be loaded).
-    QString otworzBaze(const QString& plik, const QString& haslo);
     Wysylanie::Zaleznosci zaleznosciWysylania(WidokWysylania& widok = BEZ_WIDOKU_WYSYLANIA);
 
     Zaleznosci m_z;
     Dziennik m_dziennik;
     StanZadan m_stan;
     SprawdzaniePolaczen m_sprawdzanie;
+    // Every job writes the history of its archive folder; its check of a backup opens the restored
+    // database through the Firebird client.
+    const SystemowyZapisHistorii m_zapisHistorii;
+    const OtwieranieBazyKlientem m_otwieranieBazy;
     std::unique_ptr<Przywracanie> m_przywracanie;
 };
 

@@ -142,6 +142,7 @@ WykonawcaZadan::WykonawcaZadan(Zaleznosci zaleznosci, QObject* rodzic)
                                                            .limitBezczynnosci = m_z.limitBezczynnosci,
                                                            .zapisDziennika = m_zapisDziennika,
                                                            .dostepSerwera = m_dostepSerwera,
+                                                           .blokadaArchiwum = m_blokadaArchiwum,
                                                            .katalogUstawien = m_z.katalogUstawien});
 }
 

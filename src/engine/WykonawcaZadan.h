@@ -116,6 +116,7 @@ private:
     Zaleznosci m_z;
     const SystemowyZapisDziennika m_zapisDziennika;
     const SystemoweSprawdzanieDostepuSerwera m_dostepSerwera;
+    const SystemoweTworzenieBlokadyArchiwum m_blokadaArchiwum;
     PosrednikOkna m_posrednik;
     std::unique_ptr<KomunikatyZWatku> m_komunikaty;
     std::unique_ptr<WidokZadaniaZWatku> m_widokZadania;

@@ -21,6 +21,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
     const ZapisUstawien zapisUstawien(PlikUstawien::WKatalogu(zaleznosci.katalogUstawien));
     ZipLibzip zip;
     KlientFbclient klient;
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     Uslugi uslugi({.katalogNarzedzia = katalogNarzedzia,
                    .zegar = zaleznosci.zegar,
                    .uruchamiacz = zaleznosci.uruchamiacz,
@@ -34,6 +35,7 @@ int PrzywrocZWierszaPolecen(const QString& kopia, const QString& baza, Zastepowa
                    .przerwanie = BEZ_PRZERWANIA,
                    .zapisDziennika = zaleznosci.zapisDziennika,
                    .dostepSerwera = zaleznosci.dostepSerwera,
+                   .blokadaArchiwum = blokadaArchiwum,
                    .katalogUstawien = zaleznosci.katalogUstawien});
     uslugi.dziennik().obserwuj([&wyjscie](const QString& wpis) {
         wyjscie << TekstZwykly(wpis) << '\n';

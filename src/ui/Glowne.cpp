@@ -661,15 +661,11 @@ void TFGlowne::aPrzegladajExecute()
     SprawdzaniePolaczen sprawdzanie(m_klient);
     sprawdzanie.ustawUzytkownika(m_wykonawca->zajety() ? UZYTKOWNIK_ADMINISTRATORA
                                                        : m_wykonawca->sprawdzanie().uzytkownik());
-    ui::TFSzczegoly okno(
-        {.sprawdzanie = sprawdzanie,
-         .dane =
-             [this] {
-                 return ui::DaneSzczegolow{m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()};
-             },
-         .bladOgolny = [this](const QString& tekst) { bladOgolny(tekst); },
-         .minimalizujAplikacje = [this] { minimalizujAplikacje(); }},
-        this);
+    ui::TFSzczegoly okno({.sprawdzanie = sprawdzanie,
+                          .komunikaty = m_komunikaty,
+                          .pulpit = m_pulpitOkien,
+                          .dane = {m_lista.KONFIG(), m_ui->eAktualneHasloAdmina->text()}},
+                         this);
     okno.setObjectName(QStringLiteral("FSzczegoly"));
     ui::ModalneDlaRodzica(&okno);
     okno.exec();
@@ -677,16 +673,13 @@ void TFGlowne::aPrzegladajExecute()
 
 void TFGlowne::aOProgramieExecute()
 {
-    ui::ZaleznosciAbout zaleznosci{.minimalizujAplikacje = [this] { minimalizujAplikacje(); }};
-    if (m_z.otworzAdres)
-        zaleznosci.otworzAdres = m_z.otworzAdres;
-    ui::TFAbout::Pokaz(this, std::move(zaleznosci));
+    ui::TFAbout::Pokaz(m_pulpitOkien, this);
 }
 
 void TFGlowne::aPomocExecute()
 {
     const ui::WynikPomocy wynik =
-        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, this, m_z.otworzAdres, m_z.katalogNarzedzia);
+        ui::OtworzPomoc(ui::KONTEKST_POMOCY_GLOWNY, this, m_z.pulpit, m_z.katalogNarzedzia);
     if (wynik != ui::WynikPomocy::Otwarto)
         m_komunikaty.pokaz(ui::KomunikatPomocy(wynik, ui::KONTEKST_POMOCY_GLOWNY, m_z.katalogNarzedzia),
                            IkonaKomunikatu::Blad);
@@ -711,7 +704,7 @@ void TFGlowne::aOtworzExecute()
 void TFGlowne::minimalizujAplikacje()
 {
     m_minimalizacjaAplikacji = isVisible() && !isMinimized();
-    ui::MinimalizujAplikacje();
+    m_z.pulpit.minimalizujAplikacje();
     m_minimalizacjaAplikacji = false;
 }
 

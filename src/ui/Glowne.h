@@ -19,6 +19,7 @@
 #include "settings/TabelaUstawien.h"
 #include "settings/Ustawienia.h"
 #include "ui/GlowneDialogi.h"
+#include "ui/Pulpit.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -78,9 +79,9 @@ public:
         const Zegar& zegar;              // the clock of the jobs and of the schedule
         UruchamiaczPolecen& uruchamiacz; // gbak's runner (used on the jobs' worker thread)
         KlientFirebird& klientFirebird;  // the connection check's client
-        std::function<bool(const QString&)> otworzAdres; // links and help pages (the desktop's handler)
-        bool timer = true;                               // Timer1 runs from creation (tests tick by hand)
-        std::optional<bool> trayDostepny;                // whether a tray exists (asked of the system)
+        const ui::Pulpit& pulpit;        // links, the help, minimising the application
+        bool timer = true;               // Timer1 runs from creation (tests tick by hand)
+        std::optional<bool> trayDostepny; // whether a tray exists (asked of the system)
     };
 
     explicit TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic = nullptr);
@@ -214,7 +215,25 @@ private:
     std::optional<QString> wybierzPlikOD(const QString& filtr, const QString& katalog, bool musiIstniec);
     QString katalogStartowyOD(const QString& katalog) const;
 
+    // The desktop of the windows this one opens (About, the connection details): their minimise
+    // button minimises the application as minimalizujAplikacje does.
+    class PulpitOkien final : public ui::Pulpit
+    {
+    public:
+        explicit PulpitOkien(TFGlowne& okno) : m_okno(okno) {}
+        bool otworzAdres(const QString& adres) const override { return m_okno.m_z.pulpit.otworzAdres(adres); }
+        bool otworzPlikPomocy(const QString& plik, int kontekst) const override
+        {
+            return m_okno.m_z.pulpit.otworzPlikPomocy(plik, kontekst);
+        }
+        void minimalizujAplikacje() const override { m_okno.minimalizujAplikacje(); }
+
+    private:
+        TFGlowne& m_okno;
+    };
+
     Zaleznosci m_z;
+    PulpitOkien m_pulpitOkien{*this};
     std::unique_ptr<Ui::TFGlowne> m_ui;
 
     Komunikaty& m_komunikaty;

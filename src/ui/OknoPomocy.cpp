@@ -1,7 +1,5 @@
 #include "ui/OknoPomocy.h"
 
-#include "ui/Pulpit.h"
-
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,12 +13,12 @@ bool CzyLinkWewnetrzny(const QUrl& adres)
     return adres.isRelative() || adres.isLocalFile();
 }
 
-OknoPomocy* OknoPomocy::Pokaz(QWidget* rodzic, const QString& strona, OtwieranieZewnetrznych otworzAdres)
+OknoPomocy* OknoPomocy::Pokaz(QWidget* rodzic, const QString& strona, const Pulpit& pulpit)
 {
     OknoPomocy* okno =
         rodzic ? rodzic->findChild<OknoPomocy*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!okno)
-        okno = new OknoPomocy(rodzic, std::move(otworzAdres));
+        okno = new OknoPomocy(rodzic, pulpit);
     okno->otworzStrone(strona);
     if (okno->isMinimized())
         okno->setWindowState(okno->windowState() & ~Qt::WindowMinimized);
@@ -30,9 +28,8 @@ OknoPomocy* OknoPomocy::Pokaz(QWidget* rodzic, const QString& strona, Otwieranie
     return okno;
 }
 
-OknoPomocy::OknoPomocy(QWidget* rodzic, OtwieranieZewnetrznych otworzAdres)
-    : QWidget(rodzic, Qt::Window), m_otworzAdres(std::move(otworzAdres)),
-      m_przegladarka(new QTextBrowser(this))
+OknoPomocy::OknoPomocy(QWidget* rodzic, const Pulpit& pulpit)
+    : QWidget(rodzic, Qt::Window), m_pulpit(pulpit), m_przegladarka(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("FPomoc"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,11 +86,7 @@ void OknoPomocy::linkKlikniety(const QUrl& adres)
         m_przegladarka->setSource(m_przegladarka->source().resolved(adres));
         return;
     }
-    const QString tekst = adres.toString(QUrl::FullyEncoded);
-    if (m_otworzAdres)
-        m_otworzAdres(tekst);
-    else
-        OtworzAdres(tekst);
+    m_pulpit.otworzAdres(adres.toString(QUrl::FullyEncoded));
 }
 
 } // namespace zapasnik::ui

@@ -3,9 +3,10 @@
 // e-mail) go to the desktop's handler.
 #pragma once
 
+#include "ui/Pulpit.h"
+
 #include <QUrl>
 #include <QWidget>
-#include <functional>
 
 class QTextBrowser;
 
@@ -16,15 +17,12 @@ class OknoPomocy : public QWidget
     Q_OBJECT
 
 public:
-    // Opens a link that leaves the help pages and says whether it was opened (default: OtworzAdres,
-    // Pulpit.h).
-    using OtwieranieZewnetrznych = std::function<bool(const QString&)>;
-
     // Shows the help window of `rodzic` at the page `strona` (a file), made on first use and brought
-    // forward when it is open already.
-    static OknoPomocy* Pokaz(QWidget* rodzic, const QString& strona, OtwieranieZewnetrznych otworzAdres = {});
+    // forward when it is open already. The links that leave the help pages go to `pulpit`, which
+    // outlives the window.
+    static OknoPomocy* Pokaz(QWidget* rodzic, const QString& strona, const Pulpit& pulpit);
 
-    OknoPomocy(QWidget* rodzic, OtwieranieZewnetrznych otworzAdres);
+    OknoPomocy(QWidget* rodzic, const Pulpit& pulpit);
 
     void otworzStrone(const QString& strona);
     QTextBrowser* przegladarka() const { return m_przegladarka; }
@@ -32,7 +30,7 @@ public:
 private:
     void linkKlikniety(const QUrl& adres);
 
-    OtwieranieZewnetrznych m_otworzAdres;
+    const Pulpit& m_pulpit;
     QTextBrowser* m_przegladarka;
 };
 

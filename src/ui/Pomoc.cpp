@@ -1,6 +1,5 @@
 #include "ui/Pomoc.h"
 
-#include "platform/PomocChm.h"
 #include "ui/OknoPomocy.h"
 
 #include <QCoreApplication>
@@ -14,13 +13,6 @@ namespace {
 QString KatalogNarzedzia(const QString& katalogNarzedzia)
 {
     return katalogNarzedzia.isEmpty() ? QCoreApplication::applicationDirPath() : katalogNarzedzia;
-}
-
-// The system's viewer of compiled help, where there is one.
-bool OtworzPlikChm(const QString& plik, int kontekst)
-{
-    return platforma::OtworzPomocChm(QDir::toNativeSeparators(plik).toStdString(), kontekst) ==
-           platforma::WynikPomocyChm::Otwarto;
 }
 
 } // namespace
@@ -48,16 +40,15 @@ QString KomunikatPomocy(WynikPomocy wynik, int kontekst, const QString& katalogN
     return {};
 }
 
-WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const OtwieranieAdresu& otworz,
-                        const QString& katalogNarzedzia)
+WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const Pulpit& pulpit, const QString& katalogNarzedzia)
 {
     const QString chm = QDir(KatalogNarzedzia(katalogNarzedzia)).filePath(PLIK_POMOCY_WINDOWS);
-    if (!otworz && QFileInfo::exists(chm) && OtworzPlikChm(chm, kontekst))
+    if (QFileInfo::exists(chm) && pulpit.otworzPlikPomocy(chm, kontekst))
         return WynikPomocy::Otwarto;
     const QString strona = StronaPomocy(kontekst, katalogNarzedzia);
     if (!QFileInfo(strona).isFile())
         return WynikPomocy::BrakStrony;
-    OknoPomocy::Pokaz(rodzic, strona, otworz);
+    OknoPomocy::Pokaz(rodzic, strona, pulpit);
     return WynikPomocy::Otwarto;
 }
 

@@ -3,8 +3,9 @@
 // in the "pomoc" folder beside the executable, open in the tool's help window (OknoPomocy).
 #pragma once
 
+#include "ui/Pulpit.h"
+
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -22,19 +23,16 @@ QString StronaPomocy(int kontekst, const QString& katalogNarzedzia = {});
 
 // The message shown when the help cannot be found.
 QString KomunikatBrakuPomocy(const QString& sciezka);
-// Opens a link and says whether it was opened (see OtworzAdres, Pulpit.h); the help window hands it the
-// links that lead out of the help pages.
-using OtwieranieAdresu = std::function<bool(const QString&)>;
-
 enum class WynikPomocy
 {
     Otwarto,
     BrakStrony, // the page is missing: KomunikatBrakuPomocy(StronaPomocy(...))
 };
 
-// aPomocExecute: opens the help at `kontekst` in the help window of `rodzic`; its links to the outside
-// go to `otworz` (default: OtworzAdres, Pulpit.h). With `otworz` given the compiled help is not tried.
-WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const OtwieranieAdresu& otworz = {},
+// aPomocExecute: opens the help at `kontekst`: the compiled help through the desktop's viewer when the
+// file is there and the viewer shows it, otherwise the help window of `rodzic`, whose links to the
+// outside go to the desktop.
+WynikPomocy OtworzPomoc(int kontekst, QWidget* rodzic, const Pulpit& pulpit,
                         const QString& katalogNarzedzia = {});
 
 // The message for a help that did not open, empty when it did.

@@ -1,7 +1,10 @@
 #include "ui/Pulpit.h"
 
+#include "platform/PomocChm.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
@@ -15,6 +18,12 @@ bool OtworzAdres(const QString& adres)
     // Tolerant parsing keeps the text as the user sees it: the spaces of a mail subject are encoded
     // only on the way to the desktop's handler, which decodes them again.
     return QDesktopServices::openUrl(QUrl(adres, QUrl::TolerantMode));
+}
+
+bool SystemowyPulpit::otworzPlikPomocy(const QString& plik, int kontekst) const
+{
+    return platforma::OtworzPomocChm(QDir::toNativeSeparators(plik).toStdString(), kontekst) ==
+           platforma::WynikPomocyChm::Otwarto;
 }
 
 namespace {

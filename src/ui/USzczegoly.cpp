@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QShowEvent>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -73,7 +72,7 @@ void TFSzczegoly::FormShow()
     zatrzymajRaport();
     m_ui->MSzczegoly->clear();
     m_ui->BZamknij->setFocus();
-    const DaneSzczegolow dane = m_z.dane ? m_z.dane() : DaneSzczegolow{};
+    const DaneSzczegolow dane = m_z.dane;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_kursor = true;
     m_przerwij.wyczysc();
@@ -111,12 +110,8 @@ void TFSzczegoly::poRaporcie(const QString& blad)
     }
     // A failure the check does not recognise has stopped the report at that program: what is written
     // stays, the window stays open with it, and the failure goes to the general error report.
-    if (!blad.isEmpty() && !m_przerwij.czyPrzerwano()) {
-        if (m_z.bladOgolny)
-            m_z.bladOgolny(blad);
-        else
-            QMessageBox::critical(this, TYTUL_APLIKACJI, TekstZwykly(blad));
-    }
+    if (!blad.isEmpty() && !m_przerwij.czyPrzerwano())
+        m_z.komunikaty.pokaz(blad, IkonaKomunikatu::Blad, TYTUL_APLIKACJI);
     Q_EMIT raportZakonczony();
 }
 
@@ -151,12 +146,8 @@ void TFSzczegoly::changeEvent(QEvent* zdarzenie)
 {
     QDialog::changeEvent(zdarzenie);
     // The minimise button minimises the whole application, this window with it.
-    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized()) {
-        if (m_z.minimalizujAplikacje)
-            m_z.minimalizujAplikacje();
-        else
-            MinimalizujAplikacje();
-    }
+    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized())
+        m_z.pulpit.minimalizujAplikacje();
 }
 
 } // namespace zapasnik::ui

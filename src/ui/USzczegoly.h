@@ -4,14 +4,15 @@
 
 #include "connection/RaportPolaczen.h"
 #include "connection/SprawdzaniePolaczen.h"
+#include "core/Komunikaty.h"
 #include "core/Przerwanie.h"
+#include "ui/Pulpit.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -40,13 +41,13 @@ public:
     {
         // The check the report runs: the main window gives one of its own, on its Firebird client.
         SprawdzaniePolaczen& sprawdzanie;
-        // Asked at every opening for the list and the password field.
-        std::function<DaneSzczegolow()> dane;
-        // The application's general error report: gets the text of a failure the check does not
+        // The application's general error report: shows, as an error, a failure the check does not
         // recognise, which stops the report (what is written stays; the window stays open).
-        std::function<void(const QString&)> bladOgolny;
-        // The minimise button minimises the whole application.
-        std::function<void()> minimalizujAplikacje;
+        Komunikaty& komunikaty;
+        // The minimise button minimises the whole application through the desktop.
+        const Pulpit& pulpit;
+        // The list and the password field the report of every opening checks.
+        DaneSzczegolow dane;
     };
 
     explicit TFSzczegoly(Zaleznosci zaleznosci, QWidget* rodzic = nullptr);

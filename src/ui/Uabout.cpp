@@ -35,10 +35,10 @@ void UstawKolorTekstu(QWidget* kontrolka, const QColor& kolor)
 
 } // namespace
 
-TFAbout::TFAbout(QWidget* rodzic, ZaleznosciAbout zaleznosci)
+TFAbout::TFAbout(const Pulpit& pulpit, QWidget* rodzic)
     : QDialog(rodzic, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ui(new Ui::TFAbout), m_z(std::move(zaleznosci))
+      m_ui(new Ui::TFAbout), m_pulpit(pulpit)
 {
     ZaladujZasoby();
     m_ui->setupUi(this);
@@ -85,11 +85,11 @@ TFAbout::~TFAbout()
     delete m_ui;
 }
 
-void TFAbout::Pokaz(QWidget* rodzic, ZaleznosciAbout zaleznosci,
+void TFAbout::Pokaz(const Pulpit& pulpit, QWidget* rodzic,
                     const std::function<void(TFAbout&)>& przedPokazaniem)
 {
     if (!FAbout)
-        FAbout = new TFAbout(rodzic, std::move(zaleznosci));
+        FAbout = new TFAbout(pulpit, rodzic);
     QPointer<TFAbout> okno = FAbout;
     if (przedPokazaniem)
         przedPokazaniem(*okno);
@@ -110,14 +110,12 @@ QString TFAbout::tekstOdnosnikaPoczty() const
 
 void TFAbout::Label16Click()
 {
-    if (m_z.otworzAdres)
-        m_z.otworzAdres(m_ui->Label16->text());
+    m_pulpit.otworzAdres(m_ui->Label16->text());
 }
 
 void TFAbout::Label30Click()
 {
-    if (m_z.otworzAdres)
-        m_z.otworzAdres(tekstOdnosnikaPoczty());
+    m_pulpit.otworzAdres(tekstOdnosnikaPoczty());
 }
 
 void TFAbout::aZamknijExecute()
@@ -145,8 +143,8 @@ void TFAbout::changeEvent(QEvent* zdarzenie)
 {
     QDialog::changeEvent(zdarzenie);
     // The minimise button minimises the whole application, not this window alone.
-    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized() && m_z.minimalizujAplikacje)
-        m_z.minimalizujAplikacje();
+    if (zdarzenie->type() == QEvent::WindowStateChange && isMinimized())
+        m_pulpit.minimalizujAplikacje();
 }
 
 bool TFAbout::eventFilter(QObject* obiekt, QEvent* zdarzenie)

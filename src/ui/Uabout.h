@@ -20,25 +20,19 @@ namespace zapasnik::ui {
 // The version shown in the window.
 inline const QString WERSJA_PROGRAMU = QStringLiteral(ZAPASNIK_WERSJA);
 
-// How the About window opens its links and how its minimise button minimises the application.
-struct ZaleznosciAbout
-{
-    std::function<bool(const QString&)> otworzAdres = &OtworzAdres;
-    std::function<void()> minimalizujAplikacje = &MinimalizujAplikacje;
-};
-
 class TFAbout : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFAbout(QWidget* rodzic = nullptr, ZaleznosciAbout zaleznosci = {});
+    // The window opens its links and minimises the application through `pulpit`, which outlives it.
+    explicit TFAbout(const Pulpit& pulpit, QWidget* rodzic = nullptr);
     ~TFAbout() override; // FormDestroy: clears FAbout
 
-    // aOProgramieExecute: creates the window with `zaleznosci` when FAbout refers to none, hands it to
+    // aOProgramieExecute: creates the window on `pulpit` when FAbout refers to none, hands it to
     // `przedPokazaniem` (when given), and shows it modally; returns when it closes, the window destroyed
     // and FAbout cleared.
-    static void Pokaz(QWidget* rodzic = nullptr, ZaleznosciAbout zaleznosci = {},
+    static void Pokaz(const Pulpit& pulpit, QWidget* rodzic = nullptr,
                       const std::function<void(TFAbout&)>& przedPokazaniem = {});
 
     void FormShow();
@@ -60,7 +54,7 @@ protected:
 
 private:
     Ui::TFAbout* m_ui;
-    ZaleznosciAbout m_z;
+    const Pulpit& m_pulpit;
 };
 
 // The current About window, or none: set by Pokaz (or by the start-up, which may create one

@@ -11,6 +11,7 @@
 #include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
+#include "doubles/ZapisHistoriiTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/ArchiwumZip.h"
 #include "support/Pliki.h"
@@ -41,7 +42,7 @@ class ArchiwizacjaTest : public ::testing::Test, protected SrodowiskoZadania
 protected:
     ArchiwizacjaTest()
         : archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                        katalogNarzedzia()})
+                        blokadaArchiwum, katalogNarzedzia()})
     {
         wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
         wejscie.usuwacKopie = false;
@@ -54,7 +55,7 @@ protected:
     {
         przerwanie = PrzerwanieTestowe(std::move(przerwano));
         return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie});
+                             blokadaArchiwum, katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie});
     }
 
     QString katalogNarzedzia() const { return katalog.path() + QStringLiteral("/narzedzie"); }
@@ -896,7 +897,7 @@ protected:
     {
         const PrzerwanieTestowe przerwanie(std::move(przerwano));
         return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             narzedzie(), limit, przerwanie})
+                             blokadaArchiwum, narzedzie(), limit, przerwanie})
             .WykonajArchiwizacje(wejscie, lista);
     }
 
@@ -1027,9 +1028,22 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
 {
     ZipLibzip prawdziwyZip;
     QList<WpisHistorii> historia;
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, prawdziwyZip, komunikaty, dziennik,
-                               widok, kroki,       stan,         formaty,    katalogNarzedzia()};
-    z.zapiszHistorie = [&historia](const QString&, const WpisHistorii& w) { historia << w; };
+    const ZapisHistoriiTestowy zapisHistorii(
+        [&historia](const QString&, const WpisHistorii& w) { historia << w; });
+    Archiwizacja::Zaleznosci z{zegar,
+                               uruchamiacz,
+                               prawdziwyZip,
+                               komunikaty,
+                               dziennik,
+                               widok,
+                               kroki,
+                               stan,
+                               formaty,
+                               blokadaArchiwum,
+                               katalogNarzedzia(),
+                               LIMIT_BEZCZYNNOSCI_GBAK,
+                               BEZ_PRZERWANIA,
+                               zapisHistorii};
     Archiwizacja zadanie(z);
     const QString lipa = QFileInfo(dodajProgram(QStringLiteral("Lipa"), QStringLiteral("LI"))).path();
     const QString klon = QFileInfo(dodajProgram(QStringLiteral("Klon"), QStringLiteral("KL"))).path();

@@ -151,10 +151,11 @@ protected:
 
     WynikArchiwizacji wykonaj()
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    katalog.path()};
-        z.zapiszHistorie = DopiszDoHistorii;
-        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
+        const SystemowyZapisHistorii historia;
+        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+                             blokadaArchiwum, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, BEZ_PRZERWANIA,
+                             historia})
+            .WykonajArchiwizacje(wejscie, lista);
     }
 
     UruchamiaczTestowy uruchamiacz;

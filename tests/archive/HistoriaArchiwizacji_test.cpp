@@ -5,9 +5,11 @@
 #include "core/Blad.h"
 #include "doubles/KomunikatyTestowe.h"
 #include "doubles/KrokiPrzedZadaniemTestowe.h"
+#include "doubles/OtwieranieBazyTestowe.h"
 #include "doubles/PisarzZipTestowy.h"
 #include "doubles/UruchamiaczTestowy.h"
 #include "doubles/WidokZadaniaTestowy.h"
+#include "doubles/ZapisHistoriiTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
@@ -35,18 +37,20 @@ protected:
 
     WynikArchiwizacji wykonaj()
     {
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    katalog.path()};
-        z.zapiszHistorie = [this](const QString& archiwum, const WpisHistorii& w) {
+        const ZapisHistoriiTestowy historia([this](const QString& archiwum, const WpisHistorii& w) {
             if (bladHistorii)
                 throw BladZapasnika(QStringLiteral("Nie można zapisać pliku \"historia.csv\""));
             archiwa << archiwum;
             wpisy << w;
-        };
-        z.otworzBaze = [this](const QString& plik, const QString&) {
+        });
+        const OtwieranieBazyTestowe otwieranie([this](const QString& plik, const QString&) {
             otwarte << plik;
             return bladOtwarcia;
-        };
+        });
+        Archiwizacja::Zaleznosci z{
+            zegar,          uruchamiacz, zip,       komunikaty,      dziennik,       widok,
+            kroki,          stan,        formaty,   blokadaArchiwum, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
+            BEZ_PRZERWANIA, historia,    otwieranie};
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
 

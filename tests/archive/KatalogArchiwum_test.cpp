@@ -56,10 +56,10 @@ protected:
 
     WynikArchiwizacji wykonaj()
     {
-        Archiwizacja::Zaleznosci z{zegar, obserwowany, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    narzedzie()};
-        z.zapiszHistorie = DopiszDoHistorii;
-        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
+        const SystemowyZapisHistorii historia;
+        return Archiwizacja({zegar, obserwowany, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
+                             blokadaArchiwum, narzedzie(), LIMIT_BEZCZYNNOSCI_GBAK, BEZ_PRZERWANIA, historia})
+            .WykonajArchiwizacje(wejscie, lista);
     }
 
     // Every program of the list has a failure that names it and holds `powod`.

@@ -56,8 +56,8 @@ TEST_P(KopiaPrzezSerwerTest, UslugaAlboGbakKlienta)
         if (usluga && !p.uslugaZapisuje)
             QFile::resize(z.argumenty.last(), 0);
     };
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                               widok, kroki,       stan, formaty,    katalog.path()};
+    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik,      widok,
+                               kroki, stan,        formaty, blokadaArchiwum, katalog.path()};
     z.kopiaPrzezSerwer = true;
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 

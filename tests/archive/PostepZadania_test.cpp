@@ -55,8 +55,8 @@ protected:
         ZipLibzip::Ustawienia ustawienia;
         ustawienia.odstepPompy = std::chrono::milliseconds(0);
         ZipLibzip zip(ustawienia);
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,  komunikaty, dziennik,
-                                   widok, kroki,       stan, formaty,    narzedzie};
+        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik, widok,
+                                   kroki, stan,        formaty, blokadaArchiwum, narzedzie};
         z.zipObokBazy = zipObokBazy;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }

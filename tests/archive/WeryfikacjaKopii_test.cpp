@@ -5,6 +5,7 @@
 // unverified one in the history.
 #include "archive/Archiwizacja.h"
 #include "connection/KlientFbclient.h"
+#include "doubles/OtwieranieBazyTestowe.h"
 #include "doubles/PrzerwanieTestowe.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
@@ -132,17 +133,17 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
         [znacznik = bazaTymczasowa + QStringLiteral(".start"), przerwij = p.przerwij] {
             return przerwij && QFileInfo::exists(znacznik);
         });
-    Archiwizacja::Zaleznosci z =
-        zaleznosciZadania(uruchamiacz, narzedzie, std::chrono::seconds(5), przerwanie);
-    z.zapiszHistorie = [](const QString& archiwum, const WpisHistorii& w) { DopiszDoHistorii(archiwum, w); };
+    const SystemowyZapisHistorii zapisHistorii;
     std::optional<KlientFbclient> klient;
-    if (p.bibliotekaKlienta) {
+    if (p.bibliotekaKlienta)
         klient.emplace(QString::fromUtf8(p.bibliotekaKlienta));
-        z.otworzBaze = [&klient](const QString& plik, const QString& haslo) {
-            const WynikPolaczenia w = klient->polacz(plik, QStringLiteral("SYSDBA"), haslo);
-            return w.nawiazane ? QString() : w.komunikat;
-        };
-    }
+    const OtwieranieBazyTestowe przezKlienta([&klient](const QString& plik, const QString& haslo) {
+        const WynikPolaczenia w = klient->polacz(plik, QStringLiteral("SYSDBA"), haslo);
+        return w.nawiazane ? QString() : w.komunikat;
+    });
+    Archiwizacja::Zaleznosci z =
+        zaleznosciZadania(uruchamiacz, narzedzie, std::chrono::seconds(5), przerwanie, zapisHistorii,
+                          klient ? static_cast<const OtwieranieBazy&>(przezKlienta) : BEZ_OTWIERANIA_BAZY);
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 
     const QStringList log = dziennik.wpisy();

@@ -8,6 +8,7 @@
 #include "doubles/BlokadaArchiwumTestowa.h"
 #include "doubles/PrzerwanieTestowe.h"
 #include "doubles/UruchamiaczTestowy.h"
+#include "doubles/ZapisHistoriiTestowy.h"
 #include "support/Pliki.h"
 #include "support/SrodowiskoZadania.h"
 #include "support/System.h"
@@ -46,16 +47,15 @@ protected:
     WynikArchiwizacji wykonaj(bool prawdziwa = false)
     {
         const PrzerwanieTestowe przerwanie([this] { return przerwij; });
-        Archiwizacja::Zaleznosci z =
-            zaleznosciZadania(uruchamiacz, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie);
-        z.zapiszHistorie = [this](const QString& archiwum, const WpisHistorii& w) {
+        const ZapisHistoriiTestowy historia([this](const QString& archiwum, const WpisHistorii& w) {
             EXPECT_TRUE(blokada.trzymana || prawdziwaBlokada ||
                         blokada.stan == BlokadaArchiwumTestowa::Stan::Blad)
                 << "a history record outside the lock";
             DopiszDoHistorii(archiwum, w);
-        };
-        if (!prawdziwa)
-            z.blokadaArchiwum = blokada.tworzenie();
+        });
+        Archiwizacja::Zaleznosci z = zaleznosciZadania(
+            uruchamiacz, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie,
+            prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum) : blokada, historia);
         prawdziwaBlokada = prawdziwa;
         z.limitCzekaniaNaArchiwum = limit;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);

@@ -57,9 +57,17 @@ struct Zadanie : SrodowiskoZadania
                 QStringLiteral("srv"), QStringLiteral("/dane"), QStringLiteral("baza.fdb"));
             lista.dodaj(NazwaWyswietlana(plik), plik);
         }
-        Archiwizacja::Zaleznosci z{
-            zegar, uruchamiacz, zip,  komunikaty, dziennik,
-            widok, kroki,       stan, formaty,    katalog.path() + QStringLiteral("/narzedzie")};
+        Archiwizacja::Zaleznosci z{zegar,
+                                   uruchamiacz,
+                                   zip,
+                                   komunikaty,
+                                   dziennik,
+                                   widok,
+                                   kroki,
+                                   stan,
+                                   formaty,
+                                   blokadaArchiwum,
+                                   katalog.path() + QStringLiteral("/narzedzie")};
         z.zipObokBazy = obok;
         wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
@@ -146,8 +154,8 @@ TEST(ZipObokBazy, ZipPracujeGdyGbakJeszczeDziala)
         std::unique_lock<std::mutex> blokada(mutex);
         zipPodczasGbak = zmiana.wait_for(blokada, std::chrono::minutes(1), [&] { return zipZapytany; });
     };
-    Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,  s.komunikaty, s.dziennik,
-                               s.widok, s.kroki,     s.stan, s.formaty,    s.katalog.path()};
+    Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,     s.komunikaty,      s.dziennik,      s.widok,
+                               s.kroki, s.stan,      s.formaty, s.blokadaArchiwum, s.katalog.path()};
     z.zipObokBazy = true;
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
     EXPECT_TRUE(zipPodczasGbak);
@@ -182,18 +190,10 @@ TEST_P(StopWKrokuZipTest, KrokRaportowKonczySiePrzerwaniem)
     UruchamiaczTestowy uruchamiacz;
     uruchamiacz.trescPliku = QByteArray("kopia bazy");
     const PrzerwanieTestowe przerwanie([&] { return przerwano.load(); });
-    Archiwizacja::Zaleznosci z{s.zegar,
-                               uruchamiacz,
-                               s.zip,
-                               s.komunikaty,
-                               s.dziennik,
-                               s.widok,
-                               s.kroki,
-                               s.stan,
-                               s.formaty,
-                               s.katalog.path(),
-                               LIMIT_BEZCZYNNOSCI_GBAK,
-                               przerwanie};
+    Archiwizacja::Zaleznosci z{
+        s.zegar,   uruchamiacz, s.zip,     s.komunikaty,      s.dziennik,       s.widok,
+        s.kroki,   s.stan,      s.formaty, s.blokadaArchiwum, s.katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
+        przerwanie};
     z.zipObokBazy = GetParam();
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
 

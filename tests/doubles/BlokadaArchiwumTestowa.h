@@ -1,6 +1,7 @@
 // An archive folder lock whose other holder the test plays: the lock is free, held until the job has
 // waited for it, held for good, or cannot be taken. It says whether the job holds it and lets the test
-// look at the folder at the moments the job takes and releases it.
+// look at the folder at the moments the job takes and releases it. It makes the locks of every folder
+// the job asks for.
 #pragma once
 
 #include "archive/BlokadaArchiwum.h"
@@ -11,7 +12,7 @@
 
 namespace zapasnik::testy {
 
-class BlokadaArchiwumTestowa
+class BlokadaArchiwumTestowa final : public TworzenieBlokadyArchiwum
 {
 public:
     enum class Stan
@@ -22,13 +23,10 @@ public:
         Blad,             // the lock cannot be taken at all
     };
 
-    // For Archiwizacja::Zaleznosci::blokadaArchiwum.
-    TworzenieBlokadyArchiwum tworzenie()
+    std::unique_ptr<BlokadaArchiwum> utworz(const QString& archiwum) const override
     {
-        return [this](const QString& archiwum) -> std::unique_ptr<BlokadaArchiwum> {
-            archiwa << archiwum;
-            return std::make_unique<Blokada>(*this);
-        };
+        archiwa << archiwum;
+        return std::make_unique<Blokada>(*this);
     }
 
     Stan stan = Stan::Wolna;
@@ -39,15 +37,15 @@ public:
     std::function<void()> przyWzieciu;
     std::function<void()> przyZwolnieniu;
 
-    QStringList archiwa;                                    // the folder of every lock made
-    QList<std::optional<std::chrono::milliseconds>> limity; // the limit of every wait
-    bool trzymana = false;
+    mutable QStringList archiwa;                                    // the folder of every lock made
+    mutable QList<std::optional<std::chrono::milliseconds>> limity; // the limit of every wait
+    mutable bool trzymana = false;
 
 private:
     class Blokada final : public BlokadaArchiwum
     {
     public:
-        explicit Blokada(BlokadaArchiwumTestowa& t) : m_t(t) {}
+        explicit Blokada(const BlokadaArchiwumTestowa& t) : m_t(t) {}
         ~Blokada() override
         {
             if (!m_wzieta)
@@ -97,7 +95,7 @@ private:
             return platforma::WynikBlokady::Wzieta;
         }
 
-        BlokadaArchiwumTestowa& m_t;
+        const BlokadaArchiwumTestowa& m_t;
         bool m_wzieta = false;
     };
 };

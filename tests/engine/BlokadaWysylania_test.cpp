@@ -48,7 +48,7 @@ TEST_P(BlokadaWysylaniaTest, CzekaNaSwojaKolejJakZadanie)
     Dziennik dziennik;
     {
         const PrzerwanieTestowe przerwanie([&p] { return p.przerwano; });
-        const ZajecieDoWysylania z = ZajmijArchiwumDoWysylania(archiwum.path(), blokada.tworzenie(),
+        const ZajecieDoWysylania z = ZajmijArchiwumDoWysylania(archiwum.path(), blokada,
                                                                std::chrono::minutes(5), przerwanie, dziennik);
         EXPECT_EQ(z.wolno, p.wolno);
         EXPECT_EQ(blokada.trzymana, p.trzymana);

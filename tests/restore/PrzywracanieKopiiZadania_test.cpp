@@ -73,11 +73,12 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     KrokiPrzedZadaniemTestowe kroki;
     StanZadan stan;
     const Formaty formaty{QStringLiteral("HH:mm:ss")};
+    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     WejscieArchiwizacji wejscie;
     wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
     wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
-    Archiwizacja archiwizacja(
-        {zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan, formaty, narzedzie});
+    Archiwizacja archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan,
+                               formaty, blokadaArchiwum, narzedzie});
     ASSERT_TRUE(archiwizacja.WykonajArchiwizacje(wejscie, lista).bezBledow);
     const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");
     ASSERT_TRUE(QFile::exists(kopia));

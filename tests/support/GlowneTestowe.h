@@ -10,6 +10,7 @@
 #include "doubles/GlowneDialogiTestowe.h"
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KomunikatyTestowe.h"
+#include "doubles/PulpitTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "support/AplikacjaTestowa.h"
 #include "support/Pliki.h"
@@ -176,11 +177,7 @@ public:
                 .zegar = zamiany.zegar ? *zamiany.zegar : zegar,
                 .uruchamiacz = zamiany.uruchamiacz ? *zamiany.uruchamiacz : systemowyUruchamiacz,
                 .klientFirebird = zamiany.klient ? *zamiany.klient : klient,
-                .otworzAdres =
-                    [this](const QString& adres) {
-                        otwarteAdresy << adres;
-                        return jestPrzegladarka;
-                    },
+                .pulpit = pulpit,
                 .timer = false,
                 .trayDostepny = true};
     }
@@ -208,6 +205,10 @@ public:
     const ZegarSystemowy zegarSystemowy;
     QStringList otwarteAdresy;
     bool jestPrzegladarka = true; // whether the desktop has a handler for the links
+    const PulpitTestowy pulpit{[this](const QString& adres) {
+        otwarteAdresy << adres;
+        return jestPrzegladarka;
+    }};
 };
 
 } // namespace zapasnik::testy

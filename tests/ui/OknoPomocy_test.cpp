@@ -2,6 +2,7 @@
 // leads to a page that is there (opened in the window) or out of the pages (to the desktop's handler).
 #include "ui/OknoPomocy.h"
 
+#include "doubles/PulpitTestowy.h"
 #include "support/AplikacjaTestowa.h"
 
 #include <QDir>
@@ -48,10 +49,11 @@ TEST_P(StronyWOknie, MaTytulIKazdyOdnosnikProwadziDoStrony)
 {
     const QString strona = STRONY + QLatin1Char('/') + QString::fromStdString(GetParam());
     QStringList zewnetrzne;
-    OknoPomocy okno(nullptr, [&](const QString& adres) {
+    const zapasnik::testy::PulpitTestowy pulpit([&](const QString& adres) {
         zewnetrzne << adres;
         return true;
     });
+    OknoPomocy okno(nullptr, pulpit);
     okno.otworzStrone(strona);
     EXPECT_TRUE(okno.windowTitle().endsWith(QStringLiteral("Pomoc programu Zapasnik")))
         << okno.windowTitle().toStdString();
@@ -83,10 +85,11 @@ TEST(OknoPomocyOdnosniki, ZewnetrzneIdaDoProgramuPulpitu)
 {
     zapasnik::testy::AplikacjaTestowa();
     QStringList zewnetrzne;
-    OknoPomocy okno(nullptr, [&](const QString& adres) {
+    const zapasnik::testy::PulpitTestowy pulpit([&](const QString& adres) {
         zewnetrzne << adres;
         return true;
     });
+    OknoPomocy okno(nullptr, pulpit);
     okno.otworzStrone(STRONY + QStringLiteral("/index.html"));
     const QUrl strona = okno.przegladarka()->source();
     for (const char* adres : {"https://www.firebirdsql.org/", "mailto:pomoc@zapasnik.example.pl"})

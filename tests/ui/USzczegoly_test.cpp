@@ -4,6 +4,8 @@
 #include "connection/SprawdzaniePolaczen.h"
 #include "doubles/KlientFirebirdTestowy.h"
 #include "doubles/KlientZKursorem.h"
+#include "doubles/KomunikatyTestowe.h"
+#include "doubles/PulpitTestowy.h"
 #include "support/Pliki.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "support/AplikacjaTestowa.h"
 #include <optional>
@@ -89,12 +92,12 @@ protected:
     // Shows the window and waits, its events going on, for the report of this opening.
     void pokaz()
     {
-        okno.show();
+        okno().show();
         QElapsedTimer czas;
         czas.start();
-        while (!okno.raportGotowy() && czas.elapsed() < 30000)
+        while (!okno().raportGotowy() && czas.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(okno.raportGotowy());
+        ASSERT_TRUE(okno().raportGotowy());
         QCoreApplication::processEvents();
     }
 
@@ -110,13 +113,20 @@ protected:
     QTemporaryDir tymczasowy;
     testy::KlientZKursorem klient;
     SprawdzaniePolaczen sprawdzanie{klient};
+    // The window over the list and the password field as the test has set them, made at its first use.
+    TFSzczegoly& okno()
+    {
+        if (!m_okno)
+            m_okno = std::make_unique<TFSzczegoly>(TFSzczegoly::Zaleznosci{
+                .sprawdzanie = sprawdzanie, .komunikaty = komunikaty, .pulpit = pulpit, .dane = dane});
+        return *m_okno;
+    }
+
     DaneSzczegolow dane;
-    QStringList bledy;
+    testy::KomunikatyTestowe komunikaty;
     int minimalizacje = 0;
-    TFSzczegoly okno{{.sprawdzanie = sprawdzanie,
-                      .dane = [this] { return dane; },
-                      .bladOgolny = [this](const QString& tekst) { bledy << tekst; },
-                      .minimalizujAplikacje = [this] { ++minimalizacje; }}};
+    const testy::PulpitTestowy pulpit{{}, [this] { ++minimalizacje; }};
+    std::unique_ptr<TFSzczegoly> m_okno;
 };
 
 TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
@@ -145,14 +155,14 @@ TEST_F(OknoSzczegolow, RaportBlokuSukcesuIBlokuBledu)
                       QStringLiteral("lub zmień hasło na serwerze za pomocą programu \"Naprawnik\"."),
                       CZERWONY)}
                << Linia{} << Linia{};
-    EXPECT_EQ(LinieRaportu(okno.MSzczegoly()), oczekiwane);
+    EXPECT_EQ(LinieRaportu(okno().MSzczegoly()), oczekiwane);
 
     ASSERT_EQ(klient.klient.proby.size(), 2);
     EXPECT_EQ(klient.klient.proby[0].haslo, QStringLiteral("tajne hasło"));
     EXPECT_EQ(klient.kursory, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor, Qt::WaitCursor}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(okno.focusWidget(), okno.BZamknij());
-    EXPECT_TRUE(bledy.isEmpty());
+    EXPECT_EQ(okno().focusWidget(), okno().BZamknij());
+    EXPECT_TRUE(komunikaty.pokazane.isEmpty());
 }
 
 TEST_F(OknoSzczegolow, NierozpoznanyBladZatrzymujeRaportIZostawiaNapisane)
@@ -174,11 +184,11 @@ TEST_F(OknoSzczegolow, NierozpoznanyBladZatrzymujeRaportIZostawiaNapisane)
                << Linia{};
     oczekiwane << NaglowekBloku(QStringLiteral("Buk"), QStringLiteral("srv"), QStringLiteral("D:/b/b.gdb"));
     oczekiwane << Linia{};
-    EXPECT_EQ(LinieRaportu(okno.MSzczegoly()), oczekiwane);
+    EXPECT_EQ(LinieRaportu(okno().MSzczegoly()), oczekiwane);
     EXPECT_EQ(klient.klient.polaczenia(), (QStringList{"srv:D:/a/a.gdb", "srv:D:/b/b.gdb"}));
-    EXPECT_EQ(bledy, QStringList{QStringLiteral("Biblioteka fbclient uszkodzona")});
+    EXPECT_EQ(komunikaty.teksty(), QStringList{QStringLiteral("Biblioteka fbclient uszkodzona")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(okno.isVisible());
+    EXPECT_TRUE(okno().isVisible());
 }
 
 TEST_F(OknoSzczegolow, KazdeOtwarcieSprawdzaOdNowa)
@@ -186,37 +196,37 @@ TEST_F(OknoSzczegolow, KazdeOtwarcieSprawdzaOdNowa)
     dane.konfig << program(QStringLiteral("Lipa"), QStringLiteral("srv"), QStringLiteral("D:/a"),
                            QStringLiteral("a.gdb"));
     pokaz();
-    const QList<Linia> pierwszy = LinieRaportu(okno.MSzczegoly());
+    const QList<Linia> pierwszy = LinieRaportu(okno().MSzczegoly());
 
-    okno.aZamknij()->trigger();
-    EXPECT_FALSE(okno.isVisible());
+    okno().aZamknij()->trigger();
+    EXPECT_FALSE(okno().isVisible());
     pokaz();
 
-    EXPECT_EQ(LinieRaportu(okno.MSzczegoly()), pierwszy);
+    EXPECT_EQ(LinieRaportu(okno().MSzczegoly()), pierwszy);
     EXPECT_EQ(klient.klient.proby.size(), 2);
 }
 
 TEST_F(OknoSzczegolow, OknoPrzyciskIMinimalizacja)
 {
     pokaz();
-    EXPECT_EQ(okno.windowTitle(), QStringLiteral("Szczegóły połączeń"));
-    EXPECT_EQ(okno.size(), QSize(358, 245));
-    EXPECT_EQ(okno.minimumSize(), okno.maximumSize());
-    EXPECT_TRUE(okno.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_FALSE(okno.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(okno.MSzczegoly()->geometry(), QRect(0, 0, 358, 207));
-    EXPECT_TRUE(okno.MSzczegoly()->isReadOnly());
-    EXPECT_EQ(okno.BZamknij()->size(), QSize(75, 25));
-    EXPECT_EQ(okno.BZamknij()->text(), QStringLiteral("Zamknij"));
-    EXPECT_EQ(okno.BZamknij()->defaultAction(), okno.aZamknij());
-    EXPECT_FALSE(okno.aZamknij()->icon().isNull());
+    EXPECT_EQ(okno().windowTitle(), QStringLiteral("Szczegóły połączeń"));
+    EXPECT_EQ(okno().size(), QSize(358, 245));
+    EXPECT_EQ(okno().minimumSize(), okno().maximumSize());
+    EXPECT_TRUE(okno().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(okno().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(okno().MSzczegoly()->geometry(), QRect(0, 0, 358, 207));
+    EXPECT_TRUE(okno().MSzczegoly()->isReadOnly());
+    EXPECT_EQ(okno().BZamknij()->size(), QSize(75, 25));
+    EXPECT_EQ(okno().BZamknij()->text(), QStringLiteral("Zamknij"));
+    EXPECT_EQ(okno().BZamknij()->defaultAction(), okno().aZamknij());
+    EXPECT_FALSE(okno().aZamknij()->icon().isNull());
 
-    okno.showMinimized();
+    okno().showMinimized();
     EXPECT_EQ(minimalizacje, 1);
 
-    okno.showNormal();
-    QTest::mouseClick(okno.BZamknij(), Qt::LeftButton);
-    EXPECT_FALSE(okno.isVisible());
+    okno().showNormal();
+    QTest::mouseClick(okno().BZamknij(), Qt::LeftButton);
+    EXPECT_FALSE(okno().isVisible());
 }
 
 TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
@@ -228,7 +238,7 @@ TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
     // The first server "answers" only once the window's thread has handled a timer of its own: the
     // report can end only when the window goes on while a check waits.
     std::atomic<bool> oknoOdpowiedzialo{false};
-    QTimer::singleShot(50, &okno, [&] { oknoOdpowiedzialo = true; });
+    QTimer::singleShot(50, &okno(), [&] { oknoOdpowiedzialo = true; });
     klient.przedPolaczeniem = [&] {
         QElapsedTimer czas;
         czas.start();
@@ -238,17 +248,17 @@ TEST_F(OknoSzczegolow, OknoOdpowiadaGdySprawdzenieCzekaNaSerwer)
     pokaz();
     EXPECT_TRUE(oknoOdpowiedzialo);
     EXPECT_EQ(klient.klient.proby.size(), 2);
-    EXPECT_TRUE(okno.MSzczegoly()->toPlainText().contains(QStringLiteral("Buk")));
+    EXPECT_TRUE(okno().MSzczegoly()->toPlainText().contains(QStringLiteral("Buk")));
 }
 
 TEST_F(OknoSzczegolow, PrzejscieWierszaWewnatrzFragmentu)
 {
-    okno.dopiszFragment({QStringLiteral("a\rb\r\n"), true, KOLOR_CZERWONY});
-    okno.dopiszFragment({QStringLiteral("c"), false, KOLOR_ZIELONY});
+    okno().dopiszFragment({QStringLiteral("a\rb\r\n"), true, KOLOR_CZERWONY});
+    okno().dopiszFragment({QStringLiteral("c"), false, KOLOR_ZIELONY});
     const QList<Linia> oczekiwane = {{Pogrubiony(QStringLiteral("a"), CZERWONY)},
                                      {Pogrubiony(QStringLiteral("b"), CZERWONY)},
                                      {Fragment{QStringLiteral("c"), false, ZIELONY}}};
-    EXPECT_EQ(LinieRaportu(okno.MSzczegoly()), oczekiwane);
+    EXPECT_EQ(LinieRaportu(okno().MSzczegoly()), oczekiwane);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/Pulpit.h"
 #include "ui/Uabout.h"
 
+#include "doubles/PulpitTestowy.h"
 #include "support/Pliki.h"
 
 #include <QAction>
@@ -40,13 +41,16 @@ protected:
         delete FAbout;
         ASSERT_EQ(FAbout, nullptr);
     }
+
+    const SystemowyPulpit pulpit;
 };
 
 // Opens the window through Pokaz, runs `wTrakcie` once it is shown, then presses F11 in it. A window
 // that F11 does not close is closed after a second, failing the test instead of hanging it.
-void PokazIZamknijF11(const std::function<void(TFAbout&)>& wTrakcie, QPointer<TFAbout>& pokazane)
+void PokazIZamknijF11(const Pulpit& pulpit, const std::function<void(TFAbout&)>& wTrakcie,
+                      QPointer<TFAbout>& pokazane)
 {
-    TFAbout::Pokaz(nullptr, {}, [&](TFAbout& okno) {
+    TFAbout::Pokaz(pulpit, nullptr, [&](TFAbout& okno) {
         pokazane = &okno;
         QTimer::singleShot(0, &okno, [&okno, wTrakcie] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&okno));
@@ -63,11 +67,12 @@ void PokazIZamknijF11(const std::function<void(TFAbout&)>& wTrakcie, QPointer<TF
 TEST_F(OknoAbout, KazdeOtwarcieToSwiezeOknoZWersja)
 {
     // The start-up creates the first window beforehand: the first opening shows that one.
-    FAbout = new TFAbout;
+    FAbout = new TFAbout(pulpit);
     QPointer<TFAbout> zeStartu = FAbout;
 
     QPointer<TFAbout> pierwsze;
     PokazIZamknijF11(
+        pulpit,
         [](TFAbout& okno) {
             EXPECT_TRUE(okno.isVisible());
             EXPECT_EQ(okno.etykieta("LWersja")->text(), QStringLiteral("3.0.3"));
@@ -80,6 +85,7 @@ TEST_F(OknoAbout, KazdeOtwarcieToSwiezeOknoZWersja)
 
     QPointer<TFAbout> drugie;
     PokazIZamknijF11(
+        pulpit,
         [](TFAbout& okno) {
             EXPECT_EQ(FAbout, &okno);
             EXPECT_EQ(okno.etykieta("LWersja")->text(), QStringLiteral("3.0.3"));
@@ -91,7 +97,7 @@ TEST_F(OknoAbout, KazdeOtwarcieToSwiezeOknoZWersja)
 
 TEST_F(OknoAbout, PrzyciskZamknijZamykaINiszczyOkno)
 {
-    QPointer<TFAbout> okno = new TFAbout;
+    QPointer<TFAbout> okno = new TFAbout(pulpit);
     FAbout = okno;
     okno->show();
     QTest::mouseClick(okno->findChild<QToolButton*>(QStringLiteral("bZamknij")), Qt::LeftButton);
@@ -102,7 +108,7 @@ TEST_F(OknoAbout, PrzyciskZamknijZamykaINiszczyOkno)
 
 TEST_F(OknoAbout, OknoIJegoNapisy)
 {
-    TFAbout okno;
+    TFAbout okno(pulpit);
     EXPECT_EQ(okno.etykieta("LWersja")->text(), QStringLiteral("wersja")) << "design caption before showing";
     okno.show();
 
@@ -157,10 +163,11 @@ class OdnosnikiAbout : public OknoAbout, public ::testing::WithParamInterface<Od
 TEST_P(OdnosnikiAbout, KlikniecieOtwieraTekstEtykiety)
 {
     QStringList otwarte;
-    TFAbout okno(nullptr, {.otworzAdres = [&](const QString& adres) {
-                     otwarte << adres;
-                     return true;
-                 }});
+    const zapasnik::testy::PulpitTestowy pulpitTestowy([&](const QString& adres) {
+        otwarte << adres;
+        return true;
+    });
+    TFAbout okno(pulpitTestowy);
     okno.show();
     QTest::mouseClick(okno.etykieta(GetParam().etykieta), Qt::LeftButton);
     EXPECT_EQ(otwarte, QStringList{GetParam().tekst});
@@ -174,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OknoAbout, TekstPocztyTrafiaDoProgramuPocztyBezZmian)
 {
-    TFAbout okno;
+    TFAbout okno(pulpit);
     okno.show();
     const QUrl adres(okno.tekstOdnosnikaPoczty(), QUrl::TolerantMode);
     ASSERT_TRUE(adres.isValid());
@@ -202,7 +209,7 @@ TEST_F(OknoAbout, MinimalizacjaMinimalizujeCalaAplikacje)
 {
     OknoGlowneZastepcze glowne;
     glowne.show();
-    TFAbout okno;
+    TFAbout okno(pulpit);
     okno.show();
 
     okno.showMinimized(); // the window's minimise button, with the default handling
@@ -211,7 +218,8 @@ TEST_F(OknoAbout, MinimalizacjaMinimalizujeCalaAplikacje)
     EXPECT_FALSE(TrwaMinimalizacjaAplikacji());
 
     int wywolania = 0;
-    TFAbout drugie(nullptr, {.minimalizujAplikacje = [&] { ++wywolania; }});
+    const zapasnik::testy::PulpitTestowy pulpitTestowy({}, [&] { ++wywolania; });
+    TFAbout drugie(pulpitTestowy);
     drugie.show();
     drugie.showMinimized();
     EXPECT_EQ(wywolania, 1);
@@ -229,14 +237,11 @@ TEST(PomocProgramu, OtwieraSpisTresciWOknieNarzedzia)
 
     QWidget glowne;
     QStringList otwarte;
-    EXPECT_EQ(OtworzPomoc(
-                  KONTEKST_POMOCY_GLOWNY, &glowne,
-                  [&](const QString& a) {
-                      otwarte << a;
-                      return true;
-                  },
-                  narzedzie),
-              WynikPomocy::Otwarto);
+    const zapasnik::testy::PulpitTestowy pulpit([&](const QString& a) {
+        otwarte << a;
+        return true;
+    });
+    EXPECT_EQ(OtworzPomoc(KONTEKST_POMOCY_GLOWNY, &glowne, pulpit, narzedzie), WynikPomocy::Otwarto);
     EXPECT_TRUE(otwarte.isEmpty()) << "the page went to the desktop's handler";
     auto* okno = glowne.findChild<OknoPomocy*>();
     ASSERT_NE(okno, nullptr);
@@ -252,13 +257,11 @@ TEST(PomocProgramu, BrakStronDajeKomunikatZamiastOtwierania)
     QTemporaryDir narzedzie;
     QWidget glowne;
     bool otwarto = false;
-    EXPECT_EQ(OtworzPomoc(
-                  KONTEKST_POMOCY_GLOWNY, &glowne,
-                  [&](const QString&) {
-                      otwarto = true;
-                      return true;
-                  },
-                  narzedzie.path()),
+    const zapasnik::testy::PulpitTestowy pulpit([&](const QString&) {
+        otwarto = true;
+        return true;
+    });
+    EXPECT_EQ(OtworzPomoc(KONTEKST_POMOCY_GLOWNY, &glowne, pulpit, narzedzie.path()),
               WynikPomocy::BrakStrony);
     EXPECT_FALSE(otwarto);
     EXPECT_EQ(glowne.findChild<OknoPomocy*>(), nullptr);
