@@ -1,5 +1,7 @@
 #include "archive/KompresjaRownolegla.h"
 
+#include "platform/Alokator.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -808,6 +810,8 @@ KompresjaRownolegla::KompresjaRownolegla(const Ustawienia& ustawienia, std::func
     m_stan->ustawienia.watki = std::max(1, ustawienia.watki);
     m_stan->ustawienia.czesc = std::max<std::size_t>(ustawienia.czesc, OKNO);
     m_stan->czekanie = std::move(czekanie);
+    // The pieces' buffers come and go by the hundred: freed, their memory goes back to the system.
+    platforma::OddawajDuzeBloki();
 }
 
 KompresjaRownolegla::~KompresjaRownolegla()
