@@ -242,6 +242,30 @@ TEST_P(ZipUszkodzenieTest, FilesAreCompressedAnew)
 
 INSTANTIATE_TEST_SUITE_P(Tabela, ZipUszkodzenieTest, ::testing::ValuesIn(USZKODZENIA));
 
+// With the writer's own bounds: a file just over the bound for whole compression is taken over in its
+// 1 MiB pieces, and the archive is the one made from scratch.
+TEST(ZipWczesniejsze, FileJustOverTheBoundIsTakenOver)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString prog = tmp.path() + QStringLiteral("/prog");
+    const QString plik = prog + QStringLiteral("/duzy.txt");
+    ZapiszPlik(plik, TekstRaportu(int(ZipLibzip::Ustawienia().granicaCalosci) + 1, 12));
+    UstawCzasModyfikacji(plik, CZAS);
+    const auto zapisz = [&](const QString& nazwa, const QString& wczesniejsze) {
+        ZipLibzip pisarz;
+        pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
+        return pisarz.dodajDoArchiwum(tmp.path() + nazwa, prog, {prog + QStringLiteral("/*.*")});
+    };
+    ASSERT_TRUE(zapisz(QStringLiteral("/1/a.zip"), QString()).zapisano);
+    const WynikZip wynik = zapisz(QStringLiteral("/2/a.zip"), tmp.path() + QStringLiteral("/1/a.zip"));
+    ASSERT_TRUE(wynik.zapisano);
+    EXPECT_EQ(wynik.przejete, 1);
+    ASSERT_TRUE(zapisz(QStringLiteral("/3/a.zip"), QString()).zapisano);
+    EXPECT_TRUE(CzytajPlik(tmp.path() + QStringLiteral("/2/a.zip")) ==
+                CzytajPlik(tmp.path() + QStringLiteral("/3/a.zip")));
+}
+
 // The earlier archive is named for one call only: the next call compresses everything.
 TEST(ZipWczesniejsze, ServesOneCallOnly)
 {
