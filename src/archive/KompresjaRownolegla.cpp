@@ -22,7 +22,7 @@ namespace zapasnik {
 
 namespace {
 
-constexpr std::size_t OKNO = 32768; // deflate's window: the dictionary a piece is primed with
+constexpr std::size_t OKNO = 32768;      // deflate's window: the dictionary a piece is primed with
 constexpr std::size_t KROK = 256 * 1024; // a big file and its earlier entry are checked this much at a time
 
 // Bytes that are written before they are read: a buffer grown for them is not cleared first.
@@ -224,7 +224,8 @@ public:
                 dobrze = false;
                 break;
             }
-            const std::size_t ile = std::size_t(std::min<zip_uint64_t>(KROK, wpis.rozmiarSkompresowany - wziete));
+            const std::size_t ile =
+                std::size_t(std::min<zip_uint64_t>(KROK, wpis.rozmiarSkompresowany - wziete));
             const zip_int64_t n = zip_fread(plik, m_krokWe.data(), ile);
             if (n <= 0) {
                 dobrze = false;
