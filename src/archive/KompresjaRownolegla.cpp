@@ -1,8 +1,11 @@
 #include "archive/KompresjaRownolegla.h"
 
+#include "platform/Alokator.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <libdeflate.h>
@@ -19,7 +22,8 @@ namespace zapasnik {
 
 namespace {
 
-constexpr std::size_t OKNO = 32768; // deflate's window: the dictionary a piece is primed with
+constexpr std::size_t OKNO = 32768;      // deflate's window: the dictionary a piece is primed with
+constexpr std::size_t KROK = 256 * 1024; // a big file and its earlier entry are checked this much at a time
 
 // Bytes that are written before they are read: a buffer grown for them is not cleared first.
 template <class T> struct BezZerowania : std::allocator<T>
@@ -56,9 +60,28 @@ enum class StanCzesci
     Zwolniona,
 };
 
-// One piece of work: a whole file, or one piece of a big one.
+enum class RodzajCzesci
+{
+    Dane,        // the file's bytes, deflated here
+    Sprawdzenie, // a big file against its earlier entry: no data, only the choice
+    Kopia,       // a stretch of the earlier entry's deflated data, as they are
+};
+
+// What a big file with an earlier entry takes: its pieces are planned both ways and the check of the
+// entry chooses the ones that are done.
+enum class Wybor
+{
+    Brak, // nothing to choose: no earlier entry, or a file compressed whole
+    Nieznany,
+    Przejety,
+    Kompresja,
+};
+
+// One piece of work: a whole file, one piece of a big one, or (for a big file with an earlier entry)
+// its check or one stretch of the entry's data.
 struct Czesc
 {
+    RodzajCzesci rodzaj = RodzajCzesci::Dane;
     std::size_t plik = 0;
     zip_uint64_t od = 0;
     zip_uint64_t dlugosc = 0;
@@ -92,6 +115,10 @@ struct Plik
     zip_uint64_t rozmiarWy = 0;
     zip_error_t blad{};
     std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy;
+    // A big file with an earlier entry: its pieces are the check, then `kopii` stretches of the entry,
+    // then the file's own pieces.
+    Wybor wybor = Wybor::Brak; // under the lock
+    std::size_t kopii = 0;
 };
 
 // A worker's own reading of the earlier archive: libzip's archives are not shared between threads.
@@ -119,25 +146,13 @@ public:
     bool wez(const KompresjaRownolegla::WpisWczesniejszy& wpis, const unsigned char* dane, std::size_t n,
              Bajty& wyjscie)
     {
-        if (!otworz())
-            return false;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        constexpr zip_uint64_t POTRZEBNE =
-            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
-        if (zip_stat_index(m_archiwum, wpis.indeks, ZIP_FL_ENC_RAW, &st) != 0 ||
-            (st.valid & POTRZEBNE) != POTRZEBNE || wpis.nazwa != st.name || st.size != n ||
-            st.comp_size != wpis.rozmiarSkompresowany || st.crc != wpis.crc ||
-            st.comp_method != ZIP_CM_DEFLATE ||
-            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
-            return false;
         // Deflate never needs much more than the data themselves; more is no entry of ours.
-        if (st.comp_size > zip_uint64_t(n) + n / 8 + 65536)
+        if (!otworz() || !naglowekZgodny(wpis, n))
             return false;
         zip_file_t* plik = zip_fopen_index(m_archiwum, wpis.indeks, ZIP_FL_COMPRESSED);
         if (!plik)
             return false;
-        wyjscie.resize(std::size_t(st.comp_size));
+        wyjscie.resize(std::size_t(wpis.rozmiarSkompresowany));
         std::size_t przeczytane = 0;
         while (przeczytane < wyjscie.size()) {
             const zip_int64_t ile =
@@ -152,7 +167,151 @@ public:
         return zgodne(wyjscie, dane, n);
     }
 
+    // True when the file at `sciezka` has now exactly `rozmiar` bytes whose CRC-32 is the entry's, and
+    // the entry's deflated data are one whole deflate stream that inflates to `rozmiar` bytes of that
+    // CRC. The file and the entry are read a step at a time; `dalej` (asked at every step) stops the
+    // check with false.
+    template <class Dalej>
+    bool sprawdz(const KompresjaRownolegla::WpisWczesniejszy& wpis, const QByteArray& sciezka,
+                 zip_uint64_t rozmiar, Dalej dalej)
+    {
+        if (!otworz() || !naglowekZgodny(wpis, rozmiar))
+            return false;
+        if (m_krokWe.size() < KROK)
+            m_krokWe.resize(KROK);
+        // The file on the disk first: a changed one is found without touching the archive.
+        {
+            zip_error_t blad;
+            zip_error_init(&blad);
+            zip_source_t* zrodlo = zip_source_file_create(sciezka.constData(), 0, 0, &blad);
+            zip_error_fini(&blad);
+            if (!zrodlo)
+                return false;
+            bool dobrze = zip_source_open(zrodlo) == 0;
+            zip_uint64_t przeczytane = 0;
+            std::uint32_t crc = 0;
+            while (dobrze) {
+                if (!dalej()) {
+                    dobrze = false;
+                    break;
+                }
+                const zip_int64_t n = zip_source_read(zrodlo, m_krokWe.data(), m_krokWe.size());
+                if (n < 0)
+                    dobrze = false;
+                if (n <= 0)
+                    break;
+                przeczytane += zip_uint64_t(n);
+                if (przeczytane > rozmiar)
+                    dobrze = false;
+                else
+                    crc = libdeflate_crc32(crc, m_krokWe.data(), std::size_t(n));
+            }
+            if (dobrze)
+                zip_source_close(zrodlo);
+            zip_source_free(zrodlo);
+            if (!dobrze || przeczytane != rozmiar || crc != wpis.crc)
+                return false;
+        }
+        zip_file_t* plik = zip_fopen_index(m_archiwum, wpis.indeks, ZIP_FL_COMPRESSED);
+        if (!plik)
+            return false;
+        bool dobrze = inflateReset(&m_strumien) == Z_OK;
+        zip_uint64_t wziete = 0, wydane = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        bool koniecStrumienia = false;
+        while (dobrze && wziete < wpis.rozmiarSkompresowany) {
+            if (!dalej()) {
+                dobrze = false;
+                break;
+            }
+            const std::size_t ile =
+                std::size_t(std::min<zip_uint64_t>(KROK, wpis.rozmiarSkompresowany - wziete));
+            const zip_int64_t n = zip_fread(plik, m_krokWe.data(), ile);
+            if (n <= 0) {
+                dobrze = false;
+                break;
+            }
+            wziete += zip_uint64_t(n);
+            m_strumien.next_in = m_krokWe.data();
+            m_strumien.avail_in = uInt(n);
+            while (dobrze && m_strumien.avail_in > 0) {
+                if (koniecStrumienia) {
+                    dobrze = false; // bytes after the end of the stream
+                    break;
+                }
+                m_strumien.next_out = m_bufor.data();
+                m_strumien.avail_out = uInt(m_bufor.size());
+                const int wynik = inflate(&m_strumien, Z_NO_FLUSH);
+                if (wynik != Z_OK && wynik != Z_STREAM_END) {
+                    dobrze = false;
+                    break;
+                }
+                const std::size_t wyszlo = m_bufor.size() - m_strumien.avail_out;
+                wydane += wyszlo;
+                if (wydane > rozmiar) {
+                    dobrze = false;
+                    break;
+                }
+                crc = crc32_z(crc, m_bufor.data(), wyszlo);
+                koniecStrumienia = wynik == Z_STREAM_END;
+            }
+        }
+        zip_fclose(plik);
+        return dobrze && koniecStrumienia && wziete == wpis.rozmiarSkompresowany && wydane == rozmiar &&
+               crc == wpis.crc;
+    }
+
+    // The `n` bytes at `od` of the entry's deflated data, as they are, into `wyjscie`; false when they
+    // cannot be read.
+    bool kopiuj(const KompresjaRownolegla::WpisWczesniejszy& wpis, zip_uint64_t rozmiar, zip_uint64_t od,
+                std::size_t n, Bajty& wyjscie)
+    {
+        if (!otworz() || !naglowekZgodny(wpis, rozmiar) || od + n > wpis.rozmiarSkompresowany)
+            return false;
+        zip_file_t* plik = zip_fopen_index(m_archiwum, wpis.indeks, ZIP_FL_COMPRESSED);
+        if (!plik)
+            return false;
+        wyjscie.resize(n);
+        bool dobrze = true;
+        if (od > 0 && zip_fseek(plik, zip_int64_t(od), SEEK_SET) != 0) {
+            // Not seekable: the bytes before are read and passed over.
+            zip_uint64_t pominiete = 0;
+            while (dobrze && pominiete < od) {
+                const std::size_t ile = std::size_t(std::min<zip_uint64_t>(n, od - pominiete));
+                const zip_int64_t wynik = zip_fread(plik, wyjscie.data(), ile);
+                dobrze = wynik > 0;
+                if (dobrze)
+                    pominiete += zip_uint64_t(wynik);
+            }
+        }
+        std::size_t przeczytane = 0;
+        while (dobrze && przeczytane < n) {
+            const zip_int64_t wynik = zip_fread(plik, wyjscie.data() + przeczytane, n - przeczytane);
+            dobrze = wynik > 0;
+            if (dobrze)
+                przeczytane += std::size_t(wynik);
+        }
+        zip_fclose(plik);
+        return dobrze;
+    }
+
 private:
+    // The entry the central directory gave is still the one named: the same name, sizes and CRC, deflated,
+    // not encrypted, and no larger than deflate ever makes `rozmiar` bytes.
+    bool naglowekZgodny(const KompresjaRownolegla::WpisWczesniejszy& wpis, zip_uint64_t rozmiar)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t POTRZEBNE =
+            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        return zip_stat_index(m_archiwum, wpis.indeks, ZIP_FL_ENC_RAW, &st) == 0 &&
+               (st.valid & POTRZEBNE) == POTRZEBNE && wpis.nazwa == st.name && st.size == rozmiar &&
+               st.comp_size == wpis.rozmiarSkompresowany && st.crc == wpis.crc &&
+               st.comp_method == ZIP_CM_DEFLATE &&
+               !((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) &&
+               st.comp_size <= rozmiar + rozmiar / 8 + 65536;
+    }
+
     // True when `skompresowane` is one whole deflate stream that inflates to exactly the `n` bytes of
     // `dane`. A small file is inflated whole and compared; a larger one a small step at a time, each
     // step compared: no second copy of it is held.
@@ -219,6 +378,7 @@ private:
     std::vector<unsigned char> m_bufor;
     libdeflate_decompressor* m_dekompresor = nullptr;
     Bajty m_calosc; // a small file inflated whole
+    Bajty m_krokWe; // a step of a big file, or of its earlier entry
 };
 
 } // namespace
@@ -381,6 +541,10 @@ zip_int64_t ObsluzZrodlo(void* dane, void* bufor, zip_uint64_t dlugosc, zip_sour
 // an earlier entry's, which are never larger).
 std::size_t Rezerwacja(const Czesc& czesc)
 {
+    if (czesc.rodzaj == RodzajCzesci::Sprawdzenie)
+        return 0; // the steps are the worker's own, outside the budget
+    if (czesc.rodzaj == RodzajCzesci::Kopia)
+        return std::size_t(czesc.dlugosc);
     const std::size_t wejscie = std::size_t(czesc.dlugosc) + (czesc.od > 0 ? OKNO : 0);
     return wejscie + std::size_t(czesc.dlugosc) + std::size_t(czesc.dlugosc / 8) + 65536;
 }
@@ -410,6 +574,28 @@ bool KompresjaRownolegla::Stan::wykonaj(Czesc& czesc, libdeflate_compressor* kom
                                         CzytnikWczesniejszego& wczesniejsze, int& kodZip, int& kodSystemu)
 {
     const Plik& plik = pliki[czesc.plik];
+    if (czesc.rodzaj == RodzajCzesci::Sprawdzenie) {
+        // The file is the earlier entry's when it checks out; the pieces of the choice carry its data.
+        czesc.przejeta = wczesniejsze.sprawdz(*plik.wczesniejszy, plik.sciezka, plik.rozmiar, [this] {
+            std::lock_guard blokada(mutex);
+            return !stop;
+        });
+        czesc.crc = plik.wczesniejszy->crc;
+        czesc.przeczytane = plik.rozmiar;
+        return true;
+    }
+    if (czesc.rodzaj == RodzajCzesci::Kopia) {
+        // Checked whole before; the bytes themselves are the CRC's of the file's data.
+        czesc.crc = 0;
+        czesc.przeczytane = 0;
+        if (!wczesniejsze.kopiuj(*plik.wczesniejszy, plik.rozmiar, czesc.od, std::size_t(czesc.dlugosc),
+                                 czesc.dane)) {
+            kodZip = ZIP_ER_READ;
+            kodSystemu = 0;
+            return false;
+        }
+        return true;
+    }
     const std::size_t slownik = czesc.calosc ? 0 : std::size_t(std::min<zip_uint64_t>(czesc.od, OKNO));
     Bajty wejscie(slownik + std::size_t(czesc.dlugosc));
     std::size_t przeczytane = 0;
@@ -496,12 +682,22 @@ void KompresjaRownolegla::Stan::pracuj()
         }
         stop = true;
     }
+    // The pieces of a big file's choice that was not made are never done.
+    const auto niepotrzebna = [this](const Czesc& c) {
+        const Plik& p = pliki[c.plik];
+        return p.porzucony || (p.wybor == Wybor::Przejety && c.rodzaj == RodzajCzesci::Dane) ||
+               (p.wybor == Wybor::Kompresja && c.rodzaj == RodzajCzesci::Kopia);
+    };
     while (!stop) {
-        while (nastepna < czesci.size() && pliki[czesci[nastepna].plik].porzucony)
+        while (nastepna < czesci.size() && niepotrzebna(czesci[nastepna]))
             czesci[nastepna++].stan = StanCzesci::Zwolniona;
         if (nastepna == czesci.size())
             break;
         Czesc& czesc = czesci[nastepna];
+        if (czesc.rodzaj != RodzajCzesci::Sprawdzenie && pliki[czesc.plik].wybor == Wybor::Nieznany) {
+            zmianaDlaPracownikow.wait(blokada); // the check of the file is still going
+            continue;
+        }
         const std::size_t potrzeba = Rezerwacja(czesc);
         // An empty budget takes any piece, so that a piece larger than the budget still goes.
         if (zajete > 0 && zajete + potrzeba > ustawienia.budzet) {
@@ -531,6 +727,8 @@ void KompresjaRownolegla::Stan::pracuj()
             }
             stop = true;
         }
+        if (czesc.rodzaj == RodzajCzesci::Sprawdzenie)
+            pliki[czesc.plik].wybor = czesc.przejeta ? Wybor::Przejety : Wybor::Kompresja;
         if (stop || pliki[czesc.plik].porzucony) {
             zwolnij(czesc);
         } else {
@@ -585,11 +783,16 @@ zip_int64_t KompresjaRownolegla::Stan::czytaj(std::size_t indeks, unsigned char*
         skopiowane += ile;
         plik.pozycja += ile;
         if (plik.pozycja == czesc.dane.size()) {
-            plik.crc = plik.biezaca == 0 ? czesc.crc
-                                         : crc32_combine(plik.crc, czesc.crc, z_off_t(czesc.przeczytane));
+            const bool ostatnia = czesc.ostatnia || czesc.koniec;
+            if (czesc.rodzaj == RodzajCzesci::Sprawdzenie && !czesc.przejeta) {
+                // The file is deflated anew: its own pieces follow the entry's stretches.
+                zwolnij(czesc);
+                plik.biezaca += 1 + plik.kopii;
+                continue;
+            }
+            plik.crc = crc32_combine(plik.crc, czesc.crc, z_off_t(czesc.przeczytane));
             plik.rozmiarWe += czesc.przeczytane;
             plik.rozmiarWy += czesc.dane.size();
-            const bool ostatnia = czesc.ostatnia || czesc.koniec;
             zwolnij(czesc);
             plik.pozycja = 0;
             if (ostatnia)
@@ -608,6 +811,8 @@ KompresjaRownolegla::KompresjaRownolegla(const Ustawienia& ustawienia, std::func
     m_stan->ustawienia.watki = std::max(1, ustawienia.watki);
     m_stan->ustawienia.czesc = std::max<std::size_t>(ustawienia.czesc, OKNO);
     m_stan->czekanie = std::move(czekanie);
+    // The pieces' buffers come and go by the hundred: freed, their memory goes back to the system.
+    platforma::OddawajDuzeBloki();
 }
 
 KompresjaRownolegla::~KompresjaRownolegla()
@@ -638,7 +843,7 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         (plik.atrybuty.general_purpose_bit_flags & ~0x0006) | BityPoziomu(stan.ustawienia.poziom));
     zip_error_init(&plik.blad);
     plik.pierwsza = stan.czesci.size();
-    if (czyCalosc(rozmiar)) {
+    if (rozmiar <= stan.ustawienia.granicaCalosci) {
         if (wczesniejszy && !stan.ustawienia.wczesniejszeArchiwum.isEmpty())
             plik.wczesniejszy = *wczesniejszy;
         Czesc czesc;
@@ -648,6 +853,30 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         czesc.ostatnia = true;
         stan.czesci.push_back(std::move(czesc));
     } else {
+        if (wczesniejszy && !stan.ustawienia.wczesniejszeArchiwum.isEmpty() &&
+            wczesniejszy->rozmiarSkompresowany > 0 &&
+            wczesniejszy->rozmiarSkompresowany <= rozmiar + rozmiar / 8 + 65536) {
+            // The check first, then the entry's data in stretches of a piece's size, then the file's
+            // own pieces: the check chooses which of the two are done and read.
+            plik.wczesniejszy = *wczesniejszy;
+            plik.wybor = Wybor::Nieznany;
+            Czesc sprawdzenie;
+            sprawdzenie.rodzaj = RodzajCzesci::Sprawdzenie;
+            sprawdzenie.plik = stan.pliki.size();
+            sprawdzenie.dlugosc = rozmiar;
+            stan.czesci.push_back(std::move(sprawdzenie));
+            const zip_uint64_t skompresowany = wczesniejszy->rozmiarSkompresowany;
+            for (zip_uint64_t od = 0; od < skompresowany; od += stan.ustawienia.czesc) {
+                Czesc kopia;
+                kopia.rodzaj = RodzajCzesci::Kopia;
+                kopia.plik = stan.pliki.size();
+                kopia.od = od;
+                kopia.dlugosc = std::min<zip_uint64_t>(stan.ustawienia.czesc, skompresowany - od);
+                kopia.ostatnia = od + kopia.dlugosc == skompresowany;
+                stan.czesci.push_back(std::move(kopia));
+                ++plik.kopii;
+            }
+        }
         for (zip_uint64_t od = 0; od < rozmiar; od += stan.ustawienia.czesc) {
             Czesc czesc;
             czesc.plik = stan.pliki.size();
@@ -668,11 +897,6 @@ zip_source_t* KompresjaRownolegla::dodaj(const QByteArray& sciezka, zip_uint64_t
         stan.porzuc(stan.pliki.size() - 1);
     }
     return zrodlo;
-}
-
-bool KompresjaRownolegla::czyCalosc(zip_uint64_t rozmiar) const
-{
-    return rozmiar <= m_stan->ustawienia.granicaCalosci;
 }
 
 std::size_t KompresjaRownolegla::ilePrzejetych() const

@@ -9,12 +9,16 @@
 // their concatenation is one deflate stream. The data in flight (pieces read, compressed pieces not yet
 // written) stay within `budzet` bytes: a worker waits while it is spent.
 //
-// A file compressed whole may come with the entry of an earlier archive that holds the same name, size
-// and time: when the file's CRC-32 is that entry's, the worker reads the entry's deflated data as they
-// are and inflates them once; data that give back exactly the file's bytes are written instead of new
-// ones, anything else (a damaged, changed or unreadable archive) and the file is deflated as usual.
+// A file may come with the entry of an earlier archive that holds the same name, size and time. For a
+// file compressed whole, when its CRC-32 is that entry's, the worker reads the entry's deflated data as
+// they are and inflates them once; data that give back exactly the file's bytes are written instead of
+// new ones, anything else (a damaged, changed or unreadable archive) and the file is deflated as usual.
 // Entries of files up to `inflacjaWCalosci` bytes are inflated whole with libdeflate, into a buffer
-// each worker keeps (outside the budget); larger ones a small step at a time with zlib.
+// each worker keeps (outside the budget); larger ones a small step at a time with zlib. A big file is
+// never held whole: one worker reads it a step at a time for its CRC-32 and inflates the entry a step
+// at a time, checking that it is one whole stream of the file's size and CRC; then the entry's
+// deflated data are copied in pieces of `czesc` bytes, as the file's own pieces would have been
+// compressed otherwise. When the check fails the file's pieces are deflated as usual.
 #pragma once
 
 #include <QByteArray>
@@ -64,13 +68,10 @@ public:
     // Before `uruchom`: a file of `rozmiar` bytes (more than 0) at `sciezka` (as libzip takes paths),
     // with the modification time and file attributes its entry gets. Gives the source of its deflated
     // data (owned by the caller until handed to libzip), or null with `blad` set. `wczesniejszy` (when
-    // given, for a file compressed whole) is the earlier archive's entry whose data it may take.
+    // given) is the earlier archive's entry whose data it may take.
     zip_source_t* dodaj(const QByteArray& sciezka, zip_uint64_t rozmiar, std::time_t czas,
                         const zip_file_attributes_t& atrybuty, zip_error_t* blad,
                         const WpisWczesniejszy* wczesniejszy = nullptr);
-
-    // True when a file of `rozmiar` bytes is compressed whole (and may take an earlier entry's data).
-    bool czyCalosc(zip_uint64_t rozmiar) const;
 
     // The files whose data came from the earlier archive so far.
     std::size_t ilePrzejetych() const;

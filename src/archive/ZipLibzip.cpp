@@ -834,8 +834,8 @@ WynikZip ZipLibzip::zapisz(const QString& archiwum, const QString& katalogBazowy
     }
     zip_error_fini(&bladOtwarcia);
 
-    // The earlier archive's directory, where the files compressed whole look for their entries; the
-    // workers read the data themselves.
+    // The earlier archive's directory, where the files look for their entries; the workers read the
+    // data themselves.
     std::unique_ptr<zip_t, ZwalniaczZip> poprzednie;
     if (kompresja && !wczesniejsze.isEmpty())
         poprzednie.reset(OtworzDoCzytania(wczesniejsze));
@@ -873,9 +873,8 @@ WynikZip ZipLibzip::zapisz(const QString& archiwum, const QString& katalogBazowy
             if (zip_source_stat(zrodlo, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
                 (st.valid & ZIP_STAT_MTIME) && st.size > 0 &&
                 zip_source_get_file_attributes(zrodlo, &atrybuty) == 0) {
-                std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy;
-                if (kompresja->czyCalosc(st.size))
-                    wczesniejszy = WpisWczesniejszego(poprzednie.get(), nazwa, st.size, st.mtime);
+                const std::optional<KompresjaRownolegla::WpisWczesniejszy> wczesniejszy =
+                    WpisWczesniejszego(poprzednie.get(), nazwa, st.size, st.mtime);
                 zip_error_init(&blad);
                 zip_source_t* skompresowane =
                     kompresja->dodaj(SciezkaDlaLibzip(plik.sciezka), st.size, st.mtime, atrybuty, &blad,

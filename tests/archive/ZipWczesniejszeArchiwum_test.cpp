@@ -27,9 +27,9 @@ constexpr std::size_t KIB = 1024;
 
 const QDateTime CZAS(QDate(2024, 3, 5), QTime(7, 30, 12));
 
-// The files compressed whole that an unchanged tree takes over: a.txt, b.txt, c.dat and the Polish one.
-// The empty file and the picture go through libzip; duzy.txt is compressed in pieces.
-constexpr int PRZEJMOWANE = 4;
+// The files an unchanged tree takes over: a.txt, b.txt, c.dat and the Polish one compressed whole, and
+// duzy.txt, over the bound, compressed in pieces. The empty file and the picture go through libzip.
+constexpr int PRZEJMOWANE = 5;
 
 class ZipWczesniejszeTest
 {
@@ -57,8 +57,9 @@ public:
         pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 6));
     }
 
-    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces and the earlier
-    // entries of files over 16 KiB (a.txt, c.dat) are checked in steps, the smaller ones whole.
+    // The writer with small bounds, so that a file of 200 000 bytes goes in pieces (its earlier entry
+    // is checked and copied in steps as a big one's) and the earlier entries of files over 16 KiB
+    // (a.txt, c.dat) are checked in steps, the smaller ones whole.
     WynikZip zapisz(const QString& archiwum, const QString& wczesniejsze = {}) const
     {
         ZipLibzip::Ustawienia ustawienia;
@@ -135,11 +136,11 @@ const Zmiana ZMIANY[] = {
     {"an empty file filled",
      [](const ZipWczesniejszeTest& t) { t.pisz(QStringLiteral("pusty.txt"), TekstRaportu(800, 8)); },
      PRZEJMOWANE},
-    {"the big file changed",
+    {"the big file changed, same size and time",
      [](const ZipWczesniejszeTest& t) {
          t.pisz(QStringLiteral("raporty/duzy.txt"), TekstRaportu(200000, 9));
      },
-     PRZEJMOWANE},
+     PRZEJMOWANE - 1},
     {"permissions changed",
      [](const ZipWczesniejszeTest& t) { UstawPrawa(t.plik(QStringLiteral("a.txt")), 0640); }, PRZEJMOWANE},
 };
@@ -209,6 +210,10 @@ const Uszkodzenie USZKODZENIA[] = {
      [](const QString& a) { ZamienBajt(a, "/Żółw zażółcony.txt", 0.0); }, PRZEJMOWANE - 1},
     {"a byte flipped near the end of an entry's data", [](const QString& a) { ZamienBajt(a, "/b.txt", 0.9); },
      PRZEJMOWANE - 1},
+    {"a byte flipped amid a big file's entry", [](const QString& a) { ZamienBajt(a, "/duzy.txt", 0.5); },
+     PRZEJMOWANE - 1},
+    {"the last byte of a big file's entry flipped",
+     [](const QString& a) { ZamienBajt(a, "/duzy.txt", 0.9999); }, PRZEJMOWANE - 1},
     {"the archive cut short", [](const QString& a) { ZapiszPlik(a, CzytajPlik(a).chopped(100)); }, 0},
     {"the archive deleted", [](const QString& a) { QFile::remove(a); }, 0},
     {"no archive at all", [](const QString& a) { ZapiszPlik(a, TekstRaportu(5000, 11)); }, 0},
@@ -236,6 +241,30 @@ TEST_P(ZipUszkodzenieTest, FilesAreCompressedAnew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, ZipUszkodzenieTest, ::testing::ValuesIn(USZKODZENIA));
+
+// With the writer's own bounds: a file just over the bound for whole compression is taken over in its
+// 1 MiB pieces, and the archive is the one made from scratch.
+TEST(ZipWczesniejsze, FileJustOverTheBoundIsTakenOver)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString prog = tmp.path() + QStringLiteral("/prog");
+    const QString plik = prog + QStringLiteral("/duzy.txt");
+    ZapiszPlik(plik, TekstRaportu(int(ZipLibzip::Ustawienia().granicaCalosci) + 1, 12));
+    UstawCzasModyfikacji(plik, CZAS);
+    const auto zapisz = [&](const QString& nazwa, const QString& wczesniejsze) {
+        ZipLibzip pisarz;
+        pisarz.wskazWczesniejszeArchiwum(wczesniejsze);
+        return pisarz.dodajDoArchiwum(tmp.path() + nazwa, prog, {prog + QStringLiteral("/*.*")});
+    };
+    ASSERT_TRUE(zapisz(QStringLiteral("/1/a.zip"), QString()).zapisano);
+    const WynikZip wynik = zapisz(QStringLiteral("/2/a.zip"), tmp.path() + QStringLiteral("/1/a.zip"));
+    ASSERT_TRUE(wynik.zapisano);
+    EXPECT_EQ(wynik.przejete, 1);
+    ASSERT_TRUE(zapisz(QStringLiteral("/3/a.zip"), QString()).zapisano);
+    EXPECT_TRUE(CzytajPlik(tmp.path() + QStringLiteral("/2/a.zip")) ==
+                CzytajPlik(tmp.path() + QStringLiteral("/3/a.zip")));
+}
 
 // The earlier archive is named for one call only: the next call compresses everything.
 TEST(ZipWczesniejsze, ServesOneCallOnly)
