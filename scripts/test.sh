@@ -13,6 +13,8 @@ trap 'bash scripts/firebird-server.sh stop >/dev/null 2>&1 || true' EXIT
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR"
+# The benchmarks are run by hand, but built here, so that none falls behind the code.
+cmake --build "$BUILD_DIR" --target bench_programy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2
 
 # The Debian package: built, installed with apt-get, run as an ordinary user, removed again.
