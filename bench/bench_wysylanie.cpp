@@ -2,7 +2,9 @@
 // (OpenSSH's sshd on a loopback port, started here as the remote tests start it): the step copies into
 // the partial folder, checks it against the local files (hashes over SSH) and renames it, so it does
 // more than the copy; the target is at most 1.1 of the copy's time, medians of alternating runs.
-// Run: bench_wysylanie [--przebiegi N] [--mib M] (as root, as the remote tests).
+// Run: bench_wysylanie [--przebiegi N] [--mib M] [--luzem] [--pasmo RATE] (as root, as the remote tests):
+// --luzem sends a backup and 200 loose files instead of a copy folder as a job leaves it; --pasmo limits
+// both transfers to RATE (rclone's --bwlimit, the tool's own bandwidth setting), as a network link would.
 #include "DaneLawki.h"
 #include "PomiarProcesu.h"
 
@@ -42,17 +44,25 @@ double Mediana(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The archive folder with one whole copy waiting to be sent: a backup that does not compress and some
-// reports, `mib` MiB in all.
-void UtworzArchiwum(const QString& archiwum, int mib)
+// The archive folder with one whole copy waiting to be sent, `mib` MiB in all. As a job leaves it: the
+// database's backup (3/4, data that does not compress), the reports' and the program files' archives and
+// the job's log; with `luzem` the backup and 200 loose report files instead (a folder of many files).
+void UtworzArchiwum(const QString& archiwum, int mib, bool luzem)
 {
     lawka::Losowe los(26);
     const QString rodzaj = archiwum + QLatin1Char('/') + STEMPEL + QLatin1Char('/') + KOD;
-    const qsizetype kopia = qsizetype(mib) * 1024 * 1024 * 3 / 4;
+    const qsizetype wszystko = qsizetype(mib) * 1024 * 1024;
+    const qsizetype kopia = wszystko * 3 / 4;
     ZapiszPlik(rodzaj + QStringLiteral("/baza.GDK"), lawka::DaneLosowe(los, kopia));
-    for (int i = 0; i < 200; ++i)
-        ZapiszPlik(rodzaj + QStringLiteral("/raporty/r%1.txt").arg(i),
-                   lawka::Tekst(los, qsizetype(mib) * 1024 * 1024 / 4 / 200));
+    if (luzem) {
+        for (int i = 0; i < 200; ++i)
+            ZapiszPlik(rodzaj + QStringLiteral("/raporty/r%1.txt").arg(i), lawka::Tekst(los, wszystko / 4 / 200));
+    } else {
+        const qsizetype plikiProgramu = std::min<qsizetype>(wszystko / 100, 3 << 20);
+        ZapiszPlik(rodzaj + QStringLiteral("/raporty.zip"), lawka::DaneLosowe(los, wszystko / 4 - plikiProgramu));
+        ZapiszPlik(rodzaj + QStringLiteral("/pliki_programu.zip"), lawka::DaneLosowe(los, plikiProgramu));
+        ZapiszPlik(rodzaj + QStringLiteral("/log_archiwum.txt"), lawka::Tekst(los, 3 << 10));
+    }
     WpisHistorii w;
     w.stempel = STEMPEL;
     w.kod = KOD;
@@ -106,12 +116,20 @@ int main(int argc, char** argv)
     QCoreApplication aplikacja(argc, argv);
     int przebiegi = 5;
     int mib = 200;
+    bool luzem = false;
+    QString pasmo; // rclone's --bwlimit for both, as the tool's bandwidth limit gives it
     const QStringList argumenty = aplikacja.arguments();
-    for (qsizetype i = 1; i + 1 < argumenty.size(); ++i) {
+    for (qsizetype i = 1; i < argumenty.size(); ++i) {
+        if (argumenty.at(i) == QLatin1String("--luzem"))
+            luzem = true;
+        if (i + 1 == argumenty.size())
+            continue;
         if (argumenty.at(i) == QLatin1String("--przebiegi"))
             przebiegi = std::max(1, argumenty.at(i + 1).toInt());
         if (argumenty.at(i) == QLatin1String("--mib"))
             mib = std::max(1, argumenty.at(i + 1).toInt());
+        if (argumenty.at(i) == QLatin1String("--pasmo"))
+            pasmo = argumenty.at(i + 1);
     }
     if (const QString brak = SerwerZdalny::CzegoBrakuje(); !brak.isEmpty()) {
         std::printf("SKIP: %s\n", qPrintable(brak));
@@ -127,12 +145,18 @@ int main(int argc, char** argv)
     const QString konfiguracja = katalog.sciezka() + QStringLiteral("/rclone.conf");
     ZapiszPlik(konfiguracja, serwer.konfiguracjaRclone().toUtf8());
     const QString archiwum = katalog.sciezka() + QStringLiteral("/archiwum");
-    UtworzArchiwum(archiwum, mib);
+    UtworzArchiwum(archiwum, mib, luzem);
     const QString folder = archiwum + QLatin1Char('/') + STEMPEL + QLatin1Char('/') + KOD;
 
     UruchamiaczZCzasem uruchamiacz;
     Dziennik dziennik;
-    const CelWysylania cel{.cel = serwer.cel(), .konfiguracja = konfiguracja};
+    const CelWysylania cel{.cel = serwer.cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = pasmo};
+    std::vector<std::string> zwyklaKopia{"rclone", "--config", konfiguracja.toStdString(), "copy"};
+    if (!pasmo.isEmpty())
+        zwyklaKopia.insert(zwyklaKopia.end(), {"--bwlimit", pasmo.toStdString()});
+    zwyklaKopia.insert(zwyklaKopia.end(),
+                       {folder.toStdString(),
+                        SciezkaZdalna(serwer.cel(), STEMPEL + QLatin1Char('/') + KOD).toStdString()});
     std::vector<double> krok;
     std::vector<double> kopia;
     for (int i = 0; i <= przebiegi; ++i) {
@@ -144,7 +168,8 @@ int main(int argc, char** argv)
         uruchamiacz.czasy.clear();
         const auto poczatek = std::chrono::steady_clock::now();
         const WynikWysylania wynik =
-            Wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik}, cel).wyslijOczekujace(archiwum);
+            Wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}}, cel)
+                .wyslijOczekujace(archiwum);
         const double sekundy =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - poczatek).count();
         if (!wynik.bezBledow || wynik.wyslane != 1) {
@@ -155,10 +180,7 @@ int main(int argc, char** argv)
             std::printf("FAIL: the destination could not be emptied\n");
             return 1;
         }
-        const lawka::Pomiar zwykla = lawka::Uruchom(
-            {"rclone", "--config", konfiguracja.toStdString(), "copy", folder.toStdString(),
-             SciezkaZdalna(serwer.cel(), STEMPEL + QLatin1Char('/') + KOD).toStdString()},
-            katalog.sciezka());
+        const lawka::Pomiar zwykla = lawka::Uruchom(zwyklaKopia, katalog.sciezka());
         if (zwykla.kod != 0) {
             std::printf("FAIL: rclone copy ended with %d\n", zwykla.kod);
             return 1;
@@ -181,9 +203,11 @@ int main(int argc, char** argv)
     const double mKrok = Mediana(krok);
     const double mKopia = Mediana(kopia);
     const double stosunek = mKrok / mKopia;
-    std::printf("%d MiB to SFTP on loopback, medians of %d runs: sending step %.2f s, rclone copy %.2f s, "
-                "ratio %.2f (target at most %.1f): %s\n",
-                mib, przebiegi, mKrok, mKopia, stosunek, NAJWIEKSZY_STOSUNEK,
+    std::printf("%d MiB (%s) to SFTP on loopback%s, medians of %d runs: sending step %.2f s, rclone copy "
+                "%.2f s, ratio %.2f (target at most %.1f): %s\n",
+                mib, luzem ? "a backup and 200 loose files" : "a copy folder as a job leaves it",
+                pasmo.isEmpty() ? "" : qPrintable(QStringLiteral(" at --bwlimit ") + pasmo), przebiegi, mKrok,
+                mKopia, stosunek, NAJWIEKSZY_STOSUNEK,
                 stosunek <= NAJWIEKSZY_STOSUNEK ? "PASS" : "FAIL");
     return stosunek <= NAJWIEKSZY_STOSUNEK ? 0 : 1;
 }

@@ -12,8 +12,10 @@
 //
 // With --ponownie (the second job): each run makes a first job into an empty archive folder, then a
 // second one (a) over the same files and a third (b) after every tenth report file changed; the job's
-// ZIP steps take the unchanged files' data from the copy before. Prints their medians beside gbak and
-// zip's and the peak memory.
+// ZIP steps take the unchanged files' data from the copy before. Then the same two over the tree alone:
+// the database step turned off in the tool's settings (Baza=N), so that the job does what zip does. Prints
+// their medians beside gbak and zip's, the ratios to zip (targets for the tree alone: (a) at most 0.1,
+// (b) at most 0.15) and the peak memory.
 
 #include "DaneLawki.h"
 #include "PomiarProcesu.h"
@@ -62,6 +64,18 @@ struct Dane
     QString robocze; // where gbak and zip write
 };
 
+// The tool's settings: every step of the job, or (`baza` false) the ZIP steps alone, the database step
+// off as an office can set it.
+void UstawKrokBazy(const Dane& d, bool baza)
+{
+    testy::ZapiszPlik(d.narzedzie + QStringLiteral("/konfig.ini"),
+                      QByteArray("[Opcje]\r\nBaza=") + (baza ? "T" : "N") +
+                          "\r\nRaporty=T\r\nPliki=T\r\n[Lokalizacja]\r\nSYSDBA=\r\nArchiwum=" +
+                          QFile::encodeName(d.archiwum) +
+                          "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n[LISTA]\r\nPROGRAM0=" +
+                          QFile::encodeName(d.program + QStringLiteral("/konfig.ini")) + "\r\n");
+}
+
 // Makes (or finds made) the office under `katalog`.
 bool Przygotuj(const QString& katalog, Dane& d)
 {
@@ -101,11 +115,7 @@ bool Przygotuj(const QString& katalog, Dane& d)
     QDir(d.narzedzie).removeRecursively();
     if (!testy::UtworzKatalogNarzedzia(d.narzedzie, true))
         return false;
-    testy::ZapiszPlik(d.narzedzie + QStringLiteral("/konfig.ini"),
-                      "[Opcje]\r\nBaza=T\r\nRaporty=T\r\nPliki=T\r\n[Lokalizacja]\r\nSYSDBA=\r\nArchiwum=" +
-                          QFile::encodeName(d.archiwum) +
-                          "\r\nCzy_Usuwac=N\r\n[Parametry]\r\nAutomat=N\r\n[LISTA]\r\nPROGRAM0=" +
-                          QFile::encodeName(d.program + QStringLiteral("/konfig.ini")) + "\r\n");
+    UstawKrokBazy(d, true);
     QDir(d.robocze).removeRecursively();
     QDir().mkpath(d.robocze);
     return true;
@@ -168,14 +178,20 @@ int main(int argc, char** argv)
         auto jeszczeRaz = [&] {
             return Uruchom({N(testy::ProgramWKatalogu(d.narzedzie)), "--archiwizuj"}, d.narzedzie);
         };
-        std::vector<double> g, z, j1, ja, jb;
+        std::vector<double> g, z, j1, ja, jb, za, zb;
         double pamiec = 0;
         int bledy = 0;
         for (int i = 0; i <= przebiegi; ++i) {
             const Pomiar pg = gbak(), pz = zip(), p1 = zadanie(), pa = jeszczeRaz();
-            const int zmienione = ZmienCoDziesiatyPlik(d.program + QStringLiteral("/raporty"), i);
+            const int zmienione = ZmienCoDziesiatyPlik(d.program + QStringLiteral("/raporty"), 2 * i);
             const Pomiar pb = jeszczeRaz();
-            for (const Pomiar* p : {&pg, &pz, &p1, &pa, &pb})
+            // The same over the tree alone: the database step off, the copy before is (b)'s.
+            UstawKrokBazy(d, false);
+            const Pomiar pza = jeszczeRaz();
+            ZmienCoDziesiatyPlik(d.program + QStringLiteral("/raporty"), 2 * i + 1);
+            const Pomiar pzb = jeszczeRaz();
+            UstawKrokBazy(d, true);
+            for (const Pomiar* p : {&pg, &pz, &p1, &pa, &pb, &pza, &pzb})
                 bledy += p->kod != 0;
             if (i == 0)
                 continue;
@@ -184,19 +200,30 @@ int main(int argc, char** argv)
             j1.push_back(p1.sekundy);
             ja.push_back(pa.sekundy);
             jb.push_back(pb.sekundy);
-            pamiec = std::max({pamiec, p1.pamiecMiB, pa.pamiecMiB, pb.pamiecMiB});
+            za.push_back(pza.sekundy);
+            zb.push_back(pzb.sekundy);
+            pamiec = std::max({pamiec, p1.pamiecMiB, pa.pamiecMiB, pb.pamiecMiB, pza.pamiecMiB, pzb.pamiecMiB});
             std::printf("run %d:      gbak %.2f s, zip %.2f s, first job %.2f s, (a) %.2f s, (b) %.2f s "
-                        "(%d files changed)\n",
-                        i, pg.sekundy, pz.sekundy, p1.sekundy, pa.sekundy, pb.sekundy, zmienione);
+                        "(%d files changed); ZIP steps alone (a) %.2f s, (b) %.2f s\n",
+                        i, pg.sekundy, pz.sekundy, p1.sekundy, pa.sekundy, pb.sekundy, zmienione, pza.sekundy,
+                        pzb.sekundy);
             std::fflush(stdout);
         }
+        const double zipM = Mediana(z);
+        auto ocena = [](double stosunek, double cel) { return stosunek <= cel ? "met" : "MISSED"; };
         std::printf("gbak (client-side backup):        %.2f s median\n", Mediana(g));
-        std::printf("zip -r -6 (reports, program files): %.2f s median\n", Mediana(z));
+        std::printf("zip -r -6 (reports, program files): %.2f s median\n", zipM);
         std::printf("first job:                        %.2f s median\n", Mediana(j1));
+        std::printf("the whole job, its database backup included:\n");
         std::printf("(a) second job, nothing changed:  %.2f s median, ratio to zip %.3f\n", Mediana(ja),
-                    Mediana(ja) / Mediana(z));
+                    Mediana(ja) / zipM);
         std::printf("(b) second job, 10%% changed:      %.2f s median, ratio to zip %.3f\n", Mediana(jb),
-                    Mediana(jb) / Mediana(z));
+                    Mediana(jb) / zipM);
+        std::printf("the job over the tree alone (database step off), against zip of the same tree:\n");
+        std::printf("(a) second job, nothing changed:  %.2f s median, ratio to zip %.3f (target at most 0.1): %s\n",
+                    Mediana(za), Mediana(za) / zipM, ocena(Mediana(za) / zipM, 0.1));
+        std::printf("(b) second job, 10%% changed:      %.2f s median, ratio to zip %.3f (target at most 0.15): %s\n",
+                    Mediana(zb), Mediana(zb) / zipM, ocena(Mediana(zb) / zipM, 0.15));
         std::printf("peak memory of the jobs:          %.1f MiB (target at most 64 MiB): %s\n", pamiec,
                     pamiec <= 64 ? "met" : "MISSED");
         return bledy == 0 ? 0 : 1;
