@@ -1,8 +1,9 @@
-// rclone found nowhere the tool looks for it: the system's /usr/bin/rclone is hidden from the test and
-// from the tool it starts, and the tool's folder holds none. Every entry point that needs rclone (a job's
-// sending step, --wyslij with copies waiting or only the old remote copies to judge, --stan in each
-// format, the "Sprawdź" button of "Opcje dodatkowe") says plainly that rclone was not found and where
-// it was looked for, never with empty parentheses, and fails as it does for any other reason.
+// rclone found nowhere the tool looks for it: on Linux the system's /usr/bin/rclone is hidden from the
+// test and from the tool it starts; on Windows the folders of the PATH hold no rclone.exe; and the tool's
+// folder holds none. Every entry point that needs rclone (a job's sending step, --wyslij with copies
+// waiting or only the old remote copies to judge, --stan in each format, the "Sprawdź" button of "Opcje
+// dodatkowe") says plainly that rclone was not found and where it was looked for, never with empty
+// parentheses, and fails as it does for any other reason.
 #include "support/AplikacjaTestowa.h"
 #include "support/DrukowanieTestow.h"
 #include "support/Firebird.h"
@@ -21,9 +22,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zapasnik;
 using namespace zapasnik::testy;
@@ -32,8 +37,9 @@ namespace {
 
 enum class Wejscie
 {
-    Narzedzie, // the tool run with the row's arguments
-    Sprawdz,   // the "Sprawdź" button of the dialog
+    Narzedzie,     // the tool run with the row's arguments
+    NarzedzieJson, // ... answering in JSON: the message is the value of "blad", its text unescaped
+    Sprawdz,       // the "Sprawdź" button of the dialog
 };
 
 struct PrzypadekBrakuRclone
@@ -51,20 +57,43 @@ void PrintTo(const PrzypadekBrakuRclone& p, std::ostream* os)
     *os << p.nazwa;
 }
 
+// The message for a tool in the folder `narzedzie`: the places named as this system's user knows them.
+QString OczekiwanyTekstBraku(const QString& narzedzie)
+{
+    if (NaWindows())
+        return QStringLiteral("nie znaleziono programu rclone: nie ma go ani obok programu Zapasnik "
+                              "(%1\\rclone.exe), ani w folderach ze zmiennej PATH")
+            .arg(QDir::toNativeSeparators(narzedzie));
+    return QStringLiteral("nie znaleziono programu rclone: nie ma go ani obok programu Zapasnik "
+                          "(%1/rclone), ani w systemie (/usr/bin/rclone)")
+        .arg(narzedzie);
+}
+
 class RcloneNieZnalezionyTest : public ::testing::TestWithParam<PrzypadekBrakuRclone>
 {
 };
 
 TEST_P(RcloneNieZnalezionyTest, MowiGdzieGoSzukano)
 {
-    ZAPASNIK_POMIN_NA_WINDOWS("the system's rclone is hidden through a mount namespace of Linux");
     const PrzypadekBrakuRclone& p = GetParam();
-    UkrytyPlik ukryty(QStringLiteral("/usr/bin/rclone"));
-    if (!ukryty.dziala())
-        GTEST_SKIP() << "the system's rclone cannot be hidden here (" << ukryty.powod().toStdString()
-                     << "): the test needs root's rights";
-    if (p.zadanie)
+    // Linux: the system's rclone hidden. Windows has no such place of its own; the PATH must hold none.
+    std::optional<UkrytyPlik> ukryty;
+    if (NaWindows()) {
+        const QString naSciezcePath = QStandardPaths::findExecutable(QStringLiteral("rclone.exe"));
+        if (!naSciezcePath.isEmpty()) {
+            GTEST_SKIP() << "an rclone.exe is on the PATH here (" << naSciezcePath.toStdString()
+                         << "), and the tool would take it";
+        }
+    } else {
+        ukryty.emplace(QStringLiteral("/usr/bin/rclone"));
+        if (!ukryty->dziala()) {
+            GTEST_SKIP() << "the system's rclone cannot be hidden here (" << ukryty->powod().toStdString()
+                         << "): the test needs root's rights";
+        }
+    }
+    if (p.zadanie) {
         ASSERT_TRUE(SerwerFirebirdDziala()) << "scripts/firebird-server.sh start";
+    }
 
     KatalogDlaSerwera katalog;
     const QString narzedzie = katalog.sciezka() + QStringLiteral("/Zapasnik");
@@ -80,23 +109,29 @@ TEST_P(RcloneNieZnalezionyTest, MowiGdzieGoSzukano)
             QDateTime::currentDateTime().addSecs(-2 * 3600).toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")),
             4096, program);
     const QString cel = QStringLiteral("nas:kopie/biuro");
+    // Paths as the system writes them.
     ZapiszPlik(narzedzie + QStringLiteral("/konfig.ini"),
-               TekstIni(QStringLiteral("[Lokalizacja]\r\nArchiwum=") + archiwum +
+               TekstIni(QStringLiteral("[Lokalizacja]\r\nArchiwum=") + QDir::toNativeSeparators(archiwum) +
                         QStringLiteral("\r\nCzy_Usuwac=N\r\n[Opcje]\r\nBaza=T\r\nRaporty=N\r\nPliki=N\r\n"
                                        "[Dodatkowe]\r\nKopiaZdalna=") +
-                        cel + QStringLiteral("\r\nDniKopiiZdalnych=30\r\n[LISTA]\r\nPROGRAM0=") + program +
-                        QStringLiteral("\r\n")));
+                        cel + QStringLiteral("\r\nDniKopiiZdalnych=30\r\n[LISTA]\r\nPROGRAM0=") +
+                        QDir::toNativeSeparators(program) + QStringLiteral("\r\n")));
 
     const QString tekst = TekstBrakuRclone(narzedzie);
-    EXPECT_EQ(tekst, QStringLiteral("nie znaleziono programu rclone: nie ma go ani obok programu Zapasnik "
-                                    "(%1/rclone), ani w systemie (/usr/bin/rclone)")
-                         .arg(narzedzie));
+    EXPECT_EQ(tekst, OczekiwanyTekstBraku(narzedzie));
 
     QString powiedziane;
-    if (p.wejscie == Wejscie::Narzedzie) {
+    if (p.wejscie != Wejscie::Sprawdz) {
         const WynikNarzedzia w = UruchomNarzedzie(narzedzie, katalog.sciezka(), p.argumenty);
         EXPECT_EQ(w.kod, p.kod) << w.wyjscie.toStdString() << w.bledy.toStdString();
-        powiedziane = w.wyjscie + w.bledy;
+        if (p.wejscie == Wejscie::NarzedzieJson) {
+            QJsonParseError blad;
+            const QJsonDocument dokument = QJsonDocument::fromJson(w.wyjscie.toUtf8(), &blad);
+            ASSERT_TRUE(dokument.isObject()) << blad.errorString().toStdString() << w.wyjscie.toStdString();
+            powiedziane = dokument.object().value(QStringLiteral("blad")).toString() + w.bledy;
+        } else {
+            powiedziane = w.wyjscie + w.bledy;
+        }
     } else {
         AplikacjaTestowa();
         Ustawienia u;
@@ -134,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                              true,
                              3},
         PrzypadekBrakuRclone{"StanJson",
-                             Wejscie::Narzedzie,
+                             Wejscie::NarzedzieJson,
                              {QStringLiteral("--stan"), QStringLiteral("--format"), QStringLiteral("json")},
                              false,
                              true,
