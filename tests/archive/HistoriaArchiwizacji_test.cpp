@@ -158,8 +158,9 @@ TEST_P(WynikiKrokowTest, WpisMowiJakPoszedlKazdyKrok)
             QDir::toNativeSeparators(wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/LI/baza.GDK"));
         EXPECT_EQ(odtworzenie.argumenty,
                   (QStringList{QStringLiteral("-c"), kopia, kopia + ROZSZERZENIE_WERYFIKACJI}));
-        if (nieudana && p.kodOdtwarzania != 0)
+        if (nieudana && p.kodOdtwarzania != 0) {
             EXPECT_EQ(log.at(i + 1), QStringLiteral("gbak: wynik"));
+        }
     }
     // Nothing of the check is left behind.
     for (const QString& f : plikiArchiwum())

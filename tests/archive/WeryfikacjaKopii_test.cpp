@@ -161,9 +161,10 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     } else {
         EXPECT_TRUE(nieukonczone.isEmpty()) << log.join('\n').toStdString();
     }
-    if (p.wynik == Wynik::Nieudana)
+    if (p.wynik == Wynik::Nieudana) {
         EXPECT_EQ(log.filter(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + powod).size(), 1)
             << log.join('\n').toStdString();
+    }
     EXPECT_EQ(wynik.bezBledow, p.wynik == Wynik::Udana) << wynik.bledy.join('\n').toStdString();
     EXPECT_EQ(wynik.przerwano, p.przerwij);
 

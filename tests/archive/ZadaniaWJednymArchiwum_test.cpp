@@ -258,8 +258,9 @@ TEST_F(ZadaniaWJednymArchiwumTest, PrawdziwaBlokadaZostajeWArchiwumIWyklucza)
     const QFileDevice::Permissions inni = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!NaWindows()) // POSIX modes
+    if (!NaWindows()) { // POSIX modes
         EXPECT_EQ(QFileInfo(plik).permissions() & inni, QFileDevice::Permissions());
+    }
     EXPECT_FALSE(QFileInfo::exists(wArchiwum(QStringLiteral("2024.01.01_07.30.00"))));
 
     platforma::BlokadaKatalogu inna(wejscie.archiwum.toStdString());
