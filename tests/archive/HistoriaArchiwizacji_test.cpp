@@ -47,11 +47,9 @@ protected:
             otwarte << plik;
             return bladOtwarcia;
         });
-        Archiwizacja::Zaleznosci z{
-            zegar,          uruchamiacz, zip,       komunikaty,      dziennik,       widok,
-            kroki,          stan,        formaty,   blokadaArchiwum, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
-            BEZ_PRZERWANIA, historia,    otwieranie};
-        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
+        return Archiwizacja(zaleznosci(uruchamiacz, zip, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
+                                       BEZ_PRZERWANIA, historia, otwieranie))
+            .WykonajArchiwizacje(wejscie, lista);
     }
 
     QString dodajProgram(const QString& folder, const QString& nazwa)

@@ -142,8 +142,8 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
         return w.nawiazane ? QString() : w.komunikat;
     });
     Archiwizacja::Zaleznosci z =
-        zaleznosciZadania(uruchamiacz, narzedzie, std::chrono::seconds(5), przerwanie, zapisHistorii,
-                          klient ? static_cast<const OtwieranieBazy&>(przezKlienta) : BEZ_OTWIERANIA_BAZY);
+        zaleznosci(uruchamiacz, zip, narzedzie, std::chrono::seconds(5), przerwanie, zapisHistorii,
+                   klient ? static_cast<const OtwieranieBazy&>(przezKlienta) : BEZ_OTWIERANIA_BAZY);
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 
     const QStringList log = dziennik.wpisy();

@@ -53,9 +53,10 @@ protected:
                 << "a history record outside the lock";
             DopiszDoHistorii(archiwum, w);
         });
-        Archiwizacja::Zaleznosci z = zaleznosciZadania(
-            uruchamiacz, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie,
-            prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum) : blokada, historia);
+        Archiwizacja::Zaleznosci z =
+            zaleznosci(uruchamiacz, zip,
+                       prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum) : blokada,
+                       katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie, historia);
         prawdziwaBlokada = prawdziwa;
         z.limitCzekaniaNaArchiwum = limit;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
