@@ -96,8 +96,9 @@ TEST_P(LauncherKonsoli, DajeWyjscieIKodNarzedzia)
         << przezLauncher.wyjscie.toStdString();
     EXPECT_TRUE(przezLauncher.bledy.contains(QString::fromUtf8(p.naBledach)))
         << przezLauncher.bledy.toStdString();
-    if (!*p.naWyjsciu)
+    if (!*p.naWyjsciu) {
         EXPECT_TRUE(przezLauncher.wyjscie.isEmpty()) << przezLauncher.wyjscie.toStdString();
+    }
     EXPECT_EQ(przezLauncher.kod, wprost.kod);
     EXPECT_EQ(przezLauncher.wyjscie, wprost.wyjscie);
     EXPECT_EQ(przezLauncher.bledy, wprost.bledy);

@@ -122,9 +122,10 @@ protected:
     static void SprawdzKodZadaniaZSerwerem(const Wynik& w)
     {
         SprawdzZadanieZSerwerem(w);
-        if (!KlientFirebirdDostepny())
+        if (!KlientFirebirdDostepny()) {
             EXPECT_TRUE(w.bledy.contains(QStringLiteral("Archiwizacja bazy programu Klon nie została wykonana.")))
                 << w.bledy.toStdString();
+        }
     }
 
     QString programSerwowany(const QString& nazwaFolderu = QStringLiteral("Klon Magazyn"),
@@ -266,9 +267,10 @@ TEST_P(TerminalArchiwizacjiTest, WydrukGbakTylkoNaZyczenieIPodsumowanie)
     EXPECT_EQ(w.wyjscie.contains(wierszGbak), przypadek.szczegoly) << w.wyjscie.toStdString();
     // The job's own lines, and gbak's error lines, on the terminal either way, each as the log has it.
     EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("Tworzę plik archiwalny: "))) << w.wyjscie.toStdString();
-    if (przypadek.zleHaslo)
+    if (przypadek.zleHaslo) {
         EXPECT_TRUE(w.wyjscie.contains(QStringLiteral("Your user name and password are not defined")))
             << w.wyjscie.toStdString();
+    }
     for (const QString& linia : linie.mid(0, linie.size() - 1))
         EXPECT_TRUE(log.contains(linia)) << linia.toStdString();
 

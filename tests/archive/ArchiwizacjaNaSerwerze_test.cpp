@@ -58,17 +58,8 @@ protected:
     // beside the database step.
     Archiwizacja archiwizacja()
     {
-        Archiwizacja::Zaleznosci z{zegar,
-                                   obserwowany,
-                                   zip,
-                                   komunikaty,
-                                   dziennik,
-                                   widok,
-                                   kroki,
-                                   stan,
-                                   formaty,
-                                   blokadaArchiwum,
-                                   katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik")};
+        Archiwizacja::Zaleznosci z =
+            zaleznosci(obserwowany, zip, katalog.sciezka() + QStringLiteral("/Program Files/Zapasnik"));
         z.kopiaPrzezSerwer = przezSerwer;
         z.zipObokBazy = przezSerwer;
         return Archiwizacja(z);

@@ -40,9 +40,7 @@ const QString GWIAZDKI = QStringLiteral("***************************************
 class ArchiwizacjaTest : public ::testing::Test, protected SrodowiskoZadania
 {
 protected:
-    ArchiwizacjaTest()
-        : archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                        blokadaArchiwum, katalogNarzedzia()})
+    ArchiwizacjaTest() : archiwizacja(zaleznosci(uruchamiacz, zip, katalogNarzedzia()))
     {
         wejscie.archiwum = katalog.path() + QStringLiteral("/archiwum");
         wejscie.usuwacKopie = false;
@@ -54,8 +52,8 @@ protected:
     Archiwizacja zadanie(std::function<bool()> przerwano)
     {
         przerwanie = PrzerwanieTestowe(std::move(przerwano));
-        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             blokadaArchiwum, katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie});
+        return Archiwizacja(
+            zaleznosci(uruchamiacz, zip, katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie));
     }
 
     QString katalogNarzedzia() const { return katalog.path() + QStringLiteral("/narzedzie"); }
@@ -896,8 +894,7 @@ protected:
     WynikArchiwizacji wykonaj(std::chrono::milliseconds limit, std::function<bool()> przerwano = {})
     {
         const PrzerwanieTestowe przerwanie(std::move(przerwano));
-        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             blokadaArchiwum, narzedzie(), limit, przerwanie})
+        return Archiwizacja(zaleznosci(uruchamiacz, zip, narzedzie(), limit, przerwanie))
             .WykonajArchiwizacje(wejscie, lista);
     }
 
@@ -1030,21 +1027,8 @@ TEST_F(ArchiwizacjaTest, KatalogiWInnejWielkosciLiterWArchiwumBrakujaceWDziennik
     QList<WpisHistorii> historia;
     const ZapisHistoriiTestowy zapisHistorii(
         [&historia](const QString&, const WpisHistorii& w) { historia << w; });
-    Archiwizacja::Zaleznosci z{zegar,
-                               uruchamiacz,
-                               prawdziwyZip,
-                               komunikaty,
-                               dziennik,
-                               widok,
-                               kroki,
-                               stan,
-                               formaty,
-                               blokadaArchiwum,
-                               katalogNarzedzia(),
-                               LIMIT_BEZCZYNNOSCI_GBAK,
-                               BEZ_PRZERWANIA,
-                               zapisHistorii};
-    Archiwizacja zadanie(z);
+    Archiwizacja zadanie(zaleznosci(uruchamiacz, prawdziwyZip, katalogNarzedzia(), LIMIT_BEZCZYNNOSCI_GBAK,
+                                    BEZ_PRZERWANIA, zapisHistorii));
     const QString lipa = QFileInfo(dodajProgram(QStringLiteral("Lipa"), QStringLiteral("LI"))).path();
     const QString klon = QFileInfo(dodajProgram(QStringLiteral("Klon"), QStringLiteral("KL"))).path();
     ZapiszPlik(lipa + QStringLiteral("/RAPORTY/2024/marzec.txt"), "raport");

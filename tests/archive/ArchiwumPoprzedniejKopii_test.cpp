@@ -152,9 +152,8 @@ protected:
     WynikArchiwizacji wykonaj()
     {
         const SystemowyZapisHistorii historia;
-        return Archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             blokadaArchiwum, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, BEZ_PRZERWANIA,
-                             historia})
+        return Archiwizacja(zaleznosci(uruchamiacz, zip, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
+                                       BEZ_PRZERWANIA, historia))
             .WykonajArchiwizacje(wejscie, lista);
     }
 

@@ -47,11 +47,9 @@ protected:
             otwarte << plik;
             return bladOtwarcia;
         });
-        Archiwizacja::Zaleznosci z{
-            zegar,          uruchamiacz, zip,       komunikaty,      dziennik,       widok,
-            kroki,          stan,        formaty,   blokadaArchiwum, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
-            BEZ_PRZERWANIA, historia,    otwieranie};
-        return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
+        return Archiwizacja(zaleznosci(uruchamiacz, zip, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
+                                       BEZ_PRZERWANIA, historia, otwieranie))
+            .WykonajArchiwizacje(wejscie, lista);
     }
 
     QString dodajProgram(const QString& folder, const QString& nazwa)
@@ -158,8 +156,9 @@ TEST_P(WynikiKrokowTest, WpisMowiJakPoszedlKazdyKrok)
             QDir::toNativeSeparators(wejscie.archiwum + QStringLiteral("/2024.03.05_07.30.00/LI/baza.GDK"));
         EXPECT_EQ(odtworzenie.argumenty,
                   (QStringList{QStringLiteral("-c"), kopia, kopia + ROZSZERZENIE_WERYFIKACJI}));
-        if (nieudana && p.kodOdtwarzania != 0)
+        if (nieudana && p.kodOdtwarzania != 0) {
             EXPECT_EQ(log.at(i + 1), QStringLiteral("gbak: wynik"));
+        }
     }
     // Nothing of the check is left behind.
     for (const QString& f : plikiArchiwum())

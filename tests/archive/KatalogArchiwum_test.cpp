@@ -57,8 +57,8 @@ protected:
     WynikArchiwizacji wykonaj()
     {
         const SystemowyZapisHistorii historia;
-        return Archiwizacja({zegar, obserwowany, zip, komunikaty, dziennik, widok, kroki, stan, formaty,
-                             blokadaArchiwum, narzedzie(), LIMIT_BEZCZYNNOSCI_GBAK, BEZ_PRZERWANIA, historia})
+        return Archiwizacja(zaleznosci(obserwowany, zip, narzedzie(), LIMIT_BEZCZYNNOSCI_GBAK, BEZ_PRZERWANIA,
+                                       historia))
             .WykonajArchiwizacje(wejscie, lista);
     }
 

@@ -56,8 +56,7 @@ TEST_P(KopiaPrzezSerwerTest, UslugaAlboGbakKlienta)
         if (usluga && !p.uslugaZapisuje)
             QFile::resize(z.argumenty.last(), 0);
     };
-    Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik,      widok,
-                               kroki, stan,        formaty, blokadaArchiwum, katalog.path()};
+    Archiwizacja::Zaleznosci z = zaleznosci(uruchamiacz, zip, katalog.path());
     z.kopiaPrzezSerwer = true;
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 

@@ -55,8 +55,7 @@ protected:
         ZipLibzip::Ustawienia ustawienia;
         ustawienia.odstepPompy = std::chrono::milliseconds(0);
         ZipLibzip zip(ustawienia);
-        Archiwizacja::Zaleznosci z{zegar, uruchamiacz, zip,     komunikaty,      dziennik, widok,
-                                   kroki, stan,        formaty, blokadaArchiwum, narzedzie};
+        Archiwizacja::Zaleznosci z = zaleznosci(uruchamiacz, zip, narzedzie);
         z.zipObokBazy = zipObokBazy;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }

@@ -77,8 +77,9 @@ protected:
     Dziennik dziennik;
     Formaty formaty; // HH:mm:ss
     // The list of one program of kind LI, whose newest copy stays.
-    OchronaKopii ochrona{
-        {{QStringLiteral("Lipa"), QStringLiteral("/biuro/lipa/konfig.ini"), QStringLiteral("LI")}}};
+    OchronaKopii ochrona{.programy = {{QStringLiteral("Lipa"), QStringLiteral("/biuro/lipa/konfig.ini"),
+                                       QStringLiteral("LI")}},
+                         .zgloszone = {}};
 };
 
 // ---- the age limit ----
@@ -257,8 +258,9 @@ TEST_P(PlikJakKopiaTest, OldFileNamedByAStampGoesLookAlikesStay)
     EXPECT_TRUE(usun());
 
     EXPECT_EQ(QFileInfo::exists(plik), !GetParam().usuniety);
-    if (!GetParam().usuniety)
+    if (!GetParam().usuniety) {
         EXPECT_EQ(CzytajPlik(plik), "x");
+    }
     EXPECT_TRUE(dziennik.wpisy().isEmpty());
 }
 
@@ -523,10 +525,11 @@ TEST_P(OchronaProgramuTest, NewestCopiesOfEachListedProgramStay)
     // A kept stamp folder stays whole, the other kinds' copies in it too.
     for (const KopiaProgramu& k : p.kopie) {
         const QString stempel = QString::fromLatin1(k.stempel + (k.stempel[0] == '+' ? 1 : 0));
-        if (zostaja.contains(stempel))
+        if (zostaja.contains(stempel)) {
             EXPECT_TRUE(QFileInfo::exists(wArchiwum(stempel) + QLatin1Char('/') + k.program->kod +
                                           QStringLiteral("/log_archiwum.txt")))
                 << k.stempel;
+        }
     }
 }
 
@@ -658,7 +661,7 @@ TEST_F(UsuwanieKopiiTest, KeptFolderIsNamedOncePerJob)
     EXPECT_TRUE(usun());
     EXPECT_EQ(dziennik.wpisy(), QStringList{zachowana});
 
-    OchronaKopii nastepneZadanie{ochrona.programy};
+    OchronaKopii nastepneZadanie{.programy = ochrona.programy, .zgloszone = {}};
     EXPECT_TRUE(UsunStareKopie(archiwum, 7, zegar, dziennik, formaty, nastepneZadanie));
     EXPECT_EQ(dziennik.wpisy(), (QStringList{zachowana, zachowana}));
 }

@@ -142,8 +142,8 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
         return w.nawiazane ? QString() : w.komunikat;
     });
     Archiwizacja::Zaleznosci z =
-        zaleznosciZadania(uruchamiacz, narzedzie, std::chrono::seconds(5), przerwanie, zapisHistorii,
-                          klient ? static_cast<const OtwieranieBazy&>(przezKlienta) : BEZ_OTWIERANIA_BAZY);
+        zaleznosci(uruchamiacz, zip, narzedzie, std::chrono::seconds(5), przerwanie, zapisHistorii,
+                   klient ? static_cast<const OtwieranieBazy&>(przezKlienta) : BEZ_OTWIERANIA_BAZY);
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
 
     const QStringList log = dziennik.wpisy();
@@ -161,9 +161,10 @@ TEST_P(WeryfikacjaKopiiTest, TylkoOdrzuconaKopiaJestZla)
     } else {
         EXPECT_TRUE(nieukonczone.isEmpty()) << log.join('\n').toStdString();
     }
-    if (p.wynik == Wynik::Nieudana)
+    if (p.wynik == Wynik::Nieudana) {
         EXPECT_EQ(log.filter(QStringLiteral("Weryfikacja kopii nie powiodła się: ") + powod).size(), 1)
             << log.join('\n').toStdString();
+    }
     EXPECT_EQ(wynik.bezBledow, p.wynik == Wynik::Udana) << wynik.bledy.join('\n').toStdString();
     EXPECT_EQ(wynik.przerwano, p.przerwij);
 

@@ -53,9 +53,10 @@ protected:
                 << "a history record outside the lock";
             DopiszDoHistorii(archiwum, w);
         });
-        Archiwizacja::Zaleznosci z = zaleznosciZadania(
-            uruchamiacz, katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie,
-            prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum) : blokada, historia);
+        Archiwizacja::Zaleznosci z =
+            zaleznosci(uruchamiacz, zip,
+                       prawdziwa ? static_cast<const TworzenieBlokadyArchiwum&>(blokadaArchiwum) : blokada,
+                       katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie, historia);
         prawdziwaBlokada = prawdziwa;
         z.limitCzekaniaNaArchiwum = limit;
         return Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
@@ -258,8 +259,9 @@ TEST_F(ZadaniaWJednymArchiwumTest, PrawdziwaBlokadaZostajeWArchiwumIWyklucza)
     const QFileDevice::Permissions inni = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!NaWindows()) // POSIX modes
+    if (!NaWindows()) { // POSIX modes
         EXPECT_EQ(QFileInfo(plik).permissions() & inni, QFileDevice::Permissions());
+    }
     EXPECT_FALSE(QFileInfo::exists(wArchiwum(QStringLiteral("2024.01.01_07.30.00"))));
 
     platforma::BlokadaKatalogu inna(wejscie.archiwum.toStdString());

@@ -57,17 +57,8 @@ struct Zadanie : SrodowiskoZadania
                 QStringLiteral("srv"), QStringLiteral("/dane"), QStringLiteral("baza.fdb"));
             lista.dodaj(NazwaWyswietlana(plik), plik);
         }
-        Archiwizacja::Zaleznosci z{zegar,
-                                   uruchamiacz,
-                                   zip,
-                                   komunikaty,
-                                   dziennik,
-                                   widok,
-                                   kroki,
-                                   stan,
-                                   formaty,
-                                   blokadaArchiwum,
-                                   katalog.path() + QStringLiteral("/narzedzie")};
+        Archiwizacja::Zaleznosci z =
+            zaleznosci(uruchamiacz, zip, katalog.path() + QStringLiteral("/narzedzie"));
         z.zipObokBazy = obok;
         wynik = Archiwizacja(z).WykonajArchiwizacje(wejscie, lista);
     }
@@ -154,8 +145,7 @@ TEST(ZipObokBazy, ZipPracujeGdyGbakJeszczeDziala)
         std::unique_lock<std::mutex> blokada(mutex);
         zipPodczasGbak = zmiana.wait_for(blokada, std::chrono::minutes(1), [&] { return zipZapytany; });
     };
-    Archiwizacja::Zaleznosci z{s.zegar, uruchamiacz, s.zip,     s.komunikaty,      s.dziennik,      s.widok,
-                               s.kroki, s.stan,      s.formaty, s.blokadaArchiwum, s.katalog.path()};
+    Archiwizacja::Zaleznosci z = s.zaleznosci(uruchamiacz, s.zip, s.katalog.path());
     z.zipObokBazy = true;
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
     EXPECT_TRUE(zipPodczasGbak);
@@ -190,10 +180,8 @@ TEST_P(StopWKrokuZipTest, KrokRaportowKonczySiePrzerwaniem)
     UruchamiaczTestowy uruchamiacz;
     uruchamiacz.trescPliku = QByteArray("kopia bazy");
     const PrzerwanieTestowe przerwanie([&] { return przerwano.load(); });
-    Archiwizacja::Zaleznosci z{
-        s.zegar,   uruchamiacz, s.zip,     s.komunikaty,      s.dziennik,       s.widok,
-        s.kroki,   s.stan,      s.formaty, s.blokadaArchiwum, s.katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK,
-        przerwanie};
+    Archiwizacja::Zaleznosci z =
+        s.zaleznosci(uruchamiacz, s.zip, s.katalog.path(), LIMIT_BEZCZYNNOSCI_GBAK, przerwanie);
     z.zipObokBazy = GetParam();
     const WynikArchiwizacji wynik = Archiwizacja(z).WykonajArchiwizacje(s.wejscie, s.lista);
 

@@ -87,8 +87,9 @@ TEST_P(WpisNaTerminalTest, WydrukGbakTylkoJegoBledami)
 {
     const std::optional<QString> tekst = WpisNaTerminal(QString::fromUtf8(GetParam().wpis));
     ASSERT_EQ(tekst.has_value(), GetParam().naTerminalu.has_value());
-    if (tekst)
+    if (tekst) {
         EXPECT_EQ(*tekst, QString::fromUtf8(*GetParam().naTerminalu));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

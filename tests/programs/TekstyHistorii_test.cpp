@@ -165,6 +165,7 @@ TEST(WierszeOknaHistorii, NajnowszeZadaniePierwszeZCzasemKazdegoProgramu)
                                       .pliki = QStringLiteral("nie wykonano"),
                                       .weryfikacja = QStringLiteral("nie wykonano"),
                                       .uruchomienie = QStringLiteral("harmonogram"),
+                                      .drugieMiejsce = QString(),
                                       .kolor = KolorWpisu::Zwykly};
     EXPECT_EQ(wiersze[0], pierwszy);
     EXPECT_EQ(wiersze[1].program, QStringLiteral("Lipa"));

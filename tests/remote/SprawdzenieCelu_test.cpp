@@ -58,14 +58,17 @@ TEST_P(SprawdzenieCeluTest, MowiCoJestNieTak)
     Dziennik dziennik;
     const CelWysylania cel{.cel = p.usterka == Usterka::NieznaneMiejsce ? QStringLiteral("inny:kopie")
                                                                         : serwer.cel(),
-                           .konfiguracja = konfiguracja};
-    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik}, cel);
+                           .konfiguracja = konfiguracja,
+                           .haslo = {},
+                           .limitPasma = {}};
+    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}}, cel);
 
     EXPECT_EQ(wysylanie.sprawdzCel(), QString::fromUtf8(p.odpowiedz));
     // The test leaves the folder and nothing in it.
-    if (p.usterka == Usterka::Brak)
+    if (p.usterka == Usterka::Brak) {
         EXPECT_TRUE(
             QDir(serwer.katalogDanych()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,15 +3,14 @@
 #include "archive/Archiwizacja.h"
 #include "archive/ZipLibzip.h"
 #include "doubles/KomunikatyTestowe.h"
-#include "doubles/KrokiPrzedZadaniemTestowe.h"
 #include "doubles/WidokPrzywracaniaTestowy.h"
-#include "doubles/WidokZadaniaTestowy.h"
 #include "doubles/ZegarTestowy.h"
 #include "restore/Przywracanie.h"
 #include "support/Firebird.h"
 #include "support/KatalogNarzedzia.h"
 #include "support/Pliki.h"
 #include "support/ProgramyLinuksa.h"
+#include "support/SrodowiskoZadania.h"
 #include "support/System.h"
 #include "support/SystemPlikow.h"
 #include "support/TekstIni.h"
@@ -61,26 +60,16 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     const QString konfig =
         UtworzKonfigProgramu(katalog.sciezka() + QStringLiteral("/Dąb Księgi"), QStringLiteral("DA"),
                              QStringLiteral("localhost"), bazy, QStringLiteral("dab.fdb"));
-    ListaProgramow lista;
-    lista.dodaj(NazwaWyswietlana(konfig), konfig);
-
-    ZegarTestowy zegar{QDateTime(QDate(2024, 3, 5), QTime(7, 30))};
+    // The job and then the restore over the same clock, message boxes, log and state.
+    SeamyZadania z;
+    z.lista.dodaj(NazwaWyswietlana(konfig), konfig);
     SystemowyUruchamiacz uruchamiacz;
     ZipLibzip zip;
-    KomunikatyTestowe komunikaty;
-    Dziennik dziennik;
-    WidokZadaniaTestowy widokZadania;
-    KrokiPrzedZadaniemTestowe kroki;
-    StanZadan stan;
-    const Formaty formaty{QStringLiteral("HH:mm:ss")};
-    const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
-    WejscieArchiwizacji wejscie;
-    wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
-    wejscie.raporty = wejscie.pliki = wejscie.usuwacKopie = false;
-    Archiwizacja archiwizacja({zegar, uruchamiacz, zip, komunikaty, dziennik, widokZadania, kroki, stan,
-                               formaty, blokadaArchiwum, narzedzie});
-    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje(wejscie, lista).bezBledow);
-    const QString kopia = stan.KatalogKopii + QStringLiteral("/dab.GDK");
+    z.wejscie.archiwum = katalog.sciezka() + QStringLiteral("/Kopie");
+    z.wejscie.raporty = z.wejscie.pliki = z.wejscie.usuwacKopie = false;
+    Archiwizacja archiwizacja(z.zaleznosci(uruchamiacz, zip, narzedzie));
+    ASSERT_TRUE(archiwizacja.WykonajArchiwizacje(z.wejscie, z.lista).bezBledow);
+    const QString kopia = z.stan.KatalogKopii + QStringLiteral("/dab.GDK");
     ASSERT_TRUE(QFile::exists(kopia));
 
     // The restore runs where the tool was started; log_ostatni.txt lands there.
@@ -92,14 +81,15 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
     WidokPrzywracaniaTestowy widok;
     const SystemowyZapisDziennika zapisDziennika;
     const SystemoweSprawdzanieDostepuSerwera dostepSerwera;
-    Przywracanie przywracanie({zegar, uruchamiacz, komunikaty, dziennik, widok, stan, formaty, narzedzie,
-                               zapisDziennika, dostepSerwera});
+    Przywracanie przywracanie({z.zegar, uruchamiacz, z.komunikaty, z.dziennik, widok, z.stan, z.formaty,
+                               narzedzie, zapisDziennika, dostepSerwera});
     const WynikPrzywracania wynik = przywracanie.PrzywrocKopie({kopia, nowaBaza, QString()});
     QDir::setCurrent(biezacy);
 
     EXPECT_TRUE(wynik.udane());
-    EXPECT_TRUE(komunikaty.pokazane.isEmpty()) << komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
-    const QStringList w = dziennik.wpisy();
+    EXPECT_TRUE(z.komunikaty.pokazane.isEmpty())
+        << z.komunikaty.teksty().join(QLatin1Char('\n')).toStdString();
+    const QStringList w = z.dziennik.wpisy();
     ASSERT_EQ(w.size(), 15);
     const QStringList bezWyjscia = w.mid(0, 7) + w.mid(8);
     EXPECT_EQ(bezWyjscia,
@@ -117,8 +107,8 @@ TEST_F(PrzywracanieKopiiZadania, KopiaZZadaniaWracaZTymiSamymiWierszami)
         << w.at(7).toStdString();
 
     // Both log files hold the same fifteen lines; the first lies in the job's copy folder.
-    const QByteArray log = TekstIni(dziennik.tekst());
-    EXPECT_EQ(CzytajPlik(stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")), log);
+    const QByteArray log = TekstIni(z.dziennik.tekst());
+    EXPECT_EQ(CzytajPlik(z.stan.KatalogKopii + QStringLiteral("/log_przywracania.txt")), log);
     EXPECT_EQ(CzytajPlik(katalogStartu + QStringLiteral("/log_ostatni.txt")), log);
 
     // The server opens the restored file as it is.

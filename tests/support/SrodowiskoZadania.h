@@ -1,6 +1,7 @@
-// What an archive job is built over in the job's tests: a folder of the test's own, the doubles of the
-// clock, the ZIP writer, the message boxes, the view and the steps before the job, the archive folder's
-// lock, and the job's log, state, list and inputs. Each test adds the runner it needs.
+// What an archive job is built over in the job's tests: the doubles of the clock, the message boxes,
+// the view and the steps before the job, the archive folder's lock, and the job's log, state, list and
+// inputs. Each test adds the runner and the ZIP writer it needs; SrodowiskoZadania adds a folder of the
+// test's own and the ZIP writer's double.
 #pragma once
 
 #include "archive/Archiwizacja.h"
@@ -29,38 +30,40 @@ struct SeamyZadania
     const SystemoweTworzenieBlokadyArchiwum blokadaArchiwum;
     ListaProgramow lista;
     WejscieArchiwizacji wejscie;
-};
 
-struct SrodowiskoZadania : SeamyZadania
-{
-    QTemporaryDir katalog;
-    PisarzZipTestowy zip;
-
-    // The job's dependencies over these doubles with `uruchamiacz`, the tool's folder, gbak's idle limit,
-    // the stop request, the history and the opening of a restored database; the archive folder's lock is
-    // the real one, or `blokada`. The test sets the rest on what it gets.
-    Archiwizacja::Zaleznosci zaleznosciZadania(UruchamiaczPolecen& uruchamiacz,
-                                               const QString& katalogNarzedzia,
-                                               std::chrono::milliseconds limitBezczynnosci,
-                                               const Przerwanie& przerwanie,
-                                               const ZapisHistorii& historia = BEZ_HISTORII,
-                                               const OtwieranieBazy& otwieranie = BEZ_OTWIERANIA_BAZY)
+    // The job's dependencies over these doubles with the test's runner, ZIP writer and tool folder (gbak
+    // in its gbak subfolder); gbak's idle limit, the stop request, the history and the opening of a
+    // restored database are the job's own unless given. The test sets the rest on what it gets.
+    Archiwizacja::Zaleznosci zaleznosci(UruchamiaczPolecen& uruchamiacz, PisarzZip& zip,
+                                        const QString& katalogNarzedzia,
+                                        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK,
+                                        const Przerwanie& przerwanie = BEZ_PRZERWANIA,
+                                        const ZapisHistorii& historia = BEZ_HISTORII,
+                                        const OtwieranieBazy& otwieranie = BEZ_OTWIERANIA_BAZY)
     {
-        return zaleznosciZadania(uruchamiacz, katalogNarzedzia, limitBezczynnosci, przerwanie, blokadaArchiwum,
-                                 historia, otwieranie);
+        return zaleznosci(uruchamiacz, zip, blokadaArchiwum, katalogNarzedzia, limitBezczynnosci, przerwanie,
+                          historia, otwieranie);
     }
-    Archiwizacja::Zaleznosci zaleznosciZadania(UruchamiaczPolecen& uruchamiacz,
-                                               const QString& katalogNarzedzia,
-                                               std::chrono::milliseconds limitBezczynnosci,
-                                               const Przerwanie& przerwanie,
-                                               const TworzenieBlokadyArchiwum& blokada,
-                                               const ZapisHistorii& historia = BEZ_HISTORII,
-                                               const OtwieranieBazy& otwieranie = BEZ_OTWIERANIA_BAZY)
+    // The same over the archive folder's lock `blokada` instead of the real one.
+    Archiwizacja::Zaleznosci zaleznosci(UruchamiaczPolecen& uruchamiacz, PisarzZip& zip,
+                                        const TworzenieBlokadyArchiwum& blokada,
+                                        const QString& katalogNarzedzia,
+                                        std::chrono::milliseconds limitBezczynnosci = LIMIT_BEZCZYNNOSCI_GBAK,
+                                        const Przerwanie& przerwanie = BEZ_PRZERWANIA,
+                                        const ZapisHistorii& historia = BEZ_HISTORII,
+                                        const OtwieranieBazy& otwieranie = BEZ_OTWIERANIA_BAZY)
     {
         return {zegar,   uruchamiacz, zip,     komunikaty,       dziennik,          widok,      kroki,
                 stan,    formaty,     blokada, katalogNarzedzia, limitBezczynnosci, przerwanie, historia,
                 otwieranie};
     }
+};
+
+// The doubles above with a folder of the test's own and the ZIP writer's double.
+struct SrodowiskoZadania : SeamyZadania
+{
+    QTemporaryDir katalog;
+    PisarzZipTestowy zip;
 };
 
 } // namespace zapasnik::testy

@@ -252,18 +252,26 @@ TEST_F(PasekStanuNaEkranie, TrayZaWysylaniemZInnegoProcesu)
                           tekst("LOstatnieZadanie")
                               .section(QStringLiteral("Ostatnie zadanie: "), 1)
                               .section(QLatin1Char(','), 0, 0);
+    // Waits (up to a minute and a half, noting each reading on the way) until the bar's last result ends
+    // with `koniec`; the tray's icon and its line of the last job must say the same at that reading.
+    const auto trayZaPaskiem = [&](const QString& koniec, StanIkony ikona, const char* co) {
+        if (!CzekajNa(
+                [&] {
+                    sledz();
+                    return tekst("LOstatnieZadanie").endsWith(koniec);
+                },
+                90000)) {
+            ADD_FAILURE() << "the bar did not tell " << co << ": " << tekst("LOstatnieZadanie").toStdString();
+            return false;
+        }
+        EXPECT_EQ(odczyty.last().ikona, ikona) << co;
+        EXPECT_EQ(odczyty.last().podpowiedz, linia + koniec) << co;
+        return true;
+    };
 
     const WynikNarzedzia blad = UruchomNarzedzie(narzedzie, dane.sciezka(), {QStringLiteral("--wyslij")});
     EXPECT_EQ(blad.kod, 1) << blad.wyjscie.toStdString() << blad.bledy.toStdString();
-    ASSERT_TRUE(CzekajNa(
-        [&] {
-            sledz();
-            return tekst("LOstatnieZadanie").endsWith(nieudane);
-        },
-        90000))
-        << "the bar did not tell the failed sending: " << tekst("LOstatnieZadanie").toStdString();
-    EXPECT_EQ(odczyty.last().ikona, StanIkony::Nieudane);
-    EXPECT_EQ(odczyty.last().podpowiedz, linia + nieudane);
+    ASSERT_TRUE(trayZaPaskiem(nieudane, StanIkony::Nieudane, "the failed sending"));
     EXPECT_EQ(Kontrolka<QLabel>(*okno, "LOstatnieZadanie")->palette().color(QPalette::WindowText),
               KOLOR_NIEUDANE);
 
@@ -271,15 +279,7 @@ TEST_F(PasekStanuNaEkranie, TrayZaWysylaniemZInnegoProcesu)
     ZapiszPlik(rclone, "[nas]\ntype = local\n");
     const WynikNarzedzia wyslane = UruchomNarzedzie(narzedzie, dane.sciezka(), {QStringLiteral("--wyslij")});
     EXPECT_EQ(wyslane.kod, 0) << wyslane.wyjscie.toStdString() << wyslane.bledy.toStdString();
-    ASSERT_TRUE(CzekajNa(
-        [&] {
-            sledz();
-            return tekst("LOstatnieZadanie").endsWith(dobre);
-        },
-        90000))
-        << "the bar did not tell the sent copy: " << tekst("LOstatnieZadanie").toStdString();
-    EXPECT_EQ(odczyty.last().ikona, StanIkony::Spoczynek);
-    EXPECT_EQ(odczyty.last().podpowiedz, linia + dobre);
+    ASSERT_TRUE(trayZaPaskiem(dobre, StanIkony::Spoczynek, "the sent copy"));
     // And as a person sees it, the pointer resting on the tray icon.
     const QString podpowiedzDobra = podpowiedzTraya(dobre);
     EXPECT_TRUE(podpowiedzDobra.section(QLatin1Char('\n'), 0, 0).endsWith(dobre))

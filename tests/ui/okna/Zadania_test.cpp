@@ -304,8 +304,9 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
     uruchom(GBAK_POWOLNY);
     if (HasFatalFailure())
         return;
-    if (GetParam().wTrakcieZadania)
+    if (GetParam().wTrakcieZadania) {
         ASSERT_TRUE(archiwizujZMenu()) << "gbak did not start";
+    }
     const QString ikona = s_sesja->ikonaTraya(GLOWNE, 30000);
     ASSERT_FALSE(ikona.isEmpty()) << "no tray icon";
 
@@ -337,8 +338,9 @@ TEST_P(MinimalizacjaZPaskaTytulu, OknoZnikaCaleZaKazdymRazem)
         ASSERT_FALSE(s_sesja->czekajNaOkno(GLOWNE, 30000).isEmpty())
             << "the tray icon did not bring the window back";
     }
-    if (GetParam().wTrakcieZadania)
+    if (GetParam().wTrakcieZadania) {
         EXPECT_EQ(stemple().size(), 1) << "the job did not go on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Przyciski, MinimalizacjaZPaskaTytulu,
