@@ -23,8 +23,8 @@ struct CelWysylania
 {
     QString cel;          // rclone's remote and path, "nas:kopie/zapasnik"; empty: nothing is sent
     QString konfiguracja; // rclone's configuration file; empty: rclone's own
-    QString haslo;        // the configuration's password, handed over in the environment only
-    QString limitPasma;   // rclone's --bwlimit; empty: no limit
+    QString haslo = {};   // the configuration's password, handed over in the environment only
+    QString limitPasma = {}; // rclone's --bwlimit; empty: no limit
     int dniKopii = 0;     // how many days the remote copies are kept (RetencjaZdalna.h); 0: for good
 
     bool ustawiony() const { return !cel.trimmed().isEmpty(); }
@@ -132,7 +132,7 @@ public:
     {
         UruchamiaczPolecen& uruchamiacz;
         Dziennik& dziennik;
-        QString katalogNarzedzia; // rclone is looked for beside the tool first
+        QString katalogNarzedzia = {}; // rclone is looked for beside the tool first
         // Asked between copies and while rclone runs; true stops the step there.
         const Przerwanie& przerwanie = BEZ_PRZERWANIA;
         // rclone's executable; empty: found as the system's lookup says (platforma::SciezkaRclone).

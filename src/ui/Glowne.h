@@ -81,7 +81,7 @@ public:
         KlientFirebird& klientFirebird;  // the connection check's client
         const ui::Pulpit& pulpit;        // links, the help, minimising the application
         bool timer = true;               // Timer1 runs from creation (tests tick by hand)
-        std::optional<bool> trayDostepny; // whether a tray exists (asked of the system)
+        std::optional<bool> trayDostepny = {}; // whether a tray exists (empty: asked of the system)
     };
 
     explicit TFGlowne(Zaleznosci zaleznosci, QWidget* rodzic = nullptr);
