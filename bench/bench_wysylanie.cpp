@@ -234,8 +234,8 @@ int main(int argc, char** argv)
         return 1;
     if (odniesienie.kopia > 0)
         std::printf("%d MiB (%s) to SFTP on loopback at its own speed, medians of %d runs: sending step %.2f s, "
-                    "rclone copy %.2f s, ratio %.2f (for reference: two more rclone runs, the check and the "
-                    "move, start and connect in about 0.5 s whatever the size)\n",
+                    "rclone copy %.2f s, ratio %.2f (for reference: the check's hashing and two more rclone "
+                    "runs, 0.2-0.3 s each to start and connect, beside a copy of a few seconds)\n",
                     mib, dane, przebiegi, odniesienie.krok, odniesienie.kopia, odniesienie.krok / odniesienie.kopia);
     const double stosunek = p.krok / p.kopia;
     std::printf("%d MiB (%s) to SFTP on loopback%s, medians of %d runs: sending step %.2f s, rclone copy "
