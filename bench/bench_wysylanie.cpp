@@ -125,7 +125,7 @@ bool Porownaj(const SerwerZdalny& serwer, const QString& katalog, const QString&
     const QString folder = archiwum + QLatin1Char('/') + STEMPEL + QLatin1Char('/') + KOD;
     UruchamiaczZCzasem uruchamiacz;
     Dziennik dziennik;
-    const CelWysylania cel{.cel = serwer.cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = pasmo};
+    const CelWysylania cel{.cel = serwer.cel(), .konfiguracja = konfiguracja, .limitPasma = pasmo};
     std::vector<std::string> zwyklaKopia{"rclone", "--config", konfiguracja.toStdString(), "copy"};
     if (!pasmo.isEmpty())
         zwyklaKopia.insert(zwyklaKopia.end(), {"--bwlimit", pasmo.toStdString()});
@@ -143,7 +143,7 @@ bool Porownaj(const SerwerZdalny& serwer, const QString& katalog, const QString&
         uruchamiacz.czasy.clear();
         const auto poczatek = std::chrono::steady_clock::now();
         const WynikWysylania wynik =
-            Wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}}, cel)
+            Wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik}, cel)
                 .wyslijOczekujace(archiwum);
         const double sekundy =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - poczatek).count();

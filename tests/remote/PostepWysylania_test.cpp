@@ -105,7 +105,7 @@ TEST_F(PostepWysylaniaTest, PostepWOknieIDziennikuPodczasWysylania)
                          .widok = widok,
                          .odstepWpisowPostepu = std::chrono::milliseconds(0),
                          .limitBezczynnosci = std::chrono::seconds(3)},
-                        {.cel = serwer->cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = QStringLiteral("1M")});
+                        {.cel = serwer->cel(), .konfiguracja = konfiguracja, .limitPasma = QStringLiteral("1M")});
     const WynikWysylania wynik = wysylanie.wyslijOczekujace(archiwum);
     ASSERT_TRUE(wynik.bezBledow) << dziennik.wpisy().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(wynik.wyslane, 2);

@@ -82,8 +82,8 @@ TEST_P(RetencjaZdalnaTest, UsuwaStareStempleZostawiaNajnowszeSprawdzoneIObce)
 {
     SystemowyUruchamiacz uruchamiacz;
     Dziennik dziennik;
-    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}},
-                        {.cel = serwer->cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = {}});
+    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik},
+                        {.cel = serwer->cel(), .konfiguracja = konfiguracja});
 
     const WynikRetencjiZdalnej wynik = UsunStareKopieZdalne(wysylanie, dziennik, DNI, TERAZ);
 
@@ -113,8 +113,8 @@ TEST_P(RetencjaZdalnaTest, SerwerNiedostepnyToBladKroku)
 {
     SystemowyUruchamiacz uruchamiacz;
     Dziennik dziennik;
-    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}},
-                        {.cel = serwer->cel(), .konfiguracja = konfiguracja, .haslo = {}, .limitPasma = {}});
+    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik},
+                        {.cel = serwer->cel(), .konfiguracja = konfiguracja});
     const QStringList przed = Wpisy(serwer->katalogDanych());
     serwer->zatrzymaj();
 

@@ -58,10 +58,8 @@ TEST_P(SprawdzenieCeluTest, MowiCoJestNieTak)
     Dziennik dziennik;
     const CelWysylania cel{.cel = p.usterka == Usterka::NieznaneMiejsce ? QStringLiteral("inny:kopie")
                                                                         : serwer.cel(),
-                           .konfiguracja = konfiguracja,
-                           .haslo = {},
-                           .limitPasma = {}};
-    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik, .katalogNarzedzia = {}}, cel);
+                           .konfiguracja = konfiguracja};
+    Wysylanie wysylanie({.uruchamiacz = uruchamiacz, .dziennik = dziennik}, cel);
 
     EXPECT_EQ(wysylanie.sprawdzCel(), QString::fromUtf8(p.odpowiedz));
     // The test leaves the folder and nothing in it.
